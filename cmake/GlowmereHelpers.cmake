@@ -1,0 +1,46 @@
+# Small helpers so that each folder is one library and adding a source file needs
+# no edit of any CMakeLists.txt.
+
+# glowmere_library(<name> DIRS <dir>... [LIBS <lib>...] [EXCLUDE <file>...])
+# All *.cpp files directly in the given folders form a static library. A folder that
+# has no sources yet gives an interface library, so dependants still configure.
+function(glowmere_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
+    set(srcs)
+    foreach(d ${ARG_DIRS})
+        file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+        list(APPEND srcs ${s})
+    endforeach()
+    foreach(x ${ARG_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "/${x}$")
+    endforeach()
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    endif()
+endfunction()
+
+# glowmere_test_suite(<name> DIR <dir> [LIBS <lib>...] [ENV <VAR=value>...])
+# Every *_test.cpp in DIR goes into one GoogleTest executable registered with CTest.
+function(glowmere_test_suite name)
+    cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;ENV;LABELS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp)
+    if(NOT srcs)
+        return()
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime" "QT_QPA_PLATFORM=offscreen"
+            "GLOWMERE_BUILD_DIR=${CMAKE_BINARY_DIR}" "GLOWMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENV})
+    gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+                         DISCOVERY_TIMEOUT 60)
+endfunction()

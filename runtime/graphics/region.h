@@ -1,0 +1,53 @@
+// Region: a set of pixels kept as sorted, non-overlapping rectangle bands, in
+// place of the GDI regions the transitions and text effects clip with.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "runtime/graphics/geometry.h"
+
+namespace glowmere {
+
+enum class RegionOp { And, Or, Xor, Diff, Copy };
+
+class Region {
+public:
+    // The empty region.
+    Region() = default;
+    // Rectangle (left, top, right, bottom), right and bottom excluded. An empty or
+    // reversed rectangle gives the empty region.
+    static Region FromRect(int left, int top, int right, int bottom);
+    static Region FromRect(const Rect& r) { return FromRect(r.left, r.top, r.right, r.bottom); }
+    // Polygon filled with the winding (non-zero) rule, vertices in order, closed
+    // implicitly. A pixel (x, y) is inside when its centre (x + 0.5, y + 0.5) is.
+    // Vertices are clamped to +-kCoordLimit first, so huge values are safe.
+    static Region FromPolygon(std::span<const Point> vertices);
+
+    // this = a op b. `this` may be a or b.
+    void Combine(const Region& a, const Region& b, RegionOp op);
+    // Shorthand: this = this op other.
+    void Combine(const Region& other, RegionOp op) { Combine(*this, other, op); }
+    void Union(const Region& other) { Combine(*this, other, RegionOp::Or); }
+    void UnionRect(const Rect& r) { Union(FromRect(r)); }
+
+    void Offset(int dx, int dy);
+    void Clear() { rects_.clear(); }
+
+    bool IsEmpty() const { return rects_.empty(); }
+    // Smallest rectangle holding every pixel; empty rectangle for an empty region.
+    Rect Bounds() const;
+    bool Contains(int x, int y) const;
+    // The rectangles in band order: sorted by top, then left; rectangles of one band
+    // share top and bottom and do not touch or overlap.
+    const std::vector<Rect>& Rects() const { return rects_; }
+    size_t RectCount() const { return rects_.size(); }
+
+    friend bool operator==(const Region& a, const Region& b) { return a.rects_ == b.rects_; }
+
+private:
+    std::vector<Rect> rects_;
+};
+
+}  // namespace glowmere
