@@ -1,0 +1,10 @@
+#include "runtime/base/draw_lock.h"
+
+namespace glowmere {
+
+DrawLockType& DrawLock() {
+    static DrawLockType lock;
+    return lock;
+}
+
+}  // namespace glowmere
