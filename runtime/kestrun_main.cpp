@@ -1,2 +1,96 @@
-// KESTRUN, the screen saver runtime: every saver file starts with this program.
-int main() { return 0; }
+// KESTRUN, the screen saver runtime: every saver file starts with this program,
+// which reads the show appended to its own file and acts by its command line.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/app/message_box.h"
+#include "runtime/app/run_mode_dispatch.h"
+#include "runtime/app/saver_app.h"
+
+namespace {
+
+// Qt wants a private runtime folder; when the session names none, use the usual
+// per-user one, made 0700 and checked to be ours, instead of letting Qt complain.
+void EnsureRuntimeDir() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (dir != nullptr && *dir != '\0') {
+        return;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/runtime-" +
+                             std::to_string(static_cast<unsigned long>(::getuid()));
+    ::mkdir(path.c_str(), 0700);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 0777) == 0700) {
+        ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    }
+}
+
+// The program's own file, whatever name or link started it.
+std::string OwnModulePath() {
+    std::vector<char> buf(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n > 0) {
+        return std::string(buf.data(), static_cast<size_t>(n));
+    }
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+// The desktop's screen saver daemon stops a saver with SIGTERM. Turn it into an
+// ordinary quit of the message loop, so the show closes and cleans up as after a
+// key press.
+int g_signal_pipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+    const char byte = 1;
+    const int saved = errno;
+    [[maybe_unused]] ssize_t r = ::write(g_signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void QuitOnTerminate(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_pipe) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte;
+        [[maybe_unused]] ssize_t r = ::read(g_signal_pipe[0], &byte, 1);
+        QCoreApplication::exit(0);
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The arguments are the saver's own; Qt sees none of them.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    EnsureRuntimeDir();
+    static int qt_argc = 1;
+    static char* qt_argv[] = {argv[0], nullptr};
+    QApplication qt(qt_argc, qt_argv);
+    // The media layer's players read numbers the C way whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QuitOnTerminate(qt);
+
+    glowmere::QtMessageBoxService boxes;
+    auto dispatch = glowmere::CreateRunModeDispatch();
+    glowmere::CSaverApp app(std::move(arguments), OwnModulePath(), *dispatch, boxes);
+    return app.Run();
+}

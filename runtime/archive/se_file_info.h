@@ -24,6 +24,11 @@ struct SEFileInfo {
     }
     std::string GetName() const { return Name; }
     void SetName(const std::string& name) { Name = name; }
+
+    // Editor side: takes the file at `path` as the member's source. Size is the
+    // file's length (its low 32 bits; the writer refuses larger files), Name the text
+    // after the last '/'. False when the file cannot be opened for reading.
+    bool SetFromPath(const std::string& path);
 };
 
 }  // namespace glowmere

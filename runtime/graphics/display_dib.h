@@ -13,7 +13,7 @@ namespace glowmere {
 class DrawContext;
 
 class CDisplayDib {
-public:
+  public:
     CDisplayDib() = default;
     CDisplayDib(const CDisplayDib&) = default;
     CDisplayDib& operator=(const CDisplayDib&) = default;
@@ -38,13 +38,17 @@ public:
     // constant).
     uint32_t GetColorCount() const { return 0x1000000u; }
 
-    uint8_t* GetBits() { return pixels_.empty() ? nullptr : reinterpret_cast<uint8_t*>(pixels_.data()); }
+    uint8_t* GetBits() {
+        return pixels_.empty() ? nullptr : reinterpret_cast<uint8_t*>(pixels_.data());
+    }
     const uint8_t* GetBits() const {
         return pixels_.empty() ? nullptr : reinterpret_cast<const uint8_t*>(pixels_.data());
     }
     // Row y as 32-bit words (each word's bytes in memory: B, G, R, 255).
     uint32_t* GetLine(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-    const uint32_t* GetLine(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    const uint32_t* GetLine(int y) const {
+        return pixels_.data() + static_cast<size_t>(y) * width_;
+    }
     uint32_t GetPixel(int x, int y) const { return GetLine(y)[x]; }
     void SetPixel(int x, int y, uint32_t pixel) { GetLine(y)[x] = pixel; }
 
@@ -63,7 +67,7 @@ public:
     // reversed rectangle draws the same area as its normalised form.
     bool DrawPart(DrawContext& dc, Point dst, const Rect& src) const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;

@@ -12,7 +12,7 @@
 namespace glowmere {
 
 class DrawContext {
-public:
+  public:
     explicit DrawContext(CDisplayDib& target) : target_(&target) {}
 
     CDisplayDib& Target() const { return *target_; }
@@ -33,8 +33,11 @@ public:
     // to lies inside `src`; rectangles reaching outside either bitmap are thus
     // clipped, never read or written out of bounds. Non-positive sizes draw nothing.
     // Returns false when nothing could be drawn for that reason.
-    bool StretchCopy(int dx, int dy, int dw, int dh, const CDisplayDib& src, int sx, int sy,
-                     int sw, int sh);
+    // The pixel at dx + i (0 <= i < dw) takes source column
+    // sx + floor((i + 0.5) * sw / dw), the one under its centre; rows likewise.
+    // Equal sizes copy exactly. Drawing a bitmap into itself reads the old pixels.
+    bool StretchCopy(int dx, int dy, int dw, int dh, const CDisplayDib& src, int sx, int sy, int sw,
+                     int sh);
     bool StretchCopy(const Rect& dst, const CDisplayDib& src, const Rect& srcRect) {
         return StretchCopy(dst.left, dst.top, dst.Width(), dst.Height(), src, srcRect.left,
                            srcRect.top, srcRect.Width(), srcRect.Height());
@@ -45,7 +48,7 @@ public:
     // Sets one pixel when it lies inside the target and the clip.
     void SetPixel(int x, int y, COLORREF color);
 
-private:
+  private:
     CDisplayDib* target_;
     std::optional<Region> clip_;
 };

@@ -15,9 +15,15 @@ constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
            (static_cast<COLORREF>(b) << 16);
 }
-constexpr uint8_t GetRValue(COLORREF c) { return static_cast<uint8_t>(c & 0xFF); }
-constexpr uint8_t GetGValue(COLORREF c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(COLORREF c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+constexpr uint8_t GetRValue(COLORREF c) {
+    return static_cast<uint8_t>(c & 0xFF);
+}
+constexpr uint8_t GetGValue(COLORREF c) {
+    return static_cast<uint8_t>((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(COLORREF c) {
+    return static_cast<uint8_t>((c >> 16) & 0xFF);
+}
 
 // The 32-bit pixel of a CDisplayDib for a colour: bytes blue, green, red, 255 in
 // memory, read as a little-endian word.
@@ -65,9 +71,12 @@ constexpr int kCoordLimit = 1 << 24;
 // Truncates toward zero like a C cast, but clamps first (NaN gives 0), so no
 // out-of-range double ever reaches an int conversion.
 inline int ClampToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v > kCoordLimit) return kCoordLimit;
-    if (v < -kCoordLimit) return -kCoordLimit;
+    if (std::isnan(v))
+        return 0;
+    if (v > kCoordLimit)
+        return kCoordLimit;
+    if (v < -kCoordLimit)
+        return -kCoordLimit;
     return static_cast<int>(v);
 }
 

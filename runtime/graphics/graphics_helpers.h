@@ -31,7 +31,9 @@ void FillDib(CDisplayDib& dib, int width, int height, COLORREF color);
 // Two-colour linear gradient over (left, top, right, bottom) of the context,
 // honouring its clip: the first colour at the corner opposite the direction of the
 // angle (degrees, counter-clockwise from the right, y up), the second at the corner
-// the angle points to.
+// the angle points to. Gradient coordinates are measured from (left, top); an
+// empty rectangle paints nothing. Negative angles are the same direction as
+// their positive turn; an angle that is not finite counts as 0.
 void MakeGradient(DrawContext& dc, int left, int top, int right, int bottom, COLORREF first,
                   COLORREF second, double angleDegrees);
 
@@ -39,6 +41,10 @@ void MakeGradient(DrawContext& dc, int left, int top, int right, int bottom, COL
 void MirrorDib(CDisplayDib& dib);  // left to right
 void FlipDib(CDisplayDib& dib);    // upside down
 // Bilinear resample of `src` to width x height into `dst` (dst may not be src).
+// Reductions widen the filter by the reduction factor, so big ones average every
+// source pixel instead of skipping most. Returns false, with `dst` left empty (or
+// untouched when it is `src`), for an empty source, a size of 0 or less, or when
+// the memory cannot be had.
 bool ResizeBilinear(const CDisplayDib& src, int width, int height, CDisplayDib& dst);
 
 }  // namespace glowmere

@@ -12,17 +12,25 @@ namespace glowmere {
 
 enum class RegionOp { And, Or, Xor, Diff, Copy };
 
+// Polygons are scan-converted only inside +-kRegionScanLimit in both directions:
+// nothing the show draws lies that far out, and the sweeps' far vertices would
+// otherwise make the scan run over millions of rows.
+constexpr int kRegionScanLimit = 1 << 15;
+
 class Region {
-public:
+  public:
     // The empty region.
     Region() = default;
     // Rectangle (left, top, right, bottom), right and bottom excluded. An empty or
-    // reversed rectangle gives the empty region.
+    // reversed rectangle gives the empty region. Edges are clamped to
+    // +-kCoordLimit, so offsets never overflow.
     static Region FromRect(int left, int top, int right, int bottom);
     static Region FromRect(const Rect& r) { return FromRect(r.left, r.top, r.right, r.bottom); }
     // Polygon filled with the winding (non-zero) rule, vertices in order, closed
     // implicitly. A pixel (x, y) is inside when its centre (x + 0.5, y + 0.5) is.
-    // Vertices are clamped to +-kCoordLimit first, so huge values are safe.
+    // Vertices are clamped to +-kCoordLimit first, so huge values are safe; the
+    // result is limited to +-kRegionScanLimit. Fewer than three vertices give the
+    // empty region.
     static Region FromPolygon(std::span<const Point> vertices);
 
     // this = a op b. `this` may be a or b.
@@ -32,6 +40,7 @@ public:
     void Union(const Region& other) { Combine(*this, other, RegionOp::Or); }
     void UnionRect(const Rect& r) { Union(FromRect(r)); }
 
+    // Moves every rectangle; edges are clamped to +-kCoordLimit.
     void Offset(int dx, int dy);
     void Clear() { rects_.clear(); }
 
@@ -46,7 +55,7 @@ public:
 
     friend bool operator==(const Region& a, const Region& b) { return a.rects_ == b.rects_; }
 
-private:
+  private:
     std::vector<Rect> rects_;
 };
 

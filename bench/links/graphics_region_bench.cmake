@@ -1,0 +1,1 @@
+set(BENCH_LIBS glowmere_graphics benchmark::benchmark benchmark::benchmark_main)

@@ -1,0 +1,1 @@
+set(BENCH_LIBS glowmere_text platform_qt benchmark::benchmark Qt6::Gui)

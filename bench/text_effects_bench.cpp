@@ -1,0 +1,101 @@
+// Costs of the text effects per show tick, with the real Qt drawer: token
+// expansion, one frame's text draw, a whole Interlace run in its largest cell
+// pattern, and measuring a message letter by letter for Flying letters.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <ctime>
+
+#include "platform/qt/qt_text_services.h"
+#include "runtime/base/show_clock.h"
+#include "runtime/text/date_time_tokens.h"
+#include "runtime/text/txt_flying_letters_effect.h"
+#include "runtime/text/txt_interlace_effect.h"
+#include "runtime/text/txt_static_effect.h"
+
+namespace {
+
+using namespace glowmere;
+
+void BM_ExpandDateTimeTokens(benchmark::State& state) {
+    std::tm t{};
+    t.tm_year = 104;
+    t.tm_mday = 5;
+    t.tm_hour = 15;
+    const std::string text = "Today is ##DDDD, ##MMMM ##D, ##YYYY - $$H:$$MM:$$SS $$TT";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExpandDateTimeTokens(text, false, t));
+}
+BENCHMARK(BM_ExpandDateTimeTokens);
+
+// One tick's Draw of a two-line message into a full-HD frame.
+void BM_DrawStaticMessage(benchmark::State& state) {
+    CDisplayDib frame;
+    frame.Create(1920, 1080);
+    DrawContext dc(frame);
+    CTxtStaticEffect e;
+    TextParams p;
+    p.Flags = 0x2200;
+    p.Height = static_cast<int>(-state.range(0));
+    e.SetParams(p, "Glowmere screen saver\\n$$H:$$MM:$$SS", "Arial");
+    e.Start(dc, 0, 0, 1920, 1080, 120);
+    e.Step(dc);
+    for (auto _ : state)
+        e.Draw(dc);
+}
+BENCHMARK(BM_DrawStaticMessage)->Arg(29)->Arg(120);
+
+// A full Interlace run of a large text in cells (6000 of them), stepped at the
+// show's 120 ms period over 10 s: region work of every step plus each Draw.
+void BM_InterlacePointsRun(benchmark::State& state) {
+    CDisplayDib frame;
+    frame.Create(1920, 1080);
+    DrawContext dc(frame);
+    ManualClock clock;
+    SetShowClock(&clock);
+    for (auto _ : state) {
+        CTxtInterlaceEffect e;
+        TextParams p;
+        p.Flags = 0x2204;
+        p.Height = -96;
+        p.Duration = 10000;
+        e.SetParams(p, "Glowmere interlace", "Arial");
+        clock.SetTick(0);
+        e.Start(dc, 0, 0, 1920, 1080, 120);
+        for (uint32_t ms = 0; e.Step(dc); ms += 120) {
+            e.Draw(dc);
+            clock.SetTick(ms + 120);
+        }
+        benchmark::DoNotOptimize(e.ShownCount);
+    }
+    SetShowClock(nullptr);
+}
+BENCHMARK(BM_InterlacePointsRun)->Unit(benchmark::kMillisecond);
+
+// Measuring every letter's place for a message of n characters on one line.
+void BM_FlyingLettersPositions(benchmark::State& state) {
+    CDisplayDib frame;
+    frame.Create(64, 64);
+    DrawContext dc(frame);
+    CTxtFlyingLettersEffect e;
+    e.SetParams(TextParams{}, std::string(static_cast<size_t>(state.range(0)), 'm'), "Arial");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.BuildLetterPositions(dc));
+}
+BENCHMARK(BM_FlyingLettersPositions)->Arg(20)->Arg(200);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "text_effects_bench";
+    char* qtArgv[] = {name, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    InstallQtTextServices();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RemoveQtTextServices();
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "runtime/archive/posix_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glowmere {
+
+PosixFile& PosixFile::operator=(PosixFile&& o) noexcept {
+    if (this != &o) {
+        Close();
+        fd_ = o.Release();
+    }
+    return *this;
+}
+
+bool PosixFile::Open(const std::string& path, int flags, unsigned mode) {
+    Close();
+    do {
+        fd_ = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (fd_ < 0 && errno == EINTR);
+    return fd_ >= 0;
+}
+
+bool PosixFile::Close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    // close(2) must not be retried on EINTR: the descriptor is gone either way.
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 || errno == EINTR;
+}
+
+int PosixFile::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+int64_t PosixFile::Size() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+int64_t ReadUpTo(int fd, void* buffer, size_t n) {
+    auto* p = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::read(fd, p + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (r == 0) {
+            break;
+        }
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (r == 0) {
+            return false;
+        }
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* buffer, size_t n) {
+    const auto* p = static_cast<const char*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::write(fd, p + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+}  // namespace glowmere

@@ -1,0 +1,26 @@
+// The temporary folder of the runtime: one private folder per process (mode 0700,
+// under $TMPDIR or /tmp), made on first use and removed with everything in it when
+// the show ends or the program exits. Member copies are named "ssq0D." plus the
+// member's extension inside it.
+#pragma once
+
+#include <string>
+
+namespace glowmere {
+
+// Prefixes `name` with the private folder (which ends in '/') and returns 1;
+// returns 0 and leaves `name` alone when no folder can be made.
+int TempFolder(std::string& name);
+
+// The private folder, ending in '/', made on first use; "" when it cannot be made.
+std::string PrivateTempFolder();
+
+// Removes the private folder and its contents. A later use makes a new one.
+void RemoveTempFolder();
+
+// The name of a member's temporary copy: "ssq0D." followed by the text after the
+// last dot of the member name (the whole name when it has no dot). Only the name's
+// last path component counts, so the copy always stays inside the folder.
+std::string TempCopyName(const std::string& memberName);
+
+}  // namespace glowmere

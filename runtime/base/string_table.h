@@ -1,0 +1,41 @@
+// The runtime's message texts, by id: every message box, caption and tool tip reads
+// its text here, so a dialog, a test and a box all see the same words.
+#pragma once
+
+#include <string>
+
+namespace glowmere {
+
+enum RuntimeStringId : int {
+    IdsUnknownAuthor = 2,
+    IdsNoDescription = 4,
+    IdsPreviewWindowName = 6,
+    IdsNothingToShow = 7,
+    IdsNothingToDoCaption = 8,
+    IdsCannotStartCaption = 11,
+    IdsCannotLoadArchive = 12,
+    IdsUninstallDoneCaption = 13,
+    IdsUninstallDone = 14,
+    IdsInstalledCaption = 19,
+    IdsInstalled = 20,
+    IdsInstalledAsDefault = 21,
+    IdsCreatedWithCaption = 25,
+    IdsVersionPrefix = 26,
+    IdsConfirmUninstall = 33,
+    IdsTipInstallFlash = 34,
+    IdsTipConfigure = 35,
+    IdsTipSetAsDefault = 36,
+    IdsTipRunAfterInstall = 37,
+    IdsTipPreview = 38,
+    IdsTipInstall = 39,
+    IdsLoadingSplash = 40,
+    IdsUninstallCaption = 41,
+    IdsOverwriteFile = 132,
+    IdsFileExistsCaption = 133,
+    IdsTipUninstall = 59168,
+};
+
+// The text of string `id`; an empty string for an id the table does not hold.
+const std::string& LoadRuntimeString(int id);
+
+}  // namespace glowmere

@@ -1,0 +1,164 @@
+// CAnimatedPicture: the picture control of the show and the editor's preview. It
+// shows a still picture, or plays an animated GIF frame by frame on a thread of its
+// own, honouring each frame's delay and disposal. It paints into CDisplayDib
+// bitmaps; where a window control would invalidate itself it calls a callback.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/imaging/picture_decoder.h"
+#include "runtime/graphics/display_dib.h"
+#include "runtime/graphics/draw_context.h"
+#include "runtime/graphics/geometry.h"
+#include "runtime/pictures/gif_walker.h"
+
+namespace glowmere {
+
+// The one lock of all picture controls: guards the frame buffer, the save buffer
+// and the frame list between an animation thread and whoever paints or draws
+// frames. Never held while waiting for a thread.
+std::mutex& PictureLock();
+
+// The desktop colours the control's buffers start from: the window colour fills a
+// new frame buffer, the (fixed, light grey) button-face colour clears disposed
+// frames.
+inline constexpr COLORREF kWindowColor = 0xFFFFFF;
+inline constexpr COLORREF kButtonFaceColor = 0xF0F0F0;
+
+// All frames of one animation together may hold at most this many pixels, so a
+// small crafted GIF cannot ask for gigabytes of frames.
+inline constexpr uint64_t kMaxAnimationPixels = 4 * kMaxPicturePixels;
+
+class CAnimatedPicture {
+public:
+    // One GIF frame, or the single picture of a still load.
+    struct Frame {
+        CDisplayDib picture;
+        std::vector<uint8_t> mask;  // 1 = covered, 0 = transparent; empty when all covered
+        int width = 0;
+        int height = 0;
+        int left = 0;
+        int top = 0;
+        int delay = -1;  // hundredths of a second; -1 without a control extension
+        int disposal = 0;
+        int transparent = 0;
+    };
+    // Called where the window would invalidate a rectangle: after a frame was
+    // rendered (on the animation thread, with no lock held) and after Draw rendered a
+    // still. Without one the control counts as not shown. It must not call Stop or
+    // Unload.
+    using InvalidateCallback = std::function<void(const Rect&)>;
+
+    CAnimatedPicture();
+    CAnimatedPicture(const CAnimatedPicture&) = delete;
+    CAnimatedPicture& operator=(const CAnimatedPicture&) = delete;
+    ~CAnimatedPicture();
+
+    // The data stays the caller's; a failed load leaves the control empty.
+    bool LoadFromMemory(std::span<const uint8_t> data);
+    bool LoadFromMemory(const uint8_t* data, size_t size) {
+        return LoadFromMemory(std::span<const uint8_t>(data, size));
+    }
+    // Exactly the bytes [offset, offset + size) of the file; a range outside the file
+    // fails.
+    bool LoadFromFileRange(const std::string& path, uint64_t offset, uint64_t size);
+    bool LoadFromFile(const std::string& path);
+
+    // A still: renders it into the frame buffer, true. An animation: starts its
+    // thread (ending one still running first), false. Otherwise false.
+    bool Draw();
+    // Ends the animation thread and waits until it has ended.
+    void Stop();
+    // Stops and frees everything; the control is empty again.
+    void Unload();
+
+    // Copies the frame buffer, stretched, to PaintRect of `dc`; clears FrameReady.
+    void PaintFrame(DrawContext& dc);
+    // Draws frame `index` (clamped; it becomes CurrentFrame) over what `dc` shows,
+    // scaled from the picture's area to `dst` (PaintRect when null).
+    void DrawFrameAt(DrawContext& dc, const Rect* dst, int index);
+    // The destination for painting; null restores (0, 0, Width, Height).
+    void SetPaintRect(const Rect* rect);
+    void Rewind() { CurrentFrame = 0; }
+    bool IsAnimated() const;
+    bool GetIsGif() const { return IsGif != 0; }
+    bool GetIsAnimating() const { return IsAnimating != 0; }
+    PictureSize GetPictureSize() const { return PictureSize{Width, Height}; }
+    void SetLoop(bool loop) { Loop = loop ? 1 : 0; }
+
+    // The window's paint and destroy handlers.
+    void OnPaint(DrawContext& dc);
+    void OnDestroy() { Stop(); }
+    void SetInvalidateCallback(InvalidateCallback callback) { invalidate_ = std::move(callback); }
+
+    // The frames of an animation. They change only while no thread runs (loading
+    // and unloading stop it first).
+    const std::vector<Frame>& GetFrames() const { return Frames; }
+    // How long frame `index` stays: its delay x 10 ms, or 100 ms when the delay is
+    // below 5 or missing.
+    int FrameDelayMs(int index) const;
+    static int DelayToMs(int delay) { return delay < 5 ? 100 : delay * 10; }
+
+    // Painting into the frame buffer is allowed (the show clears it before starting
+    // an animation it paints itself).
+    std::atomic<int> PaintEnabled{1};
+    Rect PaintRect;
+    int Width = 0;
+    int Height = 0;
+    COLORREF BackgroundColor = kWindowColor;
+    std::atomic<int> CurrentFrame{0};
+    size_t DataSize = 0;
+    size_t ParsePos = 0;
+    size_t GlobalColorTableSize = 0;
+    std::atomic<int> IsGif{0};
+    std::atomic<int> IsAnimating{0};
+    std::atomic<int> Loop{0};
+    std::atomic<int> Played{0};
+    std::atomic<int> FrameReady{0};
+    std::atomic<int> StopRequested{0};
+    std::atomic<int> DCReady{0};
+
+private:
+    bool LoadGif(std::span<const uint8_t> data);
+    bool LoadStill(std::span<const uint8_t> data);
+    // The next frame after ParsePos as a stand-alone one-frame GIF.
+    bool SplitGifFrames(std::span<const uint8_t> data, std::vector<uint8_t>& frameGif,
+                        GifFrameInfo& info);
+    bool PrepareFrameDC(int width, int height);
+
+    void AnimationThread();
+    void AnimationLoop();
+    // Waits for `ms` or until Stop; true when stopped.
+    bool WaitOrStop(int ms);
+    // The helpers below run with PictureLock held.
+    void RenderFrame(const Frame& frame);
+    void FillFrameRect(const Frame& frame);
+    void SaveUnder(const Frame& frame);
+    void RestoreSaved();
+    void Notify(const Rect& rect);
+
+    GifHeader header_;
+    std::unique_ptr<Frame> Picture;
+    std::vector<Frame> Frames;
+    CDisplayDib frameBuffer_;
+    CDisplayDib saveBuffer_;
+    Rect savedRect_;
+    bool hasSaved_ = false;
+
+    std::thread thread_;
+    std::mutex stopMutex_;
+    std::condition_variable stopEvent_;
+    InvalidateCallback invalidate_;
+};
+
+}  // namespace glowmere

@@ -1,0 +1,266 @@
+#include "runtime/pictures/picture_loader.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "platform/imaging/byte_source.h"
+#include "platform/imaging/picture_decoder.h"
+#include "runtime/base/crt_random.h"
+#include "runtime/base/show_clock.h"
+#include "runtime/graphics/draw_context.h"
+#include "runtime/graphics/graphics_helpers.h"
+#include "runtime/pictures/animated_picture.h"
+#include "runtime/pictures/gif_walker.h"
+
+namespace glowmere {
+namespace {
+
+// A scale factor kept as the exact ratio num / den. The fit factor is a ratio of
+// whole numbers; scaling with it in integers gives the fitting side exactly the
+// screen's size, where w * (SW / w) in floating point can come out a hair below SW
+// and lose a pixel to the truncation.
+struct Ratio {
+    int64_t num = 1;
+    int64_t den = 1;
+};
+
+// The smaller of SW / w and SH / h (the height ratio when both are equal); 1 when
+// either size is empty.
+Ratio FitRatio(int64_t w, int64_t h, int64_t sw, int64_t sh) {
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return Ratio{};
+    if (sw * h < sh * w) return Ratio{sw, w};
+    return Ratio{sh, h};
+}
+
+PictureExtent ScaleBy(int64_t w, int64_t h, Ratio f, int sw, int sh) {
+    const int64_t sw2 = w * f.num / f.den;
+    const int64_t sh2 = h * f.num / f.den;
+    return PictureExtent{static_cast<int>(std::min<int64_t>(sw2, sw)),
+                         static_cast<int>(std::min<int64_t>(sh2, sh))};
+}
+
+int ResizeModelOf(const PictureLoadJob& job) {
+    if (job.Preview) return ResizeZoomAndShrink;
+    return job.JobSettings ? job.JobSettings->PictureResize : ResizeNone;
+}
+
+bool RandomPositionOf(const PictureLoadJob& job) {
+    return job.JobSettings && job.JobSettings->PictureRandomPosition != 0;
+}
+
+// Brings the decoded picture in `target` to exactly w x h.
+bool ResampleTo(CDisplayDib& target, PictureExtent size) {
+    if (target.GetWidth() == size.width && target.GetHeight() == size.height) return true;
+    CDisplayDib resized;
+    if (!ResizeBilinear(target, size.width, size.height, resized)) return false;
+    target = std::move(resized);
+    return true;
+}
+
+// Decodes a still picture into `target`. A decoder that can shrink while decoding
+// (a large JPEG) delivers the smallest size still covering what the picture will
+// be fitted to; the fitted size itself always comes from the original size.
+bool DecodeStill(ByteSource& src, int screenW, int screenH, int model, CDisplayDib& target,
+                 PictureExtent& original) {
+    DecodeOptions options;
+    options.targetSize = [&](int w, int h) {
+        const PictureExtent fitted = FitPictureSize(w, h, screenW, screenH, model);
+        return PictureSize{fitted.width, fitted.height};
+    };
+    DecodedPicture decoded;
+    if (!DecodePicture(src, options, decoded)) return false;
+    original = PictureExtent{decoded.originalWidth, decoded.originalHeight};
+    target = std::move(decoded.bitmap);
+    return true;
+}
+
+void PaintBackground(const PictureLoadJob& job) {
+    if (!job.TargetDC) return;
+    const int sw = job.ScreenWidth, sh = job.ScreenHeight;
+    DrawContext dc(*job.TargetDC);
+    if (job.UseBgImage && job.BgImage) {
+        const Rect screen{0, 0, sw, sh};
+        if (job.BgImage->DrawEx(dc, &screen, nullptr)) return;
+    }
+    const BackgroundRecord group = job.Group ? *job.Group : BackgroundRecord{};
+    if (group.Gradient) {
+        MakeGradient(dc, 0, 0, sw, sh, group.StartColor, group.EndColor, group.Angle);
+    } else {
+        FillDib(*job.TargetDC, sw, sh, group.StartColor);
+    }
+}
+
+bool RunLoad(PictureLoadJob& job) {
+    if (!job.Target) return false;
+    const int sw = job.ScreenWidth, sh = job.ScreenHeight;
+    const int model = ResizeModelOf(job);
+    PictureExtent size;
+
+    if (job.Single && job.SingleDone) {
+        // The one picture of the show was fitted when it was first loaded; only its
+        // position is drawn anew. (Fitting the fitted size again would, for one, make
+        // a "Zoom 2X" picture grow with every cycle.)
+        if (job.IsAnimated == 1 && job.Control) {
+            size = PictureExtent{job.Control->PaintRect.Width(), job.Control->PaintRect.Height()};
+        } else {
+            size = PictureExtent{job.Target->GetWidth(), job.Target->GetHeight()};
+        }
+    } else {
+        job.IsAnimated = 0;
+        if (!job.Member) return false;
+        // Exactly the member's bytes, and only when they lie inside the file.
+        FileRangeSource file;
+        if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size)) return false;
+        PictureExtent original;
+        if (DetectPictureFormat(file) == PictureFormat::Gif && job.Control) {
+            // Only a GIF can be animated; its bytes are read once and decoded once,
+            // by the control (animated) or as a still.
+            std::vector<uint8_t> bytes;
+            if (!ReadAllBytes(file, bytes)) return false;
+            if (LoadAnimatedGif(*job.Control, bytes)) {
+                job.IsAnimated = 1;
+                original = PictureExtent{job.Control->Width, job.Control->Height};
+            } else {
+                MemoryByteSource memory(bytes);
+                if (!DecodeStill(memory, sw, sh, model, *job.Target, original)) return false;
+            }
+        } else {
+            if (job.Control) job.Control->Unload();
+            if (!DecodeStill(file, sw, sh, model, *job.Target, original)) return false;
+        }
+        size = FitPictureSize(original.width, original.height, sw, sh, model);
+    }
+
+    const Point at = PlacePicture(size.width, size.height, sw, sh, RandomPositionOf(job));
+    job.Left = at.x;
+    job.Top = at.y;
+    if (job.IsAnimated == 1) {
+        const Rect r{at.x, at.y, at.x + size.width, at.y + size.height};
+        job.Control->SetPaintRect(&r);
+    } else if (!ResampleTo(*job.Target, size)) {
+        return false;
+    }
+    PaintBackground(job);
+    return true;
+}
+
+bool RunBackgroundLoad(PictureLoadJob& job) {
+    if (!job.Target || !job.Member) return false;
+    const int sw = job.ScreenWidth, sh = job.ScreenHeight;
+    FileRangeSource file;
+    if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size)) return false;
+    PictureExtent original;
+    if (!DecodeStill(file, sw, sh, ResizeZoomAndShrink, *job.Target, original)) return false;
+    // The image is always stretched over the whole screen; the fitted size only sets
+    // the resolution it is kept at.
+    const PictureExtent size =
+        FitPictureSize(original.width, original.height, sw, sh, ResizeZoomAndShrink);
+    const Point at = PlacePicture(size.width, size.height, sw, sh, false);
+    job.Left = at.x;
+    job.Top = at.y;
+    return ResampleTo(*job.Target, size);
+}
+
+}  // namespace
+
+PictureExtent FitPictureSize(int w, int h, int screenW, int screenH, int model) {
+    const Ratio f = FitRatio(w, h, screenW, screenH);
+    switch (model) {
+        case ResizeZoomAndShrink:
+            return ScaleBy(w, h, f, screenW, screenH);
+        case ResizeZoomToFit:
+            return f.num > f.den ? ScaleBy(w, h, f, screenW, screenH) : PictureExtent{w, h};
+        case ResizeShrinkToFit:
+            return f.num < f.den ? ScaleBy(w, h, f, screenW, screenH) : PictureExtent{w, h};
+        case ResizeStretch:
+            return PictureExtent{screenW, screenH};
+        case ResizeZoom2X: {
+            const int64_t w2 = 2 * static_cast<int64_t>(w), h2 = 2 * static_cast<int64_t>(h);
+            const Ratio f2 = FitRatio(w2, h2, screenW, screenH);
+            if (f2.num >= f2.den) {
+                return PictureExtent{static_cast<int>(w2), static_cast<int>(h2)};
+            }
+            return ScaleBy(w2, h2, f2, screenW, screenH);
+        }
+        default:
+            return PictureExtent{w, h};
+    }
+}
+
+Point PlacePicture(int w, int h, int screenW, int screenH, bool randomPosition) {
+    Point p;
+    if (randomPosition) {
+        if (screenW > w) p.x = CrtRand() % (screenW - w);
+        if (screenH > h) p.y = CrtRand() % (screenH - h);
+    } else {
+        if (screenW > w) p.x = (screenW - w) / 2;
+        if (screenH > h) p.y = (screenH - h) / 2;
+    }
+    return p;
+}
+
+int ImageLoaderThread(PictureLoadJob& job) {
+    CrtSrand(static_cast<uint32_t>(NowSeconds()));
+    bool ok = false;
+    try {
+        ok = RunLoad(job);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    job.Succeeded = ok ? 1 : 0;
+    job.Finished = 1;
+    return ok ? 0 : -1;
+}
+
+int LoadBackgroundImage(PictureLoadJob& job) {
+    bool ok = false;
+    try {
+        ok = RunBackgroundLoad(job);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    job.Succeeded = ok ? 1 : 0;
+    job.Finished = 1;
+    return ok ? 0 : -1;
+}
+
+void ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture,
+                    CAnimatedPicture* control, bool animated, int left, int top,
+                    CDisplayDib& nextFrame) {
+    DrawContext dc(composeBuffer);
+    if (animated && control) {
+        control->DrawFrameAt(dc, nullptr, 0);
+    } else {
+        const Rect r = Rect::FromXYWH(left, top, loadedPicture.GetWidth(), loadedPicture.GetHeight());
+        loadedPicture.DrawEx(dc, &r, nullptr);
+    }
+    nextFrame = composeBuffer;
+}
+
+int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes) {
+    // Walking the blocks is cheap; only a GIF with more than one graphic block is
+    // worth splitting and decoding frame by frame.
+    if (CountGifGraphicBlocks(bytes) < 2) {
+        control.Unload();
+        return 0;
+    }
+    if (!control.LoadFromMemory(bytes)) return 0;
+    if (!control.IsAnimated()) {
+        control.Unload();
+        return 0;
+    }
+    return 1;
+}
+
+int LoadAnimatedGif(CAnimatedPicture& control, const std::string& path, uint64_t offset,
+                    uint64_t size) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileRange(path, offset, size, bytes)) {
+        control.Unload();
+        return 0;
+    }
+    return LoadAnimatedGif(control, bytes);
+}
+
+}  // namespace glowmere

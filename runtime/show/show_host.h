@@ -1,0 +1,52 @@
+// ShowHost: what the show window's logic needs of the real window around it. The
+// Qt adapter implements it; tests use a recording fake.
+#pragma once
+
+#include <string>
+
+#include "runtime/graphics/display_dib.h"
+#include "runtime/graphics/geometry.h"
+
+namespace glowmere {
+
+class TextDrawer;
+
+class ShowHost {
+public:
+    virtual ~ShowHost() = default;
+
+    // Marks a part of the window for copying from the screen buffer.
+    virtual void Invalidate(const Rect& r) = 0;
+    virtual void InvalidateAll() = 0;
+    // Removes a part of the window from what is to be copied.
+    virtual void Validate(const Rect& r) = 0;
+    // Copies the invalidated parts of `screen` to the window now, if there are any.
+    // Called at the end of a frame, with the draw lock held.
+    virtual void Present(const CDisplayDib& screen) = 0;
+
+    // Posts the scheduler step and the frame composition to the UI thread. Called
+    // from the timer thread.
+    virtual void PostMmTimer() = 0;
+    virtual void PostRepaint() = 0;
+
+    // Mouse position in screen coordinates.
+    virtual Point CursorPos() = 0;
+    // What the screen shows under the window, at the window's size; false when the
+    // platform cannot tell.
+    virtual bool SnapshotScreen(CDisplayDib& out) = 0;
+    // An error message box with one OK button; returns when it is closed.
+    virtual void ShowErrorBox(const std::string& text, const std::string& caption) = 0;
+
+    // The preview ends the program's loop; the full-screen window is destroyed.
+    virtual void PostQuit(int code) = 0;
+    virtual void DestroyWindow() = 0;
+    // Posts a close request (WM_CLOSE) to the window's own queue.
+    virtual void PostClose() = 0;
+    // Shows the window minimised (the full-screen window does so as it closes).
+    virtual void Minimize() = 0;
+
+    // Draws the footer and the splash; null where no text can be drawn.
+    virtual TextDrawer* Drawer() = 0;
+};
+
+}  // namespace glowmere

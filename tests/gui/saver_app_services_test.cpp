@@ -1,0 +1,119 @@
+// The services start-up leans on: the message box on screen, the settings store
+// behind the application key, and the text table.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "platform/system/settings_store.h"
+#include "runtime/app/message_box.h"
+#include "runtime/base/string_table.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace glowmere {
+namespace {
+
+using testing::EnsureQApplication;
+using testing::TempDir;
+
+TEST(QtMessageBox, ShowsCaptionTextIconAndButtonsAndReportsTheAnswer) {
+    EnsureQApplication();
+    const struct {
+        MessageBoxIcon icon;
+        QMessageBox::Icon qicon;
+        MessageBoxButtons buttons;
+        QMessageBox::StandardButton press;
+        int answer;
+    } cases[] = {
+        {MbIconError, QMessageBox::Critical, MbOk, QMessageBox::Ok, IdOk},
+        {MbIconQuestion, QMessageBox::Question, MbYesNo, QMessageBox::No, IdNo},
+        {MbIconQuestion, QMessageBox::Question, MbYesNo, QMessageBox::Yes, IdYes},
+        {MbIconInformation, QMessageBox::Information, MbOkCancel, QMessageBox::Cancel, IdCancel},
+        {MbIconWarning, QMessageBox::Warning, MbOk, QMessageBox::Ok, IdOk},
+    };
+    for (const auto& c : cases) {
+        QString seen_title, seen_text;
+        QMessageBox::Icon seen_icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen_title = box->windowTitle();
+            seen_text = box->text();
+            seen_icon = box->icon();
+            box->button(c.press)->click();
+        });
+        QtMessageBoxService service;
+        EXPECT_EQ(
+            service.Show(nullptr, "Line one\nZweite Zeile \xC3\xA4", "Caption", c.icon, c.buttons),
+            c.answer);
+        EXPECT_EQ(seen_title, "Caption");
+        EXPECT_EQ(seen_text, QString::fromUtf8("Line one\nZweite Zeile \xC3\xA4"));
+        EXPECT_EQ(seen_icon, c.qicon);
+    }
+}
+
+TEST(SettingsStore, KeepsValuesBySectionInItsFile) {
+    TempDir dir;
+    const std::string file = dir.File("store.conf");
+    {
+        SettingsStore store(file);
+        store.WriteInt("Screen Savers", "Mouse Threshold", 12);
+        store.WriteString("Uninstall/Holiday", "DisplayName", "Holiday Screen Saver");
+        EXPECT_TRUE(store.Sync());
+    }
+    SettingsStore store(file);
+    int threshold = 0;
+    EXPECT_TRUE(store.ReadInt("Screen Savers", "Mouse Threshold", threshold));
+    EXPECT_EQ(threshold, 12);
+    int missing = 3;
+    EXPECT_FALSE(store.ReadInt("Screen Savers", "Password Delay", missing));
+    EXPECT_EQ(missing, 3);
+    std::string name;
+    EXPECT_TRUE(store.ReadString("Uninstall/Holiday", "DisplayName", name));
+    EXPECT_EQ(name, "Holiday Screen Saver");
+    int not_a_number = 5;
+    EXPECT_FALSE(store.ReadInt("Uninstall/Holiday", "DisplayName", not_a_number));
+    EXPECT_EQ(not_a_number, 5);
+
+    store.RemoveSection("Uninstall");
+    EXPECT_FALSE(store.ReadString("Uninstall/Holiday", "DisplayName", name));
+    EXPECT_TRUE(store.ReadInt("Screen Savers", "Mouse Threshold", threshold));
+}
+
+TEST(SettingsStore, TheProfileLivesUnderTheRegistryKeyAndCannotLeaveIt) {
+    SetRegistryKey("Glowmere\\");
+    EXPECT_EQ(GetRegistryKey(), "Glowmere\\");
+    EXPECT_EQ(QCoreApplication::organizationName(), "Glowmere");
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const struct {
+        const char* app_name;
+        const char* file;
+    } cases[] = {
+        {"Holiday", "/Glowmere/Holiday.conf"},
+        {"../../.bashrc", "/Glowmere/.._.._.bashrc.conf"},
+        {"C:\\Savers\\Night.scr", "/Glowmere/C:_Savers_Night.scr.conf"},
+    };
+    for (const auto& c : cases) {
+        QCoreApplication::setApplicationName(c.app_name);
+        SettingsStore profile;
+        EXPECT_EQ(profile.FilePath(), (config + c.file).toStdString()) << c.app_name;
+    }
+}
+
+TEST(StringTable, HoldsTheRuntimesTextsByIdAndNothingElse) {
+    EXPECT_EQ(LoadRuntimeString(IdsCannotStartCaption), "Cannot start screen saver");
+    EXPECT_EQ(LoadRuntimeString(6), "Preview");
+    EXPECT_EQ(LoadRuntimeString(40), "Loading screen saver. Please wait...");
+    EXPECT_EQ(LoadRuntimeString(7),
+              "Unable to activate screen saver.\n\n-There are no images to show.\n-There are no "
+              "movies or they are disabled.\n-There are no sounds or they are disabled.");
+    EXPECT_EQ(LoadRuntimeString(59168), "Remove screen saver from your computer");
+    EXPECT_EQ(LoadRuntimeString(0), "");
+    EXPECT_EQ(LoadRuntimeString(9999), "");
+}
+
+}  // namespace
+}  // namespace glowmere

@@ -1,0 +1,20 @@
+// For GUI tests: the one QApplication of the test process, made on first use.
+// Header only, so the test support library itself needs no Qt.
+#pragma once
+
+#include <QApplication>
+
+namespace glowmere::testing {
+
+inline QApplication& EnsureQApplication() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *app;
+    }
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+}  // namespace glowmere::testing

@@ -1,0 +1,33 @@
+// For end-to-end tests: a private X server (Xvfb) on a free display number, stopped
+// when the object goes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace glowmere::testing {
+
+class XvfbServer {
+  public:
+    XvfbServer() = default;
+    ~XvfbServer() { Stop(); }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts the server with one screen of the given size; false (and why) when it
+    // cannot be started within the timeout.
+    bool Start(std::string* error = nullptr, const std::string& screen = "1024x768x24",
+               int timeout_ms = 20000);
+    void Stop();
+    // ":N", for DISPLAY.
+    const std::string& display() const { return display_; }
+
+    // True when an Xvfb program can be found at all.
+    static bool Available();
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace glowmere::testing

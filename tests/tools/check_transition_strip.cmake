@@ -1,0 +1,17 @@
+# Runs transition_strip for a few effects and checks that each run wrote a PNG.
+foreach(index 0 9 29 38 60)
+    file(REMOVE ${OUT})
+    execute_process(COMMAND ${TOOL} ${index} 5 ${OUT} 64 48 RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "transition_strip ${index} failed: ${rc}")
+    endif()
+    file(READ ${OUT} head LIMIT 8 HEX)
+    if(NOT head STREQUAL "89504e470d0a1a0a")
+        message(FATAL_ERROR "transition_strip ${index} wrote no PNG")
+    endif()
+    # Five 64 x 48 frames with 4-pixel gaps: 336 x 48.
+    file(READ ${OUT} size OFFSET 16 LIMIT 8 HEX)
+    if(NOT size STREQUAL "0000015000000030")
+        message(FATAL_ERROR "transition_strip ${index} wrote a picture of the wrong size: ${size}")
+    endif()
+endforeach()

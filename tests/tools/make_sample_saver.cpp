@@ -1,0 +1,77 @@
+// make_sample_saver: writes a saver file from pictures and other media files, for
+// scripts/run and for trying the runtime by hand. Not part of the product.
+//
+//   make_sample_saver OUTPUT [--stub RUNTIME] [--name NAME] [--author AUTHOR]
+//                     [--description TEXT] [--footer TEXT] [--text MESSAGE]... FILE...
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/support/saver_builder.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: make_sample_saver OUTPUT [--stub RUNTIME] [--name NAME] "
+                 "[--author AUTHOR]\n"
+                 "       [--description TEXT] [--footer TEXT] [--text MESSAGE]... FILE...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using glowmere::testing::SaverBuilder;
+    if (argc < 2) {
+        return Usage();
+    }
+    const std::string output = argv[1];
+    SaverBuilder builder;
+    std::string stub_path;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (arg == "--stub" && (v = value())) {
+            stub_path = v;
+        } else if (arg == "--name" && (v = value())) {
+            builder.strings()[glowmere::SaverName] = v;
+        } else if (arg == "--author" && (v = value())) {
+            builder.strings()[glowmere::Author] = v;
+        } else if (arg == "--description" && (v = value())) {
+            builder.strings()[glowmere::Description] = v;
+        } else if (arg == "--footer" && (v = value())) {
+            builder.strings()[glowmere::FooterText] = v;
+        } else if (arg == "--text" && (v = value())) {
+            builder.AddText(v);
+        } else if (arg.rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            builder.AddFile(arg);
+        }
+    }
+    if (!stub_path.empty()) {
+        FILE* f = std::fopen(stub_path.c_str(), "rb");
+        if (f == nullptr) {
+            std::fprintf(stderr, "make_sample_saver: cannot read %s\n", stub_path.c_str());
+            return 1;
+        }
+        std::string bytes;
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+            bytes.append(buf, n);
+        }
+        std::fclose(f);
+        builder.SetStub(bytes);
+    }
+    builder.strings()[glowmere::OutputPath] = output;
+    const glowmere::ArchiveResult r = builder.Write(output);
+    if (r != glowmere::ArcOk) {
+        std::fprintf(stderr, "make_sample_saver: writing %s failed (%d)\n", output.c_str(), r);
+        return 1;
+    }
+    std::printf("%s\n", output.c_str());
+    return 0;
+}

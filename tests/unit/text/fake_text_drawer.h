@@ -1,0 +1,81 @@
+// A text drawer for tests: every character is 10 pixels wide, a line 20 pixels
+// high with 4 of internal leading; draws are recorded, not painted.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/text/text_chars.h"
+#include "runtime/text/text_drawer.h"
+
+namespace glowmere::testing {
+
+class FakeTextFont : public TextFont {
+  public:
+    explicit FakeTextFont(const FontSpec& spec) : spec(spec) {}
+    int LineHeight() const override { return 20; }
+    int InternalLeading() const override { return 4; }
+    FontSpec spec;
+};
+
+struct RecordedDraw {
+    std::string text;
+    Rect box;
+    COLORREF color = 0;
+    std::optional<Region> clip;  // the context's clip while drawing
+};
+
+class FakeTextDrawer : public TextDrawer {
+  public:
+    static constexpr int kCharWidth = 10;
+    static constexpr int kLineHeight = 20;
+
+    std::unique_ptr<TextFont> CreateFont(const FontSpec& spec) override {
+        ++fontsMade;
+        lastSpec = spec;
+        return std::make_unique<FakeTextFont>(spec);
+    }
+    TextSize MeasureText(const TextFont&, std::string_view text) override {
+        int widest = 0, lines = 1, current = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                    ++i;
+                ++lines;
+                current = 0;
+                continue;
+            }
+            // Count characters, not bytes: continuation bytes add nothing.
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                current += kCharWidth;
+            widest = std::max(widest, current);
+        }
+        return TextSize{widest, lines * kLineHeight};
+    }
+    void DrawText(DrawContext& dc, const TextFont&, std::string_view text, const Rect& box,
+                  COLORREF color) override {
+        RecordedDraw d;
+        d.text = std::string(text);
+        d.box = box;
+        d.color = color;
+        if (dc.Clip())
+            d.clip = *dc.Clip();
+        draws.push_back(std::move(d));
+    }
+
+    int fontsMade = 0;
+    FontSpec lastSpec;
+    std::vector<RecordedDraw> draws;
+};
+
+// Installs a fake drawer for the life of the object.
+class ScopedFakeDrawer {
+  public:
+    ScopedFakeDrawer() { SetTextDrawer(&drawer); }
+    ~ScopedFakeDrawer() { SetTextDrawer(nullptr); }
+    FakeTextDrawer drawer;
+};
+
+}  // namespace glowmere::testing

@@ -1,0 +1,279 @@
+// The transition handshake: the owner's start, ticks, repaints and close around a
+// runner that the tests step by hand (or, for the close, a real thread).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "runtime/base/show_clock.h"
+#include "runtime/transitions/slide_transition.h"
+#include "runtime/transitions/transition_owner.h"
+#include "runtime/transitions/transition_runner.h"
+#include "runtime/transitions/transition_state.h"
+#include "tests/unit/transitions/coded_frames.h"
+
+namespace glowmere {
+namespace {
+
+using namespace glowmere::testing;
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+// Index 1 with its steps counted.
+class CountingSlide : public CSlideTransition {
+  public:
+    explicit CountingSlide(int* steps)
+        : CSlideTransition(1, glowmere::Rect{0, 0, kW, kH}), steps_(steps) {}
+    int Step() override {
+        ++*steps_;
+        return CSlideTransition::Step();
+    }
+
+  private:
+    int* steps_;
+};
+
+class TransitionRunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetShowClock(&clock_);
+        DeleteCurrentTransition();
+        ArmTransition(0);  // without an effect: only clears the flags
+    }
+    void TearDown() override {
+        CloseTransition(thread_);
+        DeleteCurrentTransition();
+        SetShowClock(nullptr);
+    }
+    // A runner whose every sleep moves the clock on by the time it would sleep. A
+    // runner that would loop for ever is stopped after a while, so it fails a
+    // test instead of hanging it.
+    TransitionRunner HandRunner() {
+        return TransitionRunner([this](int ms) {
+            if (++sleeps_ > 5000)
+                TransitionAbort = 1;
+            clock_.Advance(static_cast<uint32_t>(ms));
+        });
+    }
+    bool Repaint() {
+        DrawContext dc(scene_.frame);
+        return PaintTransition(dc, shown_, scene_.target);
+    }
+    bool FrameIs(uint32_t tag) const {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (scene_.frame.GetPixel(x, y) != Code(tag, x, y))
+                    return false;
+        return true;
+    }
+
+    ManualClock clock_{1000};
+    CodedScene scene_{kW, kH};
+    CDisplayDib shown_ = scene_.source;  // the picture on screen, replaced at the end
+    std::thread thread_;
+    int steps_ = 0;
+    int sleeps_ = 0;
+};
+
+TEST_F(TransitionRunnerTest, ZeroDurationEndsAfterTwoStepsShowingTheTargetAtOnce) {
+    CurrentTransition = new CountingSlide(&steps_);
+    ASSERT_TRUE(ArmTransition(0));
+    TransitionRunner runner = HandRunner();
+
+    ASSERT_TRUE(runner.Start());
+    EXPECT_EQ(RunnerStepping, 1);
+    EXPECT_TRUE(Repaint());
+    EXPECT_TRUE(FrameIs(kTargetTag)) << "the first frame already shows the final state";
+    EXPECT_EQ(TransitionFrameDrawn, 1);
+
+    EXPECT_TRUE(runner.RunOnce());  // second step: ended, and a frame was drawn
+    EXPECT_EQ(TransitionFinished, 1);
+    EXPECT_EQ(steps_, 2);
+
+    EXPECT_TRUE(Repaint());
+    EXPECT_EQ(TransitionComplete, 1);
+    EXPECT_TRUE(FrameIs(kTargetTag));
+    EXPECT_EQ(shown_.GetPixel(5, 5), T(5, 5)) << "the target is now the shown picture";
+    EXPECT_FALSE(PollTransition(thread_)) << "the runner has not left its loop yet";
+
+    EXPECT_FALSE(runner.RunOnce());
+    runner.Finish();
+    EXPECT_EQ(steps_, 2);
+    const int live = CTransitionEffect::LiveCount();
+    EXPECT_TRUE(PollTransition(thread_));
+    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    EXPECT_EQ(CTransitionEffect::LiveCount(), live - 1);
+
+    // Later repaints show the new picture.
+    EXPECT_FALSE(Repaint());
+    EXPECT_TRUE(FrameIs(kTargetTag));
+}
+
+TEST_F(TransitionRunnerTest, WithoutARepaintTheEffectNeverFinishes) {
+    CurrentTransition = new CountingSlide(&steps_);
+    ASSERT_TRUE(ArmTransition(1));
+    TransitionRunner runner = HandRunner();
+    ASSERT_TRUE(runner.Start());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(runner.RunOnce());
+    EXPECT_EQ(CurrentTransition.load()->Running, 0) << "the clock ran out long ago";
+    EXPECT_EQ(TransitionFinished, 0);
+    EXPECT_FALSE(PollTransition(thread_));
+
+    // One frame later it finishes, and the frame painted was the final state.
+    EXPECT_TRUE(Repaint());
+    EXPECT_TRUE(FrameIs(kTargetTag));
+    EXPECT_TRUE(runner.RunOnce());
+    EXPECT_EQ(TransitionFinished, 1);
+}
+
+TEST_F(TransitionRunnerTest, FramesFollowTheClockStepByStep) {
+    CurrentTransition = new CountingSlide(&steps_);
+    ASSERT_TRUE(ArmTransition(1));  // 1000 ms over W = 64: X moves 4.48 pixels per 70 ms
+    TransitionRunner runner = HandRunner();
+    ASSERT_TRUE(runner.Start());
+    // Pass n steps at 70 * (n - 1) ms (the first pass comes before any sleep).
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 40);
+        Repaint();
+        if (TransitionComplete)
+            break;
+        ASSERT_TRUE(runner.RunOnce());
+        const double p = std::min(70.0 * (n - 1) * kW / 1000.0, double{kW});
+        EXPECT_EQ(CurrentTransition.load()->X, kW - static_cast<int>(p)) << "pass " << n;
+    }
+    // The step at 1050 ms (pass 16) finds the clock finished: 1 + 16 steps.
+    EXPECT_EQ(steps_, 17);
+    EXPECT_TRUE(FrameIs(kTargetTag));
+}
+
+TEST_F(TransitionRunnerTest, InstantEffectWaitsForItsFrame) {
+    CurrentTransition =
+        NewTransitionEffect(0, Rect{0, 0, kW, kH}, &scene_.target, scene_.random).release();
+    ASSERT_TRUE(ArmTransition(5));
+    TransitionRunner runner = HandRunner();
+    ASSERT_TRUE(runner.Start());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(runner.RunOnce());
+    EXPECT_EQ(TransitionFinished, 0);
+    EXPECT_TRUE(Repaint());
+    EXPECT_TRUE(FrameIs(kTargetTag));
+    ASSERT_TRUE(runner.RunOnce());
+    EXPECT_EQ(TransitionFinished, 1);
+}
+
+TEST_F(TransitionRunnerTest, RepaintShowsTheSourceUntilTheRunnerSteps) {
+    CurrentTransition = new CountingSlide(&steps_);
+    ASSERT_TRUE(ArmTransition(1));
+    EXPECT_FALSE(Repaint()) << "no frame before the runner's first step";
+    EXPECT_TRUE(FrameIs(kSourceTag));
+    EXPECT_EQ(TransitionFrameDrawn, 0);
+}
+
+TEST_F(TransitionRunnerTest, InactiveEffectIsNotSteppedAndTheRunnerStillSleeps) {
+    CurrentTransition = new CountingSlide(&steps_);
+    ArmTransition(1);
+    CurrentTransition.load()->Active = 0;
+    TransitionRunner runner = HandRunner();
+    ASSERT_TRUE(runner.Start());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(runner.RunOnce());
+    EXPECT_EQ(steps_, 1) << "only the starting step";
+    EXPECT_EQ(sleeps_, 3);
+}
+
+TEST_F(TransitionRunnerTest, RunnerWithoutAnEffectEndsAtOnce) {
+    TransitionRunner runner = HandRunner();
+    EXPECT_EQ(runner.Loop(), 0);
+    EXPECT_EQ(RunnerStepping, 0);
+    EXPECT_EQ(sleeps_, 0);
+}
+
+TEST_F(TransitionRunnerTest, CloseJustBeforeTheRunnerStartsIsNotLost) {
+    CurrentTransition = new CountingSlide(&steps_);
+    ASSERT_TRUE(ArmTransition(60));
+    // The window closes before the runner thread got going.
+    TransitionComplete = 1;
+    TransitionAbort = 1;
+    TransitionRunner runner = HandRunner();
+    EXPECT_EQ(runner.Loop(), 1);
+    EXPECT_EQ(sleeps_, 0) << "the loop ended without a single pass";
+    EXPECT_EQ(TransitionComplete, 1);
+    EXPECT_EQ(TransitionAbort, 1);
+    EXPECT_EQ(RunnerStepping, 0);
+}
+
+TEST_F(TransitionRunnerTest, StartWithoutAnEffectStartsNoRunner) {
+    // As after an allocation failure: every tick tries again, never piling up runners.
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_FALSE(StartTransition(thread_, 5));
+        EXPECT_FALSE(thread_.joinable());
+    }
+}
+
+class TransitionThreadTest : public TransitionRunnerTest {
+  protected:
+    void SetUp() override {
+        TransitionRunnerTest::SetUp();
+        SetShowClock(nullptr);  // real time for real threads
+    }
+};
+
+TEST_F(TransitionThreadTest, CloseEndsTheRunnerWithinOnePass) {
+    CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
+                           &scene_.target, scene_.random);
+    ASSERT_TRUE(StartTransition(thread_, 60));
+    while (!RunnerStepping)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto begin = std::chrono::steady_clock::now();
+    CloseTransition(thread_);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_FALSE(thread_.joinable());
+    EXPECT_EQ(RunnerStepping, 0);
+    // One 70 ms sleep at most, with room for a loaded machine.
+    EXPECT_LT(took, std::chrono::milliseconds(70 + 250));
+}
+
+TEST_F(TransitionThreadTest, CloseRightAfterTheStartEndsTheRunner) {
+    for (int round = 0; round < 20; ++round) {
+        CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
+                               &scene_.target, scene_.random);
+        ASSERT_TRUE(StartTransition(thread_, 60));
+        CloseTransition(thread_);  // would wait for ever if the runner cleared the flags
+        EXPECT_FALSE(thread_.joinable());
+    }
+}
+
+TEST_F(TransitionThreadTest, RealRunnerCompletesWithRepaints) {
+    CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
+                           &scene_.target, scene_.random);
+    ASSERT_TRUE(StartTransition(thread_, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!PollTransition(thread_)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        Repaint();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(thread_.joinable());
+    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    EXPECT_EQ(shown_.GetPixel(3, 4), T(3, 4));
+}
+
+TEST_F(TransitionThreadTest, NewEffectWhileARunnerStillStepsTheOldOne) {
+    // A show that moves on without waiting: the old effect is replaced under the
+    // runner's feet and a new start stops the old runner first.
+    for (int round = 0; round < 10; ++round) {
+        CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
+                               &scene_.target, scene_.random);
+        ASSERT_TRUE(StartTransition(thread_, 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * round));
+    }
+    CloseTransition(thread_);
+    EXPECT_FALSE(thread_.joinable());
+}
+
+}  // namespace
+}  // namespace glowmere
