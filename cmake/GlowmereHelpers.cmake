@@ -39,8 +39,10 @@ function(glowmere_test_suite name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    set(env "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime" "QT_QPA_PLATFORM=offscreen"
-            "GLOWMERE_BUILD_DIR=${CMAKE_BINARY_DIR}" "GLOWMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENV})
-    gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+    # gtest_discover_tests keeps only the first entry of a list-valued ENVIRONMENT
+    # property, so every test runs through env(1) with its variables instead.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+        "/usr/bin/env;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;QT_QPA_PLATFORM=offscreen;GLOWMERE_BUILD_DIR=${CMAKE_BINARY_DIR};GLOWMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+    gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
                          DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.gifFrameOnly = frameOnly;
         DecodedPicture picture;
         const bool ok = DecodePicture(bytes, options, picture);
-        if (ok == picture.bitmap.IsEmpty()) std::abort();
+        if (ok == picture.bitmap.IsEmpty())
+            std::abort();
         if (!picture.mask.empty() &&
-            picture.mask.size() != static_cast<size_t>(picture.bitmap.GetWidth()) * picture.bitmap.GetHeight()) {
+            picture.mask.size() !=
+                static_cast<size_t>(picture.bitmap.GetWidth()) * picture.bitmap.GetHeight()) {
             std::abort();
         }
     }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     GifHeader header;
-    if (!ReadGifHeader(bytes, header)) return 0;
+    if (!ReadGifHeader(bytes, header))
+        return 0;
     CountGifGraphicBlocks(bytes);
     DecodeOptions options;
     options.gifFrameOnly = true;
@@ -31,10 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GifFrameInfo info;
     for (int frames = 0; frames < 32; ++frames) {
         const size_t start = pos;
-        if (!WalkGraphicBlock(bytes, pos, &info)) break;
-        if (pos <= start || pos > size) std::abort();
+        if (!WalkGraphicBlock(bytes, pos, &info))
+            break;
+        if (pos <= start || pos > size)
+            std::abort();
         const std::vector<uint8_t> one = MakeOneFrameGif(bytes, header, start, pos);
-        if (one.size() != 14 + header.GlobalColorTableSize + (pos - start)) std::abort();
+        if (one.size() != 14 + header.GlobalColorTableSize + (pos - start))
+            std::abort();
         DecodedPicture picture;
         DecodePicture(one, options, picture);
     }

@@ -15,12 +15,14 @@ namespace {
 // A source that is not one block of memory, so the decoder reads it piecewise as
 // it reads an archive member.
 class PiecewiseSource : public ByteSource {
-public:
+  public:
     explicit PiecewiseSource(std::span<const uint8_t> bytes) : memory_(bytes) {}
     uint64_t Size() const override { return memory_.Size(); }
-    size_t ReadAt(uint64_t pos, uint8_t* buf, size_t n) override { return memory_.ReadAt(pos, buf, n); }
+    size_t ReadAt(uint64_t pos, uint8_t* buf, size_t n) override {
+        return memory_.ReadAt(pos, buf, n);
+    }
 
-private:
+  private:
     MemoryByteSource memory_;
 };
 
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.maxPixels = 1 << 22;  // keeps each run short; the limit itself is tested elsewhere
     options.maxJpegScans = 100;
     DecodedPicture picture;
-    if (DecodePicture(bytes, options, picture) == picture.bitmap.IsEmpty()) std::abort();
+    if (DecodePicture(bytes, options, picture) == picture.bitmap.IsEmpty())
+        std::abort();
 
     options.targetSize = [](int w, int h) { return PictureSize{w / 3, h / 5}; };
     PiecewiseSource piecewise(bytes);

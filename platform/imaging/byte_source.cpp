@@ -12,18 +12,22 @@
 namespace glowmere {
 
 size_t MemoryByteSource::ReadAt(uint64_t pos, uint8_t* buf, size_t n) {
-    if (pos >= bytes_.size()) return 0;
+    if (pos >= bytes_.size())
+        return 0;
     const size_t count = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - pos));
     std::memcpy(buf, bytes_.data() + pos, count);
     return count;
 }
 
-FileRangeSource::~FileRangeSource() { Close(); }
+FileRangeSource::~FileRangeSource() {
+    Close();
+}
 
 bool FileRangeSource::Open(const std::string& path, uint64_t offset, uint64_t size) {
     Close();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
         ::close(fd);
@@ -42,28 +46,33 @@ bool FileRangeSource::Open(const std::string& path, uint64_t offset, uint64_t si
 
 bool FileRangeSource::OpenWhole(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || st.st_size < 0) return false;
+    if (::stat(path.c_str(), &st) != 0 || st.st_size < 0)
+        return false;
     return Open(path, 0, static_cast<uint64_t>(st.st_size));
 }
 
 void FileRangeSource::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
     fd_ = -1;
     offset_ = size_ = 0;
 }
 
 size_t FileRangeSource::ReadAt(uint64_t pos, uint8_t* buf, size_t n) {
-    if (fd_ < 0 || pos >= size_) return 0;
+    if (fd_ < 0 || pos >= size_)
+        return 0;
     size_t want = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos));
     size_t done = 0;
     while (done < want) {
-        const ssize_t r = ::pread(fd_, buf + done, want - done,
-                                  static_cast<off_t>(offset_ + pos + done));
+        const ssize_t r =
+            ::pread(fd_, buf + done, want - done, static_cast<off_t>(offset_ + pos + done));
         if (r < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
-        if (r == 0) break;  // the file shrank under us
+        if (r == 0)
+            break;  // the file shrank under us
         done += static_cast<size_t>(r);
     }
     return done;
@@ -72,7 +81,8 @@ size_t FileRangeSource::ReadAt(uint64_t pos, uint8_t* buf, size_t n) {
 bool ReadAllBytes(ByteSource& src, std::vector<uint8_t>& out) {
     out.clear();
     const uint64_t size = src.Size();
-    if (size > out.max_size()) return false;
+    if (size > out.max_size())
+        return false;
     try {
         out.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
@@ -89,7 +99,8 @@ bool ReadFileRange(const std::string& path, uint64_t offset, uint64_t size,
                    std::vector<uint8_t>& out) {
     out.clear();
     FileRangeSource src;
-    if (!src.Open(path, offset, size)) return false;
+    if (!src.Open(path, offset, size))
+        return false;
     return ReadAllBytes(src, out);
 }
 

@@ -12,7 +12,7 @@
 namespace glowmere {
 
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // Number of bytes the source holds.
     virtual uint64_t Size() const = 0;
@@ -24,20 +24,20 @@ public:
 };
 
 class MemoryByteSource : public ByteSource {
-public:
+  public:
     explicit MemoryByteSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     uint64_t Size() const override { return bytes_.size(); }
     size_t ReadAt(uint64_t pos, uint8_t* buf, size_t n) override;
     const uint8_t* Contiguous() const override { return bytes_.data(); }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
 };
 
 // A byte range of a file, read with pread. Open checks the range against the file's
 // size, so a member record pointing past the end of the file is refused up front.
 class FileRangeSource : public ByteSource {
-public:
+  public:
     FileRangeSource() = default;
     FileRangeSource(const FileRangeSource&) = delete;
     FileRangeSource& operator=(const FileRangeSource&) = delete;
@@ -54,7 +54,7 @@ public:
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t pos, uint8_t* buf, size_t n) override;
 
-private:
+  private:
     int fd_ = -1;
     uint64_t offset_ = 0;
     uint64_t size_ = 0;

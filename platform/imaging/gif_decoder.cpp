@@ -18,7 +18,8 @@ struct GifReader {
 // giflib treats a short read as the end of the data and fails cleanly.
 int ReadGifBytes(GifFileType* gif, GifByteType* buf, int n) {
     auto* reader = static_cast<GifReader*>(gif->UserData);
-    if (n <= 0) return 0;
+    if (n <= 0)
+        return 0;
     const size_t got = reader->src->ReadAt(reader->pos, buf, static_cast<size_t>(n));
     reader->pos += got;
     return static_cast<int>(got);
@@ -50,12 +51,15 @@ uint32_t PixelOf(const GifColorType& c) {
 
 bool DecodeImage(GifFileType* gif, int transparentIndex, const DecodeOptions& options,
                  DecodedPicture& out) {
-    if (DGifGetImageDesc(gif) == GIF_ERROR) return Fail(out, "bad image descriptor", gif->Error);
+    if (DGifGetImageDesc(gif) == GIF_ERROR)
+        return Fail(out, "bad image descriptor", gif->Error);
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || !map->Colors) return Fail(out, "GIF image without a colour table");
+    if (!map || !map->Colors)
+        return Fail(out, "GIF image without a colour table");
     const int iw = desc.Width, ih = desc.Height;
-    if (iw <= 0 || ih <= 0) return Fail(out, "empty GIF image");
+    if (iw <= 0 || ih <= 0)
+        return Fail(out, "empty GIF image");
     if (static_cast<uint64_t>(iw) * static_cast<uint64_t>(ih) > options.maxPixels) {
         return Fail(out, "GIF image too large");
     }
@@ -77,7 +81,8 @@ bool DecodeImage(GifFileType* gif, int transparentIndex, const DecodeOptions& op
     if (static_cast<uint64_t>(cw) * static_cast<uint64_t>(ch) > options.maxPixels) {
         return Fail(out, "GIF screen too large");
     }
-    if (!out.bitmap.Create(cw, ch)) return Fail(out, "out of memory");
+    if (!out.bitmap.Create(cw, ch))
+        return Fail(out, "out of memory");
     const bool onCanvas = cw != iw || ch != ih || ox != 0 || oy != 0;
     std::fill(out.bitmap.GetLine(0), out.bitmap.GetLine(0) + static_cast<size_t>(cw) * ch,
               background);
@@ -102,7 +107,8 @@ bool DecodeImage(GifFileType* gif, int transparentIndex, const DecodeOptions& op
                 return Fail(out, "damaged GIF image data", gif->Error);
             }
             const int dy = oy + y;
-            if (dy >= ch) continue;
+            if (dy >= ch)
+                continue;
             uint32_t* row = out.bitmap.GetLine(dy);
             uint8_t* maskRow = out.mask.data() + static_cast<size_t>(dy) * cw;
             const int count = std::min(iw, cw - ox);
@@ -118,22 +124,24 @@ bool DecodeImage(GifFileType* gif, int transparentIndex, const DecodeOptions& op
             }
         }
     }
-    if (!transparent) out.mask.clear();
+    if (!transparent)
+        out.mask.clear();
     return true;
 }
 
 }  // namespace
 
 bool IsGifSignature(std::span<const uint8_t> head) {
-    return head.size() >= 6 &&
-           (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
+    return head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 ||
+                                std::memcmp(head.data(), "GIF89a", 6) == 0);
 }
 
 bool DecodeGif(ByteSource& src, const DecodeOptions& options, DecodedPicture& out) {
     GifReader reader{&src, 0};
     int error = 0;
     GifHandle gif(DGifOpen(&reader, ReadGifBytes, &error));
-    if (!gif) return Fail(out, "not a readable GIF", error);
+    if (!gif)
+        return Fail(out, "not a readable GIF", error);
 
     int transparentIndex = -1;
     for (;;) {
@@ -144,7 +152,8 @@ bool DecodeGif(ByteSource& src, const DecodeOptions& options, DecodedPicture& ou
         if (type == IMAGE_DESC_RECORD_TYPE) {
             return DecodeImage(gif.get(), transparentIndex, options, out);
         }
-        if (type != EXTENSION_RECORD_TYPE) return Fail(out, "GIF without an image");
+        if (type != EXTENSION_RECORD_TYPE)
+            return Fail(out, "GIF without an image");
         int code = 0;
         GifByteType* ext = nullptr;
         if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR) {

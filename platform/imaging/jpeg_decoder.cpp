@@ -48,7 +48,8 @@ struct JpegJob {
     JpegJob(const JpegJob&) = delete;
     JpegJob& operator=(const JpegJob&) = delete;
     ~JpegJob() {
-        if (created) jpeg_destroy_decompress(&cinfo);
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
     }
 };
 
@@ -67,7 +68,8 @@ struct JpegJob {
 // with grey); a picture from outside that needs such patching is refused instead.
 // Warnings about unusual but harmless headers are let through.
 void OnEmitMessage(j_common_ptr cinfo, int level) {
-    if (level >= 0) return;  // trace output
+    if (level >= 0)
+        return;  // trace output
     switch (cinfo->err->msg_code) {
         case JWRN_ADOBE_XFORM:
         case JWRN_JFIF_MAJOR:
@@ -79,13 +81,13 @@ void OnEmitMessage(j_common_ptr cinfo, int level) {
 }
 
 void OnProgress(j_common_ptr cinfo) {
-    if (!cinfo->is_decompressor) return;
+    if (!cinfo->is_decompressor)
+        return;
     auto* progress = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > progress->maxScans) {
         auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        std::snprintf(err->message, sizeof(err->message), "more than %d scans",
-                      progress->maxScans);
+        std::snprintf(err->message, sizeof(err->message), "more than %d scans", progress->maxScans);
         FailWith(cinfo);
     }
 }
@@ -113,7 +115,8 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
 
 void SkipInputData(j_decompress_ptr cinfo, long count) {
     auto* s = reinterpret_cast<SourceManager*>(cinfo->src);
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     const auto k = static_cast<uint64_t>(count);
     if (k <= s->pub.bytes_in_buffer) {
         s->pub.next_input_byte += k;
@@ -150,7 +153,8 @@ void AttachSource(JpegJob& job, ByteSource& src) {
 // The smallest DCT scale n/8 whose output still covers the target in both
 // directions.
 void ChooseScale(j_decompress_ptr cinfo, PictureSize target) {
-    if (target.width <= 0 || target.height <= 0) return;
+    if (target.width <= 0 || target.height <= 0)
+        return;
     for (unsigned n = 1; n < 8; ++n) {
         cinfo->scale_num = n;
         cinfo->scale_denom = 8;
@@ -181,7 +185,8 @@ void CmykRowToPixels(const JSAMPLE* cmyk, uint32_t* pixels, JDIMENSION width, bo
 // Holds no object with a destructor: libjpeg longjmps back into it.
 bool RunDecode(JpegJob& job, ByteSource& src, const DecodeOptions& options, DecodedPicture& out) {
     j_decompress_ptr cinfo = &job.cinfo;
-    if (setjmp(job.err.jump)) return false;
+    if (setjmp(job.err.jump))
+        return false;
 
     jpeg_create_decompress(cinfo);
     job.created = true;
@@ -215,7 +220,8 @@ bool RunDecode(JpegJob& job, ByteSource& src, const DecodeOptions& options, Deco
         std::snprintf(job.err.message, sizeof(job.err.message), "out of memory");
         return false;
     }
-    if (cmyk) job.cmykRow.resize(static_cast<size_t>(width) * 4);
+    if (cmyk)
+        job.cmykRow.resize(static_cast<size_t>(width) * 4);
 
     while (cinfo->output_scanline < cinfo->output_height) {
         const JDIMENSION y = cinfo->output_scanline;
@@ -229,7 +235,8 @@ bool RunDecode(JpegJob& job, ByteSource& src, const DecodeOptions& options, Deco
             CmykRowToPixels(job.cmykRow.data(), line, width, cinfo->saw_Adobe_marker);
         } else {
             // The fourth byte of BGRX output is left undefined.
-            for (JDIMENSION x = 0; x < width; ++x) line[x] |= 0xFF000000u;
+            for (JDIMENSION x = 0; x < width; ++x)
+                line[x] |= 0xFF000000u;
         }
     }
     jpeg_finish_decompress(cinfo);

@@ -27,7 +27,8 @@ constexpr size_t kSignatureBytes = 16;
 
 const PictureCodec* FindCodec(std::span<const uint8_t> head) {
     for (const PictureCodec& c : kCodecs) {
-        if (c.matches(head)) return &c;
+        if (c.matches(head))
+            return &c;
     }
     return nullptr;
 }
@@ -65,7 +66,8 @@ bool DecodePicture(ByteSource& src, const DecodeOptions& options, DecodedPicture
     if (!ok) {
         out.bitmap.Destroy();
         out.mask.clear();
-        if (out.error.empty()) out.error = "cannot decode picture";
+        if (out.error.empty())
+            out.error = "cannot decode picture";
     }
     return ok;
 }

@@ -220,10 +220,10 @@ ArchiveResult SelfExtractor::ReadTrailer(const std::string& path) {
         return ArcNothingToShow;
     }
 
-    // Entries are read last-to-first; each takes at least 12 bytes, which bounds
-    // how many a file of this size can hold.
+    // Entries are read last-to-first. The count comes from the file: reserve for
+    // an ordinary show only, and let a forged count end at the start of the file.
     std::vector<std::unique_ptr<SEFileInfo>> entries;
-    entries.reserve(static_cast<size_t>(std::clamp<int64_t>(count, 0, size / 12)));
+    entries.reserve(static_cast<size_t>(std::clamp<int32_t>(count, 0, 1 << 16)));
     for (int32_t k = 0; k < count; ++k) {
         auto info = std::make_unique<SEFileInfo>();
         uint32_t name_length = 0;

@@ -14,9 +14,11 @@ Rect ClipToBitmap(const Rect& r, const CDisplayDib& dib) {
 
 void FillArea(CDisplayDib& dib, const Rect& area, COLORREF color) {
     const Rect r = ClipToBitmap(area, dib);
-    if (r.IsEmpty()) return;
+    if (r.IsEmpty())
+        return;
     const uint32_t pixel = PixelFromColor(color);
-    for (int y = r.top; y < r.bottom; ++y) std::fill(dib.GetLine(y) + r.left, dib.GetLine(y) + r.right, pixel);
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill(dib.GetLine(y) + r.left, dib.GetLine(y) + r.right, pixel);
 }
 
 // Copies `src` 1:1 over `dst` at (x, y), leaving the pixels under transparent ones
@@ -24,7 +26,8 @@ void FillArea(CDisplayDib& dib, const Rect& area, COLORREF color) {
 void BlitWithMask(CDisplayDib& dst, int x, int y, const CDisplayDib& src,
                   const std::vector<uint8_t>& mask) {
     const Rect r = ClipToBitmap(Rect::FromXYWH(x, y, src.GetWidth(), src.GetHeight()), dst);
-    if (r.IsEmpty()) return;
+    if (r.IsEmpty())
+        return;
     const bool masked = mask.size() == static_cast<size_t>(src.GetWidth()) * src.GetHeight();
     for (int dy = r.top; dy < r.bottom; ++dy) {
         const int sy = dy - y;
@@ -37,7 +40,8 @@ void BlitWithMask(CDisplayDib& dst, int x, int y, const CDisplayDib& src,
         }
         const uint8_t* m = mask.data() + static_cast<size_t>(sy) * src.GetWidth() + (r.left - x);
         for (int i = 0; i < count; ++i) {
-            if (m[i]) to[i] = from[i];
+            if (m[i])
+                to[i] = from[i];
         }
     }
 }
@@ -51,20 +55,24 @@ std::mutex& PictureLock() {
 
 CAnimatedPicture::CAnimatedPicture() = default;
 
-CAnimatedPicture::~CAnimatedPicture() { Unload(); }
+CAnimatedPicture::~CAnimatedPicture() {
+    Unload();
+}
 
 bool CAnimatedPicture::LoadFromMemory(std::span<const uint8_t> data) {
     Unload();
     DataSize = data.size();
     const bool ok = HasGifSignature(data) ? LoadGif(data) : LoadStill(data);
-    if (!ok) Unload();
+    if (!ok)
+        Unload();
     return ok;
 }
 
 bool CAnimatedPicture::LoadFromFileRange(const std::string& path, uint64_t offset, uint64_t size) {
     Unload();
     std::vector<uint8_t> bytes;
-    if (!ReadFileRange(path, offset, size, bytes)) return false;
+    if (!ReadFileRange(path, offset, size, bytes))
+        return false;
     return LoadFromMemory(bytes);
 }
 
@@ -72,13 +80,15 @@ bool CAnimatedPicture::LoadFromFile(const std::string& path) {
     Unload();
     FileRangeSource file;
     std::vector<uint8_t> bytes;
-    if (!file.OpenWhole(path) || !ReadAllBytes(file, bytes)) return false;
+    if (!file.OpenWhole(path) || !ReadAllBytes(file, bytes))
+        return false;
     return LoadFromMemory(bytes);
 }
 
 bool CAnimatedPicture::LoadStill(std::span<const uint8_t> data) {
     DecodedPicture decoded;
-    if (!DecodePicture(data, DecodeOptions{}, decoded)) return false;
+    if (!DecodePicture(data, DecodeOptions{}, decoded))
+        return false;
     auto picture = std::make_unique<Frame>();
     picture->width = decoded.bitmap.GetWidth();
     picture->height = decoded.bitmap.GetHeight();
@@ -95,7 +105,8 @@ bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data) {
     IsGif = 1;
     // Nothing is read before the data is known to hold the screen descriptor and
     // the colour table it announces.
-    if (!ReadGifHeader(data, header_)) return false;
+    if (!ReadGifHeader(data, header_))
+        return false;
     GlobalColorTableSize = header_.GlobalColorTableSize;
     Width = header_.Width;
     Height = header_.Height;
@@ -103,13 +114,16 @@ bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data) {
 
     ParsePos = header_.Size();
     int blocks = 0;
-    for (size_t pos = ParsePos; WalkGraphicBlock(data, pos, nullptr);) ++blocks;
-    if (blocks == 0) return false;
+    for (size_t pos = ParsePos; WalkGraphicBlock(data, pos, nullptr);)
+        ++blocks;
+    if (blocks == 0)
+        return false;
 
     if (blocks == 1) {
         // A still GIF: the whole data as one picture, at the screen descriptor's size.
         DecodedPicture decoded;
-        if (!DecodePicture(data, DecodeOptions{}, decoded)) return false;
+        if (!DecodePicture(data, DecodeOptions{}, decoded))
+            return false;
         auto picture = std::make_unique<Frame>();
         picture->width = decoded.bitmap.GetWidth();
         picture->height = decoded.bitmap.GetHeight();
@@ -126,9 +140,11 @@ bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data) {
     GifFrameInfo info;
     while (SplitGifFrames(data, frameGif, info)) {
         DecodedPicture decoded;
-        if (!DecodePicture(frameGif, options, decoded)) continue;
+        if (!DecodePicture(frameGif, options, decoded))
+            continue;
         pixels += static_cast<uint64_t>(decoded.bitmap.GetWidth()) * decoded.bitmap.GetHeight();
-        if (pixels > kMaxAnimationPixels) return false;
+        if (pixels > kMaxAnimationPixels)
+            return false;
         Frame frame;
         frame.picture = std::move(decoded.bitmap);
         frame.mask = std::move(decoded.mask);
@@ -141,7 +157,8 @@ bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data) {
         frame.transparent = info.Transparent;
         Frames.push_back(std::move(frame));
     }
-    if (Frames.empty()) return false;
+    if (Frames.empty())
+        return false;
     return PrepareFrameDC(Width, Height);
 }
 
@@ -149,16 +166,19 @@ bool CAnimatedPicture::SplitGifFrames(std::span<const uint8_t> data, std::vector
                                       GifFrameInfo& info) {
     const size_t start = ParsePos;
     size_t end = start;
-    if (!WalkGraphicBlock(data, end, &info)) return false;
+    if (!WalkGraphicBlock(data, end, &info))
+        return false;
     frameGif = MakeOneFrameGif(data, header_, start, end);
     ParsePos = end;
     return !frameGif.empty();
 }
 
 bool CAnimatedPicture::PrepareFrameDC(int width, int height) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0)
+        return false;
     CDisplayDib buffer;
-    if (!buffer.Create(width, height)) return false;
+    if (!buffer.Create(width, height))
+        return false;
     BackgroundColor = kButtonFaceColor;
     std::lock_guard<std::mutex> lock(PictureLock());
     frameBuffer_ = std::move(buffer);
@@ -167,22 +187,27 @@ bool CAnimatedPicture::PrepareFrameDC(int width, int height) {
     return true;
 }
 
-bool CAnimatedPicture::IsAnimated() const { return IsGif && Frames.size() > 1; }
+bool CAnimatedPicture::IsAnimated() const {
+    return IsGif && Frames.size() > 1;
+}
 
 int CAnimatedPicture::FrameDelayMs(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= Frames.size()) return 0;
+    if (index < 0 || static_cast<size_t>(index) >= Frames.size())
+        return 0;
     return DelayToMs(Frames[static_cast<size_t>(index)].delay);
 }
 
 bool CAnimatedPicture::Draw() {
-    if (!DCReady) return false;
+    if (!DCReady)
+        return false;
     if (IsAnimated()) {
         // A second start must not leave the first thread running unowned.
         Stop();
         thread_ = std::thread(&CAnimatedPicture::AnimationThread, this);
         return false;
     }
-    if (!Picture) return false;
+    if (!Picture)
+        return false;
     {
         std::lock_guard<std::mutex> lock(PictureLock());
         const Frame& p = *Picture;
@@ -208,7 +233,8 @@ void CAnimatedPicture::Stop() {
     if (thread_.joinable()) {
         // Only the invalidate callback could call in from the thread itself; it is
         // told to end and joined by the next Stop from outside.
-        if (thread_.get_id() == std::this_thread::get_id()) return;
+        if (thread_.get_id() == std::this_thread::get_id())
+            return;
         thread_.join();
     }
     StopRequested = 0;
@@ -240,17 +266,20 @@ void CAnimatedPicture::SetPaintRect(const Rect* rect) {
 
 void CAnimatedPicture::PaintFrame(DrawContext& dc) {
     std::lock_guard<std::mutex> lock(PictureLock());
-    if (!frameBuffer_.IsEmpty()) frameBuffer_.DrawEx(dc, &PaintRect, nullptr);
+    if (!frameBuffer_.IsEmpty())
+        frameBuffer_.DrawEx(dc, &PaintRect, nullptr);
     FrameReady = 0;
 }
 
 void CAnimatedPicture::OnPaint(DrawContext& dc) {
-    if (PaintEnabled) PaintFrame(dc);
+    if (PaintEnabled)
+        PaintFrame(dc);
 }
 
 void CAnimatedPicture::DrawFrameAt(DrawContext& dc, const Rect* dst, int index) {
     std::lock_guard<std::mutex> lock(PictureLock());
-    if (Frames.empty() || Width <= 0 || Height <= 0) return;
+    if (Frames.empty() || Width <= 0 || Height <= 0)
+        return;
     const Rect target = dst ? *dst : PaintRect;
     index = std::clamp(index, 0, static_cast<int>(Frames.size()) - 1);
     CurrentFrame = index;
@@ -258,7 +287,8 @@ void CAnimatedPicture::DrawFrameAt(DrawContext& dc, const Rect* dst, int index) 
     // The picture's whole area, holding first what `dc` shows under it, so that
     // transparent pixels keep it; the frame goes in at its own place.
     CDisplayDib area;
-    if (!area.Create(Width, Height)) return;
+    if (!area.Create(Width, Height))
+        return;
     DrawContext areaDc(area);
     areaDc.StretchCopy(Rect{0, 0, Width, Height}, dc.Target(), PaintRect);
     const Frame& frame = Frames[static_cast<size_t>(index)];
@@ -282,7 +312,8 @@ bool CAnimatedPicture::WaitOrStop(int ms) {
 void CAnimatedPicture::AnimationLoop() {
     std::unique_lock<std::mutex> lock(PictureLock());
     const int count = static_cast<int>(Frames.size());
-    if (count == 0) return;
+    if (count == 0)
+        return;
 
     // The show may have rewound the animation: undo what the frame it stopped on
     // left behind.
@@ -296,14 +327,17 @@ void CAnimatedPicture::AnimationLoop() {
     }
 
     while (!StopRequested) {
-        const Frame& frame = Frames[static_cast<size_t>(std::clamp(CurrentFrame.load(), 0, count - 1))];
-        if (frame.disposal == 3) SaveUnder(frame);
+        const Frame& frame =
+            Frames[static_cast<size_t>(std::clamp(CurrentFrame.load(), 0, count - 1))];
+        if (frame.disposal == 3)
+            SaveUnder(frame);
         RenderFrame(frame);
         FrameReady = 1;
         lock.unlock();
         Notify(PaintRect);
 
-        if (StopRequested || WaitOrStop(DelayToMs(frame.delay))) return;
+        if (StopRequested || WaitOrStop(DelayToMs(frame.delay)))
+            return;
         lock.lock();
 
         if (frame.disposal == 2) {
@@ -338,7 +372,8 @@ void CAnimatedPicture::SaveUnder(const Frame& frame) {
     hasSaved_ = false;
     const Rect r = ClipToBitmap(Rect::FromXYWH(frame.left, frame.top, frame.width, frame.height),
                                 frameBuffer_);
-    if (r.IsEmpty() || !saveBuffer_.Create(r.Width(), r.Height())) return;
+    if (r.IsEmpty() || !saveBuffer_.Create(r.Width(), r.Height()))
+        return;
     for (int y = r.top; y < r.bottom; ++y) {
         const uint32_t* from = frameBuffer_.GetLine(y) + r.left;
         std::copy(from, from + r.Width(), saveBuffer_.GetLine(y - r.top));
@@ -348,7 +383,8 @@ void CAnimatedPicture::SaveUnder(const Frame& frame) {
 }
 
 void CAnimatedPicture::RestoreSaved() {
-    if (!hasSaved_) return;
+    if (!hasSaved_)
+        return;
     for (int y = savedRect_.top; y < savedRect_.bottom; ++y) {
         const uint32_t* from = saveBuffer_.GetLine(y - savedRect_.top);
         std::copy(from, from + savedRect_.Width(), frameBuffer_.GetLine(y) + savedRect_.left);
@@ -358,7 +394,8 @@ void CAnimatedPicture::RestoreSaved() {
 }
 
 void CAnimatedPicture::Notify(const Rect& rect) {
-    if (invalidate_) invalidate_(rect);
+    if (invalidate_)
+        invalidate_(rect);
 }
 
 }  // namespace glowmere

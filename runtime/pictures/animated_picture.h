@@ -40,7 +40,7 @@ inline constexpr COLORREF kButtonFaceColor = 0xF0F0F0;
 inline constexpr uint64_t kMaxAnimationPixels = 4 * kMaxPicturePixels;
 
 class CAnimatedPicture {
-public:
+  public:
     // One GIF frame, or the single picture of a still load.
     struct Frame {
         CDisplayDib picture;
@@ -128,7 +128,7 @@ public:
     std::atomic<int> StopRequested{0};
     std::atomic<int> DCReady{0};
 
-private:
+  private:
     bool LoadGif(std::span<const uint8_t> data);
     bool LoadStill(std::span<const uint8_t> data);
     // The next frame after ParsePos as a stand-alone one-frame GIF.

@@ -28,8 +28,10 @@ struct Ratio {
 // The smaller of SW / w and SH / h (the height ratio when both are equal); 1 when
 // either size is empty.
 Ratio FitRatio(int64_t w, int64_t h, int64_t sw, int64_t sh) {
-    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return Ratio{};
-    if (sw * h < sh * w) return Ratio{sw, w};
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+        return Ratio{};
+    if (sw * h < sh * w)
+        return Ratio{sw, w};
     return Ratio{sh, h};
 }
 
@@ -41,7 +43,8 @@ PictureExtent ScaleBy(int64_t w, int64_t h, Ratio f, int sw, int sh) {
 }
 
 int ResizeModelOf(const PictureLoadJob& job) {
-    if (job.Preview) return ResizeZoomAndShrink;
+    if (job.Preview)
+        return ResizeZoomAndShrink;
     return job.JobSettings ? job.JobSettings->PictureResize : ResizeNone;
 }
 
@@ -51,9 +54,11 @@ bool RandomPositionOf(const PictureLoadJob& job) {
 
 // Brings the decoded picture in `target` to exactly w x h.
 bool ResampleTo(CDisplayDib& target, PictureExtent size) {
-    if (target.GetWidth() == size.width && target.GetHeight() == size.height) return true;
+    if (target.GetWidth() == size.width && target.GetHeight() == size.height)
+        return true;
     CDisplayDib resized;
-    if (!ResizeBilinear(target, size.width, size.height, resized)) return false;
+    if (!ResizeBilinear(target, size.width, size.height, resized))
+        return false;
     target = std::move(resized);
     return true;
 }
@@ -69,19 +74,22 @@ bool DecodeStill(ByteSource& src, int screenW, int screenH, int model, CDisplayD
         return PictureSize{fitted.width, fitted.height};
     };
     DecodedPicture decoded;
-    if (!DecodePicture(src, options, decoded)) return false;
+    if (!DecodePicture(src, options, decoded))
+        return false;
     original = PictureExtent{decoded.originalWidth, decoded.originalHeight};
     target = std::move(decoded.bitmap);
     return true;
 }
 
 void PaintBackground(const PictureLoadJob& job) {
-    if (!job.TargetDC) return;
+    if (!job.TargetDC)
+        return;
     const int sw = job.ScreenWidth, sh = job.ScreenHeight;
     DrawContext dc(*job.TargetDC);
     if (job.UseBgImage && job.BgImage) {
         const Rect screen{0, 0, sw, sh};
-        if (job.BgImage->DrawEx(dc, &screen, nullptr)) return;
+        if (job.BgImage->DrawEx(dc, &screen, nullptr))
+            return;
     }
     const BackgroundRecord group = job.Group ? *job.Group : BackgroundRecord{};
     if (group.Gradient) {
@@ -92,7 +100,8 @@ void PaintBackground(const PictureLoadJob& job) {
 }
 
 bool RunLoad(PictureLoadJob& job) {
-    if (!job.Target) return false;
+    if (!job.Target)
+        return false;
     const int sw = job.ScreenWidth, sh = job.ScreenHeight;
     const int model = ResizeModelOf(job);
     PictureExtent size;
@@ -108,26 +117,32 @@ bool RunLoad(PictureLoadJob& job) {
         }
     } else {
         job.IsAnimated = 0;
-        if (!job.Member) return false;
+        if (!job.Member)
+            return false;
         // Exactly the member's bytes, and only when they lie inside the file.
         FileRangeSource file;
-        if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size)) return false;
+        if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size))
+            return false;
         PictureExtent original;
         if (DetectPictureFormat(file) == PictureFormat::Gif && job.Control) {
             // Only a GIF can be animated; its bytes are read once and decoded once,
             // by the control (animated) or as a still.
             std::vector<uint8_t> bytes;
-            if (!ReadAllBytes(file, bytes)) return false;
+            if (!ReadAllBytes(file, bytes))
+                return false;
             if (LoadAnimatedGif(*job.Control, bytes)) {
                 job.IsAnimated = 1;
                 original = PictureExtent{job.Control->Width, job.Control->Height};
             } else {
                 MemoryByteSource memory(bytes);
-                if (!DecodeStill(memory, sw, sh, model, *job.Target, original)) return false;
+                if (!DecodeStill(memory, sw, sh, model, *job.Target, original))
+                    return false;
             }
         } else {
-            if (job.Control) job.Control->Unload();
-            if (!DecodeStill(file, sw, sh, model, *job.Target, original)) return false;
+            if (job.Control)
+                job.Control->Unload();
+            if (!DecodeStill(file, sw, sh, model, *job.Target, original))
+                return false;
         }
         size = FitPictureSize(original.width, original.height, sw, sh, model);
     }
@@ -146,12 +161,15 @@ bool RunLoad(PictureLoadJob& job) {
 }
 
 bool RunBackgroundLoad(PictureLoadJob& job) {
-    if (!job.Target || !job.Member) return false;
+    if (!job.Target || !job.Member)
+        return false;
     const int sw = job.ScreenWidth, sh = job.ScreenHeight;
     FileRangeSource file;
-    if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size)) return false;
+    if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size))
+        return false;
     PictureExtent original;
-    if (!DecodeStill(file, sw, sh, ResizeZoomAndShrink, *job.Target, original)) return false;
+    if (!DecodeStill(file, sw, sh, ResizeZoomAndShrink, *job.Target, original))
+        return false;
     // The image is always stretched over the whole screen; the fitted size only sets
     // the resolution it is kept at.
     const PictureExtent size =
@@ -191,11 +209,15 @@ PictureExtent FitPictureSize(int w, int h, int screenW, int screenH, int model) 
 Point PlacePicture(int w, int h, int screenW, int screenH, bool randomPosition) {
     Point p;
     if (randomPosition) {
-        if (screenW > w) p.x = CrtRand() % (screenW - w);
-        if (screenH > h) p.y = CrtRand() % (screenH - h);
+        if (screenW > w)
+            p.x = CrtRand() % (screenW - w);
+        if (screenH > h)
+            p.y = CrtRand() % (screenH - h);
     } else {
-        if (screenW > w) p.x = (screenW - w) / 2;
-        if (screenH > h) p.y = (screenH - h) / 2;
+        if (screenW > w)
+            p.x = (screenW - w) / 2;
+        if (screenH > h)
+            p.y = (screenH - h) / 2;
     }
     return p;
 }
@@ -232,7 +254,8 @@ void ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture
     if (animated && control) {
         control->DrawFrameAt(dc, nullptr, 0);
     } else {
-        const Rect r = Rect::FromXYWH(left, top, loadedPicture.GetWidth(), loadedPicture.GetHeight());
+        const Rect r =
+            Rect::FromXYWH(left, top, loadedPicture.GetWidth(), loadedPicture.GetHeight());
         loadedPicture.DrawEx(dc, &r, nullptr);
     }
     nextFrame = composeBuffer;
@@ -245,7 +268,8 @@ int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes) {
         control.Unload();
         return 0;
     }
-    if (!control.LoadFromMemory(bytes)) return 0;
+    if (!control.LoadFromMemory(bytes))
+        return 0;
     if (!control.IsAnimated()) {
         control.Unload();
         return 0;

@@ -40,8 +40,12 @@ LitCount CountLit(const CDisplayDib& dib, const Region& allowed) {
 
 class QtTextDrawerTest : public ::testing::Test {
   protected:
-    // Fonts need a GUI application.
-    void SetUp() override { testing::EnsureQApplication(); }
+    // Fonts need a GUI application; without a display it runs offscreen.
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        testing::EnsureQApplication();
+    }
     QtTextDrawer drawer;
 };
 

@@ -10,6 +10,10 @@ inline QApplication& EnsureQApplication() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return *app;
     }
+    // Tests never put windows on a real display, whoever started them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};

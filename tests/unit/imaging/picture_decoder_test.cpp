@@ -22,31 +22,36 @@ using fixtures::Px;
 
 // A private folder for the test's files, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
         pattern += "/imaging-test-XXXXXX";
         path_ = mkdtemp(pattern.data()) ? pattern : "";
     }
     ~TempDir() {
-        for (const std::string& f : files_) ::unlink(f.c_str());
-        if (!path_.empty()) ::rmdir(path_.c_str());
+        for (const std::string& f : files_)
+            ::unlink(f.c_str());
+        if (!path_.empty())
+            ::rmdir(path_.c_str());
     }
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string p = File(name);
-        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         files_.push_back(p);
         return p;
     }
 
-private:
+  private:
     std::string path_;
     std::vector<std::string> files_;
 };
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 int MaxChannelDifference(const CDisplayDib& a, const CDisplayDib& b) {
     int worst = 0;
@@ -65,7 +70,8 @@ int MaxChannelDifference(const CDisplayDib& a, const CDisplayDib& b) {
 bool AllOpaque(const CDisplayDib& dib) {
     for (int y = 0; y < dib.GetHeight(); ++y) {
         for (int x = 0; x < dib.GetWidth(); ++x) {
-            if ((dib.GetPixel(x, y) >> 24) != 0xFF) return false;
+            if ((dib.GetPixel(x, y) >> 24) != 0xFF)
+                return false;
         }
     }
     return true;
@@ -136,7 +142,8 @@ TEST(JpegDecoder, DecodesEveryColourKindToOpaqueBgrPixels) {
     const uint32_t p = grey.bitmap.GetPixel(10, 40);
     EXPECT_EQ(p & 0xFF, (p >> 8) & 0xFF);
     EXPECT_EQ(p & 0xFF, (p >> 16) & 0xFF);
-    EXPECT_NEAR(static_cast<int>(p & 0xFF), static_cast<int>((pattern.GetPixel(10, 40) >> 8) & 0xFF), 8);
+    EXPECT_NEAR(static_cast<int>(p & 0xFF),
+                static_cast<int>((pattern.GetPixel(10, 40) >> 8) & 0xFF), 8);
 }
 
 TEST(JpegDecoder, ShrinksWhileDecodingOnlyAsFarAsTheTargetAllows) {
@@ -203,7 +210,8 @@ TEST(JpegDecoder, DamagedDataFailsCleanly) {
 
     // Cut anywhere: in the headers, in the scan, just before the end marker.
     for (size_t cut : {size_t{2}, size_t{20}, good.size() / 3, good.size() / 2, good.size() - 2}) {
-        const std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+        const std::vector<uint8_t> truncated(good.begin(),
+                                             good.begin() + static_cast<ptrdiff_t>(cut));
         EXPECT_FALSE(DecodePicture(truncated, DecodeOptions{}, out)) << "cut at " << cut;
         EXPECT_TRUE(out.bitmap.IsEmpty());
         EXPECT_FALSE(out.error.empty());
@@ -211,14 +219,16 @@ TEST(JpegDecoder, DamagedDataFailsCleanly) {
 
     // Garbage in the middle of the entropy-coded data: libjpeg only warns, we refuse.
     std::vector<uint8_t> corrupt = good;
-    for (size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i) corrupt[i] = 0xFF;
+    for (size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i)
+        corrupt[i] = 0xFF;
     EXPECT_FALSE(DecodePicture(corrupt, DecodeOptions{}, out));
 
     // Random bytes behind a JPEG signature.
     std::mt19937 rng(7);
     for (int round = 0; round < 50; ++round) {
         std::vector<uint8_t> noise(200 + round * 13);
-        for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+        for (uint8_t& b : noise)
+            b = static_cast<uint8_t>(rng());
         noise[0] = 0xFF;
         noise[1] = 0xD8;
         EXPECT_FALSE(DecodePicture(noise, DecodeOptions{}, out));
@@ -273,16 +283,19 @@ TEST(GifDecoder, ReadsInterlacedRowsIntoPlace) {
     spec.width = 3;
     spec.height = 11;
     spec.palette.clear();
-    for (uint32_t i = 0; i < 11; ++i) spec.palette.push_back(i * 0x101010);
+    for (uint32_t i = 0; i < 11; ++i)
+        spec.palette.push_back(i * 0x101010);
     fixtures::GifFrameSpec f;
     f.width = 3;
     f.height = 11;
     f.interlace = true;
-    for (int y = 0; y < 11; ++y) f.indices.insert(f.indices.end(), 3, static_cast<uint8_t>(y));
+    for (int y = 0; y < 11; ++y)
+        f.indices.insert(f.indices.end(), 3, static_cast<uint8_t>(y));
     spec.frames = {f};
     DecodedPicture out;
     ASSERT_TRUE(DecodePicture(fixtures::MakeGif(spec), DecodeOptions{}, out)) << out.error;
-    for (int y = 0; y < 11; ++y) EXPECT_EQ(out.bitmap.GetPixel(2, y), Px(y * 0x101010u)) << y;
+    for (int y = 0; y < 11; ++y)
+        EXPECT_EQ(out.bitmap.GetPixel(2, y), Px(y * 0x101010u)) << y;
     EXPECT_TRUE(out.mask.empty());
 }
 
@@ -292,7 +305,8 @@ TEST(GifDecoder, RefusesHugeScreensAndDamagedData) {
     spec.height = 8;
     spec.palette = {0x000000, 0xFFFFFF};
     fixtures::GifFrameSpec f = fixtures::SolidFrame(0, 0, 8, 8, 1);
-    for (size_t i = 0; i < f.indices.size(); i += 3) f.indices[i] = 0;
+    for (size_t i = 0; i < f.indices.size(); i += 3)
+        f.indices[i] = 0;
     spec.frames = {f};
     const std::vector<uint8_t> good = fixtures::MakeGif(spec);
     DecodedPicture out;
@@ -305,7 +319,8 @@ TEST(GifDecoder, RefusesHugeScreensAndDamagedData) {
     EXPECT_TRUE(out.bitmap.IsEmpty());
 
     for (size_t cut = 6; cut < good.size() - 1; cut += 3) {
-        const std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+        const std::vector<uint8_t> truncated(good.begin(),
+                                             good.begin() + static_cast<ptrdiff_t>(cut));
         EXPECT_FALSE(DecodePicture(truncated, DecodeOptions{}, out)) << "cut at " << cut;
     }
 
@@ -319,7 +334,8 @@ TEST(GifDecoder, RefusesHugeScreensAndDamagedData) {
     std::mt19937 rng(11);
     for (int round = 0; round < 50; ++round) {
         std::vector<uint8_t> noise(100 + round * 17);
-        for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+        for (uint8_t& b : noise)
+            b = static_cast<uint8_t>(rng());
         std::memcpy(noise.data(), "GIF89a", 6);
         // Any result, but no crash, and a failure never leaves pixels behind.
         const bool ok = DecodePicture(noise, DecodeOptions{}, out);
@@ -344,8 +360,13 @@ TEST(FileRangeSource, ReadsOnlyItsRangeAndOnlyInsideTheFile) {
         uint64_t offset, size;
         bool ok;
     } ranges[] = {
-        {0, 14, true}, {14, 0, true}, {10, 4, true}, {10, 5, false}, {15, 0, false},
-        {1, ~uint64_t{0}, false}, {~uint64_t{0}, 2, false},
+        {0, 14, true},
+        {14, 0, true},
+        {10, 4, true},
+        {10, 5, false},
+        {15, 0, false},
+        {1, ~uint64_t{0}, false},
+        {~uint64_t{0}, 2, false},
     };
     for (const Range& r : ranges) {
         EXPECT_EQ(src.Open(path, r.offset, r.size), r.ok) << r.offset << "+" << r.size;

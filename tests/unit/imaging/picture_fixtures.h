@@ -63,7 +63,8 @@ inline std::vector<uint8_t> MakeJpeg(const CDisplayDib& picture, int quality = 9
     }
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+    if (kind == JpegKind::Progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row(static_cast<size_t>(picture.GetWidth()) * 4);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -137,7 +138,8 @@ inline std::vector<uint8_t> MakeManyScanJpeg(int w, int h, int refinementBits) {
     std::vector<uint8_t> row(static_cast<size_t>(w));
     while (cinfo.next_scanline < cinfo.image_height) {
         for (int x = 0; x < w; ++x) {
-            row[static_cast<size_t>(x)] = static_cast<uint8_t>((x * 7 + cinfo.next_scanline * 13) & 0xFF);
+            row[static_cast<size_t>(x)] =
+                static_cast<uint8_t>((x * 7 + cinfo.next_scanline * 13) & 0xFF);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -181,7 +183,8 @@ inline std::vector<uint8_t> MakeGif(const GifSpec& spec) {
     std::vector<uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
-    if (!gif) return {};
+    if (!gif)
+        return {};
     EGifSetGifVersion(gif, true);
     GifColorType colors[256] = {};
     for (size_t i = 0; i < spec.palette.size() && i < 256; ++i) {
@@ -198,14 +201,16 @@ inline std::vector<uint8_t> MakeGif(const GifSpec& spec) {
         EGifPutExtensionBlock(gif, 3, loop);
         EGifPutExtensionTrailer(gif);
     }
-    if (spec.comment) EGifPutComment(gif, "made by a test");
+    if (spec.comment)
+        EGifPutComment(gif, "made by a test");
     for (const GifFrameSpec& f : spec.frames) {
         if (f.delay >= 0 || f.transparentIndex >= 0) {
             GraphicsControlBlock gcb{};
             gcb.DisposalMode = f.disposal;
             gcb.UserInputFlag = false;
             gcb.DelayTime = f.delay < 0 ? 0 : f.delay;
-            gcb.TransparentColor = f.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : f.transparentIndex;
+            gcb.TransparentColor =
+                f.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : f.transparentIndex;
             GifByteType ext[4];
             EGifGCBToExtension(&gcb, ext);
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
@@ -221,10 +226,12 @@ inline std::vector<uint8_t> MakeGif(const GifSpec& spec) {
         if (f.interlace) {
             const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass) {
-                for (int y = start[pass]; y < f.height; y += step[pass]) putRow(y);
+                for (int y = start[pass]; y < f.height; y += step[pass])
+                    putRow(y);
             }
         } else {
-            for (int y = 0; y < f.height; ++y) putRow(y);
+            for (int y = 0; y < f.height; ++y)
+                putRow(y);
         }
     }
     EGifCloseFile(gif, &error);
@@ -247,6 +254,8 @@ inline GifFrameSpec SolidFrame(int left, int top, int w, int h, uint8_t index, i
 }
 
 // The pixel value a CDisplayDib holds for 0xRRGGBB.
-constexpr uint32_t Px(uint32_t rgb) { return 0xFF000000u | rgb; }
+constexpr uint32_t Px(uint32_t rgb) {
+    return 0xFF000000u | rgb;
+}
 
 }  // namespace glowmere::fixtures

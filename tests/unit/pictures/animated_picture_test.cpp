@@ -26,7 +26,8 @@ template <typename Pred>
 bool WaitFor(Pred pred, int ms = 10000) {
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {
-        if (Clock::now() > until) return false;
+        if (Clock::now() > until)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -67,7 +68,8 @@ std::vector<uint8_t> TwoFrameGif(int delay) {
     spec.width = 2;
     spec.height = 1;
     spec.palette = {0x000000, kRed, kGreen};
-    spec.frames = {fixtures::SolidFrame(0, 0, 2, 1, 1, delay), fixtures::SolidFrame(0, 0, 2, 1, 2, delay)};
+    spec.frames = {fixtures::SolidFrame(0, 0, 2, 1, 1, delay),
+                   fixtures::SolidFrame(0, 0, 2, 1, 2, delay)};
     return fixtures::MakeGif(spec);
 }
 
@@ -256,7 +258,8 @@ TEST(AnimatedPicture, DrawFrameAtPutsTheFrameAtItsOwnPlaceOverWhatIsThere) {
     CDisplayDib target;
     target.Create(20, 20);
     for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 20; ++x) target.SetPixel(x, y, Px(kBlue));
+        for (int x = 0; x < 20; ++x)
+            target.SetPixel(x, y, Px(kBlue));
     }
     DrawContext dc(target);
     control.DrawFrameAt(dc, nullptr, 1);
@@ -328,7 +331,8 @@ TEST(AnimatedPicture, DamagedGifsNeverCrashTheControl) {
     spec.palette = {0x000000, kRed, kGreen, kBlue};
     spec.loopExtension = true;
     spec.comment = true;
-    spec.frames = {fixtures::SolidFrame(0, 0, 6, 5, 1, 5, 2), fixtures::SolidFrame(1, 1, 3, 3, 2, 5, 3),
+    spec.frames = {fixtures::SolidFrame(0, 0, 6, 5, 1, 5, 2),
+                   fixtures::SolidFrame(1, 1, 3, 3, 2, 5, 3),
                    fixtures::SolidFrame(4, 4, 5, 5, 3, 5, 1)};  // reaches past the screen
     const std::vector<uint8_t> good = fixtures::MakeGif(spec);
     CAnimatedPicture control;
@@ -343,7 +347,8 @@ TEST(AnimatedPicture, DamagedGifsNeverCrashTheControl) {
     std::mt19937 rng(3);
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> bad = good;
-        for (int k = 0; k < 4; ++k) bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
+        for (int k = 0; k < 4; ++k)
+            bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
         std::copy_n("GIF89a", 6, bad.begin());
         if (control.LoadFromMemory(bad) && control.IsAnimated()) {
             control.Draw();

@@ -15,34 +15,43 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
 // Signature and a 2 x 2 screen with a 2-colour global table.
-const Bytes kHeader = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
-const Bytes kApplication = Join({{0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'},
-                                 {3, 1, 0, 0, 0}});
+const Bytes kHeader = {'G',  'I', 'F', '8', '9', 'a', 2,   0,   2,  0,
+                       0x80, 0,   0,   0,   0,   0,   255, 255, 255};
+const Bytes kApplication = Join(
+    {{0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'}, {3, 1, 0, 0, 0}});
 const Bytes kComment = {0x21, 0xFE, 2, 'h', 'i', 0};
 // Delay 0x0132 = 306, disposal 3, transparent.
 const Bytes kControl = {0x21, 0xF9, 4, (3 << 2) | 1, 0x32, 0x01, 0, 0};
 const Bytes kImage = {0x2C, 1, 0, 2, 0, 3, 0, 4, 0, 0, 2, 2, 0x4C, 0x01, 0};
-const Bytes kImageWithLocalTable = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 1, 2, 3, 4, 5, 6,
-                                    2,    2, 0x4C, 0x01, 0};
-const Bytes kPlainText = Join({{0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 8, 0, 8, 8, 0, 1}, {2, 'o', 'k', 0}});
+const Bytes kImageWithLocalTable = {0x2C, 0, 0, 0, 0, 1, 0, 1,    0,    0x80, 1,
+                                    2,    3, 4, 5, 6, 2, 2, 0x4C, 0x01, 0};
+const Bytes kPlainText =
+    Join({{0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 8, 0, 8, 8, 0, 1}, {2, 'o', 'k', 0}});
 
 TEST(GifWalker, NamesBlockKindsByTheirFirstBytes) {
     struct Case {
         Bytes bytes;
         int kind;
     } cases[] = {
-        {{0x21, 0xFF}, GifBlockApplication}, {{0x21, 0xFE}, GifBlockComment},
-        {{0x21, 0xF9}, GifBlockControl},     {{0x21, 0x01}, GifBlockPlainText},
-        {{0x2C}, GifBlockImage},             {{0x3B}, GifBlockTrailer},
-        {{0x21, 0x02}, GifBlockOther},       {{0x21}, GifBlockOther},
-        {{0x00}, GifBlockOther},             {{}, GifBlockOther},
+        {{0x21, 0xFF}, GifBlockApplication},
+        {{0x21, 0xFE}, GifBlockComment},
+        {{0x21, 0xF9}, GifBlockControl},
+        {{0x21, 0x01}, GifBlockPlainText},
+        {{0x2C}, GifBlockImage},
+        {{0x3B}, GifBlockTrailer},
+        {{0x21, 0x02}, GifBlockOther},
+        {{0x21}, GifBlockOther},
+        {{0x00}, GifBlockOther},
+        {{}, GifBlockOther},
     };
-    for (const Case& c : cases) EXPECT_EQ(GifBlockKindAt(c.bytes, 0), c.kind) << c.bytes.size();
+    for (const Case& c : cases)
+        EXPECT_EQ(GifBlockKindAt(c.bytes, 0), c.kind) << c.bytes.size();
 }
 
 TEST(GifWalker, MeasuresEveryBlockKindAndRefusesBlocksBeyondTheData) {
@@ -50,9 +59,12 @@ TEST(GifWalker, MeasuresEveryBlockKindAndRefusesBlocksBeyondTheData) {
         Bytes block;
         int kind;
     } cases[] = {
-        {kApplication, GifBlockApplication}, {kComment, GifBlockComment},
-        {kControl, GifBlockControl},         {kPlainText, GifBlockPlainText},
-        {kImage, GifBlockImage},             {kImageWithLocalTable, GifBlockImage},
+        {kApplication, GifBlockApplication},
+        {kComment, GifBlockComment},
+        {kControl, GifBlockControl},
+        {kPlainText, GifBlockPlainText},
+        {kImage, GifBlockImage},
+        {kImageWithLocalTable, GifBlockImage},
         {{0x3B}, GifBlockTrailer},
     };
     for (const Case& c : cases) {
@@ -76,8 +88,15 @@ TEST(GifWalker, MeasuresEveryBlockKindAndRefusesBlocksBeyondTheData) {
 }
 
 TEST(GifWalker, WalksGraphicBlocksWithTheirValues) {
-    const Bytes data = Join({kHeader, kApplication, kComment, kControl, kComment, kImage, kPlainText,
-                             kImageWithLocalTable, {0x3B}});
+    const Bytes data = Join({kHeader,
+                             kApplication,
+                             kComment,
+                             kControl,
+                             kComment,
+                             kImage,
+                             kPlainText,
+                             kImageWithLocalTable,
+                             {0x3B}});
     GifHeader header;
     ASSERT_TRUE(ReadGifHeader(data, header));
     EXPECT_EQ(header.Width, 2);
@@ -134,7 +153,8 @@ TEST(GifWalker, CutsOutFramesThatDecodeOnTheirOwn) {
     spec.height = 4;
     spec.palette = {0x000000, 0xFF0000, 0x00FF00};
     spec.loopExtension = true;
-    spec.frames = {fixtures::SolidFrame(0, 0, 5, 4, 1, 20), fixtures::SolidFrame(2, 1, 3, 2, 2, 30, 2)};
+    spec.frames = {fixtures::SolidFrame(0, 0, 5, 4, 1, 20),
+                   fixtures::SolidFrame(2, 1, 3, 2, 2, 30, 2)};
     const Bytes gif = fixtures::MakeGif(spec);
 
     GifHeader header;

@@ -29,7 +29,7 @@ std::vector<uint32_t> Row(const CDisplayDib& dib, int y) {
 // A file laid out like a saver: other bytes, then the members one after another,
 // then more bytes.
 class SaverFile {
-public:
+  public:
     SEFileInfo Add(const std::vector<uint8_t>& member) {
         SEFileInfo info;
         info.Offset = static_cast<uint32_t>(bytes_.size());
@@ -40,7 +40,7 @@ public:
     }
     std::string Write() { return dir_.Write("show.scr", bytes_ + "file table and end marker"); }
 
-private:
+  private:
     testing::TempDir dir_;
     std::string bytes_ = "runtime program bytes";
 };
@@ -54,7 +54,8 @@ struct LoadRun {
     CAnimatedPicture control;
     PictureLoadJob job;
 
-    LoadRun(const std::string& path, const SEFileInfo* member, int screenW = 1024, int screenH = 768) {
+    LoadRun(const std::string& path, const SEFileInfo* member, int screenW = 1024,
+            int screenH = 768) {
         settings.PictureRandomPosition = 0;
         group.StartColor = 0x123456;
         compose.Create(screenW, screenH);
@@ -114,9 +115,13 @@ TEST(PicturePlacement, CentresOrDrawsAPositionFromTheThreadsRandomSource) {
         int w, h;
         Point centred;
     } cases[] = {
-        {640, 480, {192, 144}}, {1024, 512, {0, 128}}, {2000, 1000, {0, 0}}, {641, 479, {191, 144}},
+        {640, 480, {192, 144}},
+        {1024, 512, {0, 128}},
+        {2000, 1000, {0, 0}},
+        {641, 479, {191, 144}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PlacePicture(c.w, c.h, 1024, 768, false), c.centred);
+    for (const Case& c : cases)
+        EXPECT_EQ(PlacePicture(c.w, c.h, 1024, 768, false), c.centred);
 
     CrtSrand(1234);
     CrtRandom expected(1234);
@@ -142,12 +147,9 @@ TEST(ImageLoader, PlacesAJpegMemberByEveryModel) {
         PictureExtent size;
         Point at;
     } cases[] = {
-        {ResizeNone, 0, {640, 480}, {192, 144}},
-        {ResizeZoomAndShrink, 0, {1024, 768}, {0, 0}},
-        {ResizeZoomToFit, 0, {1024, 768}, {0, 0}},
-        {ResizeShrinkToFit, 0, {640, 480}, {192, 144}},
-        {ResizeStretch, 0, {1024, 768}, {0, 0}},
-        {ResizeZoom2X, 0, {1024, 768}, {0, 0}},
+        {ResizeNone, 0, {640, 480}, {192, 144}},   {ResizeZoomAndShrink, 0, {1024, 768}, {0, 0}},
+        {ResizeZoomToFit, 0, {1024, 768}, {0, 0}}, {ResizeShrinkToFit, 0, {640, 480}, {192, 144}},
+        {ResizeStretch, 0, {1024, 768}, {0, 0}},   {ResizeZoom2X, 0, {1024, 768}, {0, 0}},
         {ResizeNone, 1, {1024, 768}, {0, 0}},  // the preview always zooms and shrinks
         {ResizeStretch, 1, {1024, 768}, {0, 0}},
     };
@@ -184,7 +186,8 @@ TEST(ImageLoader, PaintsTheBackgroundTheGroupAsksFor) {
     const std::string path = file.Write();
 
     LoadRun gradient(path, &member, 200, 100);
-    gradient.group = BackgroundRecord{0x0000FF, 0xFF0000, 0, 1};  // red at the left, blue at the right
+    gradient.group =
+        BackgroundRecord{0x0000FF, 0xFF0000, 0, 1};  // red at the left, blue at the right
     ASSERT_EQ(gradient.Run(), 0);
     EXPECT_EQ(gradient.compose.GetPixel(0, 0), Px(0xFF0000));
     EXPECT_GT(gradient.compose.GetPixel(199, 0) & 0xFF, 0xF0u);
@@ -253,16 +256,19 @@ TEST(ImageLoader, DamagedOrMisplacedMembersFailCleanly) {
     spec.width = 4;
     spec.height = 4;
     spec.palette = {0x000000, 0xFFFFFF};
-    spec.frames = {fixtures::SolidFrame(0, 0, 4, 4, 1, 10), fixtures::SolidFrame(0, 0, 4, 4, 0, 10)};
+    spec.frames = {fixtures::SolidFrame(0, 0, 4, 4, 1, 10),
+                   fixtures::SolidFrame(0, 0, 4, 4, 0, 10)};
     std::vector<uint8_t> badGif = fixtures::MakeGif(spec);
     badGif[13 + 768 + 8 + 11] = 0xFE;  // first frame's first data sub-block: far too long
     std::vector<uint8_t> noise(3000);
     std::mt19937 rng(5);
-    for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+    for (uint8_t& b : noise)
+        b = static_cast<uint8_t>(rng());
 
     SaverFile file;
     const SEFileInfo good = file.Add(jpeg);
-    const SEFileInfo truncated = file.Add(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    const SEFileInfo truncated =
+        file.Add(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
     const SEFileInfo gif = file.Add(badGif);
     const SEFileInfo random = file.Add(noise);
     SEFileInfo oneShort = good;
@@ -273,8 +279,8 @@ TEST(ImageLoader, DamagedOrMisplacedMembersFailCleanly) {
     wrapping.Offset = 0xFFFFFFF0u;
     const std::string path = file.Write();
 
-    for (const SEFileInfo* member :
-         std::vector<const SEFileInfo*>{&truncated, &gif, &random, &oneShort, &pastTheEnd, &wrapping}) {
+    for (const SEFileInfo* member : std::vector<const SEFileInfo*>{
+             &truncated, &gif, &random, &oneShort, &pastTheEnd, &wrapping}) {
         LoadRun run(path, member);
         run.job.IsAnimated = 1;
         EXPECT_EQ(run.Run(), -1) << member->Offset << "+" << member->Size;
@@ -307,7 +313,8 @@ TEST(ImageLoader, ReusesTheSinglePictureWithoutGrowingIt) {
     spec.width = 2;
     spec.height = 2;
     spec.palette = {0x000000, 0xFFFFFF};
-    spec.frames = {fixtures::SolidFrame(0, 0, 2, 2, 1, 10), fixtures::SolidFrame(0, 0, 2, 2, 0, 10)};
+    spec.frames = {fixtures::SolidFrame(0, 0, 2, 2, 1, 10),
+                   fixtures::SolidFrame(0, 0, 2, 2, 0, 10)};
     LoadRun animated("", nullptr);
     ASSERT_TRUE(animated.control.LoadFromMemory(fixtures::MakeGif(spec)));
     const Rect first{10, 10, 310, 210};
@@ -341,8 +348,9 @@ TEST(ImageLoader, ShrinkingWhileDecodingDoesNotChangeThePlacedPicture) {
     for (int y = 0; y < 300; ++y) {
         for (int x = 0; x < 400; ++x) {
             for (int shift = 0; shift < 24; shift += 8) {
-                const int d = std::abs(static_cast<int>((run.loaded.GetPixel(x, y) >> shift) & 0xFF) -
-                                       static_cast<int>((reference.GetPixel(x, y) >> shift) & 0xFF));
+                const int d =
+                    std::abs(static_cast<int>((run.loaded.GetPixel(x, y) >> shift) & 0xFF) -
+                             static_cast<int>((reference.GetPixel(x, y) >> shift) & 0xFF));
                 total += d;
                 worst = std::max(worst, d);
             }

@@ -1,0 +1,222 @@
+// Loading and placing a 24-megapixel JPEG on a 1920x1080 and a 3840x2160 screen,
+// side by side with vipsthumbnail making the same size from the same file. Each
+// case runs in a process of its own, so its peak memory is its own.
+//
+//   picture_load_bench [runs]     (default 5 runs per case; prints a table)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/archive/saver_archive.h"
+#include "runtime/archive/se_file_info.h"
+#include "runtime/pictures/picture_loader.h"
+#include "tests/unit/imaging/picture_fixtures.h"
+
+using namespace glowmere;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPictureW = 6000, kPictureH = 4000;
+
+long CurrentRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// A photo-like picture: smooth light with fine grain, so the JPEG has a realistic
+// size (about 1 byte per pixel at quality 90).
+CDisplayDib MakePhoto() {
+    CDisplayDib dib;
+    dib.Create(kPictureW, kPictureH);
+    uint32_t seed = 12345;
+    for (int y = 0; y < kPictureH; ++y) {
+        uint32_t* row = dib.GetLine(y);
+        for (int x = 0; x < kPictureW; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>((seed >> 24) & 31) - 16;
+            const int r = std::clamp(x * 255 / kPictureW + grain, 0, 255);
+            const int g = std::clamp(y * 255 / kPictureH + grain, 0, 255);
+            const int b = std::clamp(((x / 97 + y / 61) % 7) * 36 + grain, 0, 255);
+            row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    return dib;
+}
+
+// Child: one load and placement, timed; prints result, time, baseline and peak.
+int RunChild(const char* path, uint32_t offset, uint32_t size, int sw, int sh) {
+    const long baseline = CurrentRssKb();
+    SaverSettings settings;
+    settings.PictureResize = ResizeZoomAndShrink;
+    settings.PictureRandomPosition = 0;
+    BackgroundRecord group;
+    SEFileInfo member;
+    member.Offset = offset;
+    member.Size = size;
+    CDisplayDib loaded, compose;
+    compose.Create(sw, sh);  // the show's compose bitmap: the screen bitmap of the budget
+    PictureLoadJob job;
+    job.SaverPath = path;
+    job.Member = &member;
+    job.JobSettings = &settings;
+    job.Target = &loaded;
+    job.TargetDC = &compose;
+    job.Group = &group;
+    job.ScreenWidth = sw;
+    job.ScreenHeight = sh;
+    const auto t0 = Clock::now();
+    const int rc = ImageLoaderThread(job);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%d %.3f %ld %ld %d %d\n", rc, ms, baseline, usage.ru_maxrss, loaded.GetWidth(),
+                loaded.GetHeight());
+    return rc == 0 ? 0 : 1;
+}
+
+struct ProcessResult {
+    double wallMs = 0;
+    long maxRssKb = 0;
+    std::string out;
+    bool ok = false;
+};
+
+ProcessResult RunProcess(const std::vector<std::string>& args) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return {};
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], STDOUT_FILENO);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    ProcessResult result;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
+        result.out.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    result.maxRssKb = usage.ru_maxrss;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 7 && std::strcmp(argv[1], "--child") == 0) {
+        return RunChild(argv[2], static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)),
+                        static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)),
+                        std::atoi(argv[5]), std::atoi(argv[6]));
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    char dirTemplate[] = "/tmp/picture-load-bench-XXXXXX";
+    if (!mkdtemp(dirTemplate))
+        return 1;
+    const std::string dir = dirTemplate;
+    const std::string jpegPath = dir + "/photo.jpg", saverPath = dir + "/show.scr";
+    std::printf("making a %dx%d JPEG ...\n", kPictureW, kPictureH);
+    const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(MakePhoto(), 90);
+    std::ofstream(jpegPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()),
+               static_cast<std::streamsize>(jpeg.size()));
+    const std::string head(4096, 'R');  // stands for the runtime program in front of the members
+    {
+        std::ofstream saver(saverPath, std::ios::binary);
+        saver.write(head.data(), static_cast<std::streamsize>(head.size()));
+        saver.write(reinterpret_cast<const char*>(jpeg.data()),
+                    static_cast<std::streamsize>(jpeg.size()));
+        saver << "file table, settings, strings, end marker";
+    }
+    std::printf("JPEG: %.1f MiB, %d runs per case, machine: 8 cores, shared\n\n",
+                jpeg.size() / 1048576.0, runs);
+    std::printf("%-10s %-9s | %-30s | %-28s | %s\n", "screen", "placed",
+                "glowmere load (process wall)", "vipsthumbnail wall", "glowmere peak (budget)");
+
+    const int screens[][2] = {{1920, 1080}, {3840, 2160}};
+    for (const auto& s : screens) {
+        const int sw = s[0], sh = s[1];
+        std::vector<double> loadMs, ourWall, vipsWall;
+        long ourPeakDelta = 0, ourPeakTotal = 0, vipsPeak = 0;
+        int placedW = 0, placedH = 0;
+        for (int i = 0; i < runs; ++i) {
+            const ProcessResult ours =
+                RunProcess({argv[0], "--child", saverPath, std::to_string(head.size()),
+                            std::to_string(jpeg.size()), std::to_string(sw), std::to_string(sh)});
+            int rc = -1, w = 0, h = 0;
+            double ms = 0;
+            long baseline = 0, peak = 0;
+            if (!ours.ok || std::sscanf(ours.out.c_str(), "%d %lf %ld %ld %d %d", &rc, &ms,
+                                        &baseline, &peak, &w, &h) != 6) {
+                std::fprintf(stderr, "load failed: %s\n", ours.out.c_str());
+                return 1;
+            }
+            loadMs.push_back(ms);
+            ourWall.push_back(ours.wallMs);
+            ourPeakDelta = std::max(ourPeakDelta, peak - baseline);
+            ourPeakTotal = std::max(ourPeakTotal, peak);
+            placedW = w;
+            placedH = h;
+
+            const ProcessResult vips = RunProcess({"vipsthumbnail", jpegPath, "--size",
+                                                   std::to_string(sw) + "x" + std::to_string(sh),
+                                                   "-o", dir + "/thumb_%s.v"});
+            if (!vips.ok) {
+                std::fprintf(stderr, "vipsthumbnail failed\n");
+                return 1;
+            }
+            vipsWall.push_back(vips.wallMs);
+            vipsPeak = std::max(vipsPeak, vips.maxRssKb);
+        }
+        // Memory in MiB throughout; ru_maxrss counts KiB.
+        const double budgetMb =
+            2.0 * (static_cast<double>(placedW) * placedH * 4 + static_cast<double>(sw) * sh * 4) /
+            1048576.0;
+        char screen[32], placed[32];
+        std::snprintf(screen, sizeof screen, "%dx%d", sw, sh);
+        std::snprintf(placed, sizeof placed, "%dx%d", placedW, placedH);
+        std::printf(
+            "%-10s %-9s | %7.1f ms (%7.1f ms)          | %7.1f ms (peak %5.1f MiB)   | +%.1f MiB "
+            "of %.1f MiB (process %.1f MiB)\n",
+            screen, placed, Median(loadMs), Median(ourWall), Median(vipsWall), vipsPeak / 1024.0,
+            ourPeakDelta / 1024.0, budgetMb, ourPeakTotal / 1024.0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return 0;
+}

@@ -1,0 +1,324 @@
+#include "runtime/window/show_widget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "runtime/base/draw_lock.h"
+#include "runtime/text/text_drawer.h"
+
+namespace glowmere {
+
+namespace {
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+int VirtualKeyFromQt(int qtKey) {
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+        case Qt::Key_Escape: return CSaverWnd::kEscapeKey;
+        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 0x09;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 0x0D;
+        case Qt::Key_Shift: return 0x10;
+        case Qt::Key_Control: return 0x11;
+        case Qt::Key_Alt: return 0x12;
+        case Qt::Key_Pause: return 0x13;
+        case Qt::Key_CapsLock: return 0x14;
+        case Qt::Key_Space: return 0x20;
+        case Qt::Key_PageUp: return 0x21;
+        case Qt::Key_PageDown: return 0x22;
+        case Qt::Key_End: return 0x23;
+        case Qt::Key_Home: return 0x24;
+        case Qt::Key_Left: return 0x25;
+        case Qt::Key_Up: return 0x26;
+        case Qt::Key_Right: return 0x27;
+        case Qt::Key_Down: return 0x28;
+        case Qt::Key_Print: return 0x2C;
+        case Qt::Key_Insert: return 0x2D;
+        case Qt::Key_Delete: return 0x2E;
+        default: return 0;
+    }
+}
+
+QEvent::Type ShowWidget::MmTimerEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type ShowWidget::RepaintEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type ShowWidget::CloseEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+ShowWidget::ShowWidget(std::unique_ptr<CDrawWnd> show, QWidget* parent)
+    : QWidget(parent), show_(std::move(show)) {
+    saver_ = dynamic_cast<CSaverWnd*>(show_.get());
+    // Every pixel comes from the screen buffer: nothing is erased first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    // Make sure the event types exist before the timer thread posts any.
+    MmTimerEventType();
+    RepaintEventType();
+    CloseEventType();
+    errorBox_ = [](const std::string& text, const std::string& caption) {
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                        QString::fromStdString(text), QMessageBox::Ok);
+        box.exec();
+    };
+    if (saver_) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        appWasActive_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                &ShowWidget::OnApplicationStateChanged);
+    }
+}
+
+ShowWidget::~ShowWidget() {
+    // The show's timer and workers stop before the window they post to goes.
+    show_.reset();
+    // A repaint still queued for this window will never run.
+    RepaintPending = 0;
+}
+
+int ShowWidget::CreateShow(int width, int height, const SaverValueReader& values) {
+    if (!show_) return -1;
+    const int r = saver_ ? saver_->OnCreate(this, width, height, values)
+                         : show_->OnCreate(this, width, height);
+    if (r == 0) UpdateCursor();
+    return r;
+}
+
+QSize ShowWidget::BufferSize() const {
+    const CDisplayDib* dib = show_ ? show_->GetScreenBuffer() : nullptr;
+    return dib ? QSize(dib->GetWidth(), dib->GetHeight()) : QSize();
+}
+
+QRect ShowWidget::ToWidget(const QRect& bufferRect) const {
+    const QSize buffer = BufferSize();
+    if (buffer.isEmpty() || buffer == size()) return bufferRect;
+    // Round outwards, and take one pixel more each side for the smoothing filter.
+    const double sx = static_cast<double>(width()) / buffer.width();
+    const double sy = static_cast<double>(height()) / buffer.height();
+    const int left = static_cast<int>(std::floor(bufferRect.left() * sx)) - 1;
+    const int top = static_cast<int>(std::floor(bufferRect.top() * sy)) - 1;
+    const int right = static_cast<int>(std::ceil((bufferRect.right() + 1) * sx)) + 1;
+    const int bottom = static_cast<int>(std::ceil((bufferRect.bottom() + 1) * sy)) + 1;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(rect());
+}
+
+void ShowWidget::Invalidate(const Rect& r) {
+    const QSize buffer = BufferSize();
+    QRect q = ToQRect(r);
+    if (!buffer.isEmpty()) q = q.intersected(QRect(QPoint(0, 0), buffer));
+    if (!q.isEmpty()) pending_ += q;
+}
+
+void ShowWidget::InvalidateAll() {
+    const QSize buffer = BufferSize();
+    pending_ = buffer.isEmpty() ? QRegion() : QRegion(QRect(QPoint(0, 0), buffer));
+}
+
+void ShowWidget::Validate(const Rect& r) { pending_ -= ToQRect(r); }
+
+void ShowWidget::Present(const CDisplayDib& screen) {
+    if (pending_.isEmpty()) return;
+    QRegion onWidget;
+    for (const QRect& r : pending_) onWidget += ToWidget(r);
+    pending_ = QRegion();
+    if (!isVisible() || destroyed_) return;
+    presented_ = &screen;
+    repaint(onWidget);
+    presented_ = nullptr;
+}
+
+void ShowWidget::paintEvent(QPaintEvent* e) {
+    QPainter painter(this);
+    std::lock_guard<DrawLockType> lock(DrawLock());
+    const CDisplayDib* dib = presented_ ? presented_ : (show_ ? show_->GetScreenBuffer() : nullptr);
+    if (!dib || dib->IsEmpty()) {
+        painter.fillRect(e->rect(), Qt::black);
+        return;
+    }
+    // The buffer's words are 0xFFRRGGBB: exactly RGB32, so Qt reads them in place.
+    const QImage image(dib->GetBits(), dib->GetWidth(), dib->GetHeight(),
+                       static_cast<qsizetype>(dib->GetStride()), QImage::Format_RGB32);
+    if (image.size() == size()) {
+        for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), image, r);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRegion(e->region());
+    painter.drawImage(rect(), image);
+}
+
+void ShowWidget::PostMmTimer() { QCoreApplication::postEvent(this, new QEvent(MmTimerEventType())); }
+
+void ShowWidget::PostRepaint() { QCoreApplication::postEvent(this, new QEvent(RepaintEventType())); }
+
+void ShowWidget::PostClose() { QCoreApplication::postEvent(this, new QEvent(CloseEventType())); }
+
+Point ShowWidget::CursorPos() {
+    const QPoint p = QCursor::pos();
+    return Point{p.x(), p.y()};
+}
+
+bool ShowWidget::SnapshotScreen(CDisplayDib& out) {
+    if (out.IsEmpty()) return false;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const QPixmap grabbed = screen->grabWindow(0);
+    if (grabbed.isNull()) return false;
+    QImage image = grabbed.toImage();
+    if (image.isNull()) return false;
+    const QSize target(out.GetWidth(), out.GetHeight());
+    if (image.size() != target) {
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (image.size() != target) return false;
+    for (int y = 0; y < target.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint32_t* dst = out.GetLine(y);
+        for (int x = 0; x < target.width(); ++x) dst[x] = src[x] | 0xFF000000u;
+    }
+    return true;
+}
+
+void ShowWidget::ShowErrorBox(const std::string& text, const std::string& caption) {
+    if (errorBox_) errorBox_(text, caption);
+}
+
+void ShowWidget::PostQuit(int code) {
+    // Posted, so the loop ends after the handler that asked for it has returned,
+    // and a quit asked for before the loop runs still ends it.
+    QMetaObject::invokeMethod(
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void ShowWidget::DestroyWindow() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    releaseKeyboard();
+    releaseMouse();
+    hide();
+    // The full-screen window ends the program's loop as it goes.
+    PostQuit(0);
+}
+
+void ShowWidget::Minimize() {
+    if (isVisible() && !destroyed_) showMinimized();
+}
+
+TextDrawer* ShowWidget::Drawer() { return GetTextDrawer(); }
+
+bool ShowWidget::event(QEvent* e) {
+    const QEvent::Type type = e->type();
+    if (type == MmTimerEventType()) {
+        if (show_) show_->OnMMTimer();
+        return true;
+    }
+    if (type == RepaintEventType()) {
+        if (show_) show_->OnRepaint();
+        return true;
+    }
+    if (type == CloseEventType()) {
+        if (show_) show_->OnClose();
+        return true;
+    }
+    if (saver_ && !destroyed_) {
+        if (type == QEvent::WindowActivate) saver_->OnActivate(true);
+        if (type == QEvent::WindowDeactivate) saver_->OnActivate(false);
+        // Tab is a key like any other here, not a move to the next control.
+        if (type == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void ShowWidget::closeEvent(QCloseEvent* e) {
+    // The close the desktop asks for (its close command, Alt+F4 through a window
+    // manager) is refused by the full-screen window: only input the exit condition
+    // allows ends it. A preview in a window of its own closes like its host would.
+    e->ignore();
+    if (!saver_ && show_ && !destroyed_) show_->OnClose();
+}
+
+void ShowWidget::keyPressEvent(QKeyEvent* e) {
+    if (!saver_ || destroyed_) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    // What the system treats as a system key: anything with Alt held, Alt itself, F10.
+    const int key = e->key();
+    if ((e->modifiers() & Qt::AltModifier) || key == Qt::Key_Alt || key == Qt::Key_F10) {
+        saver_->OnSysKeyDown();
+    } else {
+        saver_->OnKeyDown(VirtualKeyFromQt(key));
+    }
+}
+
+void ShowWidget::mousePressEvent(QMouseEvent* e) {
+    if (!saver_ || destroyed_) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    e->accept();
+    const Qt::MouseButton b = e->button();
+    if (b == Qt::LeftButton || b == Qt::MiddleButton || b == Qt::RightButton) saver_->OnMouseButton();
+}
+
+void ShowWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (!saver_ || destroyed_) {
+        QWidget::mouseMoveEvent(e);
+        return;
+    }
+    e->accept();
+    const QPoint p = e->globalPosition().toPoint();
+    saver_->OnMouseMove(Point{p.x(), p.y()});
+    UpdateCursor();
+}
+
+void ShowWidget::OnApplicationStateChanged(Qt::ApplicationState state) {
+    const bool active = state == Qt::ApplicationActive;
+    // Only a real loss counts: the application was active before.
+    if (saver_ && !destroyed_ && !active && appWasActive_) saver_->OnActivateApp(false);
+    if (saver_ && !destroyed_ && active && !appWasActive_) saver_->OnActivateApp(true);
+    appWasActive_ = active;
+}
+
+void ShowWidget::UpdateCursor() {
+    if (!saver_) return;
+    const Qt::CursorShape shape = saver_->CursorShown() ? Qt::ArrowCursor : Qt::BlankCursor;
+    if (cursor().shape() != shape) setCursor(shape);
+}
+
+}  // namespace glowmere

@@ -1,0 +1,94 @@
+// ShowWidget: the Qt window a show runs in. It owns the show's logic (a CDrawWnd,
+// or the full-screen CSaverWnd), forwards the window's events to it and gives it
+// the window services it asks for through ShowHost. It holds no show logic itself.
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/show/saver_wnd.h"
+#include "runtime/show/show_host.h"
+
+namespace glowmere {
+
+// The virtual key code the show's input handlers expect for a Qt key (27 for Esc,
+// 'A'..'Z', '0'..'9', F1 = 0x70 ...); 0 for keys without one.
+int VirtualKeyFromQt(int qtKey);
+
+class ShowWidget : public QWidget, public ShowHost {
+    Q_OBJECT
+
+public:
+    // Shows an error box with one OK button and returns when it is closed.
+    using ErrorBoxFunction = std::function<void(const std::string& text, const std::string& caption)>;
+
+    // Takes the show. A CSaverWnd makes this the full-screen window: input ends the
+    // show as its exit condition allows, and the window's own close is refused.
+    explicit ShowWidget(std::unique_ptr<CDrawWnd> show, QWidget* parent = nullptr);
+    ~ShowWidget() override;
+
+    CDrawWnd* Show() const { return show_.get(); }
+    // The full-screen show, or null for a preview.
+    CSaverWnd* Saver() const { return saver_; }
+
+    // The show's creation for a window of the given size. The full-screen show reads
+    // its desktop values through `values`. 0, or -1 when there is nothing to show.
+    int CreateShow(int width, int height, const SaverValueReader& values = {});
+
+    // Replaces the message box (tests, and start-up's own box service).
+    void SetErrorBox(ErrorBoxFunction box) { errorBox_ = std::move(box); }
+
+    // What is waiting to be copied to the screen, in buffer coordinates.
+    const QRegion& PendingRegion() const { return pending_; }
+
+    // ShowHost.
+    void Invalidate(const Rect& r) override;
+    void InvalidateAll() override;
+    void Validate(const Rect& r) override;
+    void Present(const CDisplayDib& screen) override;
+    void PostMmTimer() override;
+    void PostRepaint() override;
+    Point CursorPos() override;
+    bool SnapshotScreen(CDisplayDib& out) override;
+    void ShowErrorBox(const std::string& text, const std::string& caption) override;
+    void PostQuit(int code) override;
+    void DestroyWindow() override;
+    void PostClose() override;
+    void Minimize() override;
+    TextDrawer* Drawer() override;
+
+    // The event types the timer thread and the show post to the window.
+    static QEvent::Type MmTimerEventType();
+    static QEvent::Type RepaintEventType();
+    static QEvent::Type CloseEventType();
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    // The window's area that shows a rectangle of the buffer (they differ in size
+    // when the preview host has been resized since the show began).
+    QRect ToWidget(const QRect& bufferRect) const;
+    QSize BufferSize() const;
+    void UpdateCursor();
+    void OnApplicationStateChanged(Qt::ApplicationState state);
+
+    std::unique_ptr<CDrawWnd> show_;
+    CSaverWnd* saver_ = nullptr;
+    QRegion pending_;
+    // The frame Present last copied from; the show's screen buffer otherwise.
+    const CDisplayDib* presented_ = nullptr;
+    ErrorBoxFunction errorBox_;
+    bool appWasActive_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace glowmere

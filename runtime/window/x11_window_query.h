@@ -1,0 +1,34 @@
+// X11WindowQuery: the few questions the preview asks the X server about windows
+// that are not ours (Qt reports a foreign window as 0x0 and knows nothing of the
+// desktop's active window). It keeps its own connection, so a window that has
+// vanished costs an error reply and never the program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace glowmere {
+
+class X11WindowQuery {
+public:
+    // Connects to the display named by DISPLAY; Connected() is false when that fails
+    // (no X server, or a platform without one).
+    X11WindowQuery();
+    ~X11WindowQuery();
+    X11WindowQuery(const X11WindowQuery&) = delete;
+    X11WindowQuery& operator=(const X11WindowQuery&) = delete;
+
+    bool Connected() const;
+    // The inside size of window `id`; false when no such window exists.
+    bool ClientSize(uint64_t id, int& width, int& height);
+    // The window the desktop marks as active (_NET_ACTIVE_WINDOW of the root), or 0.
+    uint64_t ActiveWindow();
+    // The root window of the default screen, or 0.
+    uint64_t RootWindow();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace glowmere
