@@ -17,12 +17,12 @@ constexpr int kW = 640, kH = 480, kFrames = 100;
 // frame, with a speckle so the LZW data is not trivially small.
 const std::vector<uint8_t>& AnimatedGif() {
     static const std::vector<uint8_t> gif = [] {
-        fixtures::GifSpec spec;
-        spec.width = kW;
-        spec.height = kH;
-        spec.palette.clear();
+        fixtures::GifSpec desc;
+        desc.width = kW;
+        desc.height = kH;
+        desc.palette.clear();
         for (uint32_t i = 0; i < 256; ++i)
-            spec.palette.push_back((i << 16) | ((255 - i) << 8) | (i * 7 & 0xFF));
+            desc.palette.push_back((i << 16) | ((255 - i) << 8) | (i * 7 & 0xFF));
         uint32_t seed = 99;
         for (int f = 0; f < kFrames; ++f) {
             fixtures::GifFrameSpec frame = fixtures::SolidFrame(0, 0, kW, kH, 0, 4, 1);
@@ -34,9 +34,9 @@ const std::vector<uint8_t>& AnimatedGif() {
                         static_cast<uint8_t>(((x + 3 * f) / 16 + (y - 2 * f) / 24) * 9 + speckle);
                 }
             }
-            spec.frames.push_back(std::move(frame));
+            desc.frames.push_back(std::move(frame));
         }
-        return fixtures::MakeGif(spec);
+        return fixtures::MakeGif(desc);
     }();
     return gif;
 }

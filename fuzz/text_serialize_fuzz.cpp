@@ -31,8 +31,8 @@ class SizedFont : public TextFont {
 
 class SizedDrawer : public TextDrawer {
   public:
-    std::unique_ptr<TextFont> CreateFont(const FontSpec& spec) override {
-        return std::make_unique<SizedFont>(spec.height);
+    std::unique_ptr<TextFont> CreateFont(const FontSpec& desc) override {
+        return std::make_unique<SizedFont>(desc.height);
     }
     TextSize MeasureText(const TextFont& font, std::string_view text) override {
         const int h = font.LineHeight();

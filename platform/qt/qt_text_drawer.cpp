@@ -45,21 +45,21 @@ QtTextFont::QtTextFont(const QFont& font, int orientation)
     internalLeading_ = std::max(0, lineHeight_ - font_.pixelSize());
 }
 
-std::unique_ptr<TextFont> QtTextDrawer::CreateFont(const FontSpec& spec) {
-    QFont font(QString::fromStdString(spec.face));
+std::unique_ptr<TextFont> QtTextDrawer::CreateFont(const FontSpec& desc) {
+    QFont font(QString::fromStdString(desc.face));
     font.setStyleStrategy(QFont::PreferAntialias);
-    font.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setWeight(desc.weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(desc.italic);
+    font.setUnderline(desc.underline);
     // Negative heights give the character (em) height, positive ones the cell height.
     const int magnitude =
-        std::min(std::abs(spec.height == 0 ? kDefaultCellHeight : spec.height), kMaxPixelHeight);
-    if (spec.height < 0) {
+        std::min(std::abs(desc.height == 0 ? kDefaultCellHeight : desc.height), kMaxPixelHeight);
+    if (desc.height < 0) {
         font.setPixelSize(std::max(magnitude, 1));
     } else {
         font.setPixelSize(PixelSizeForCell(font, std::max(magnitude, 1)));
     }
-    return std::make_unique<QtTextFont>(font, spec.orientation);
+    return std::make_unique<QtTextFont>(font, desc.orientation);
 }
 
 TextSize QtTextDrawer::MeasureText(const TextFont& font, std::string_view text) {

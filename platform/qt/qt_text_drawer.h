@@ -33,7 +33,7 @@ class QtTextDrawer : public TextDrawer {
     // The size a height of 0 stands for (a cell of this many pixels).
     static constexpr int kDefaultCellHeight = 16;
 
-    std::unique_ptr<TextFont> CreateFont(const FontSpec& spec) override;
+    std::unique_ptr<TextFont> CreateFont(const FontSpec& desc) override;
     TextSize MeasureText(const TextFont& font, std::string_view text) override;
     void DrawText(DrawContext& dc, const TextFont& font, std::string_view text, const Rect& box,
                   COLORREF color) override;

@@ -208,14 +208,14 @@ void CDrawWnd::CreateBuffers(int width, int height) {
 
     TextDrawer* drawer = Host->Drawer();
     if (!(*Strings)[FooterText].empty() && drawer) {
-        FontSpec spec;
-        spec.face = (*Strings)[FooterFace];
-        spec.height = s.FooterHeight;
-        spec.weight = (s.FooterStyle & 2) ? 700 : 400;
-        spec.italic = (s.FooterStyle & 1) != 0;
-        spec.underline = (s.FooterStyle & 4) != 0;
-        spec.charset = static_cast<uint8_t>(s.FooterCharset & 0xFF);
-        FooterFont = drawer->CreateFont(spec);
+        FontSpec desc;
+        desc.face = (*Strings)[FooterFace];
+        desc.height = s.FooterHeight;
+        desc.weight = (s.FooterStyle & 2) ? 700 : 400;
+        desc.italic = (s.FooterStyle & 1) != 0;
+        desc.underline = (s.FooterStyle & 4) != 0;
+        desc.charset = static_cast<uint8_t>(s.FooterCharset & 0xFF);
+        FooterFont = drawer->CreateFont(desc);
     }
 
     if (RunMode == RunTest || RunMode == RunInstallPreview) {
@@ -230,12 +230,12 @@ void CDrawWnd::CreateBuffers(int width, int height) {
 void CDrawWnd::DrawSplash() {
     TextDrawer* drawer = Host->Drawer();
     if (!drawer) return;
-    FontSpec spec;
-    spec.face = "Arial";
-    spec.height = -26;
-    spec.weight = 700;
-    spec.charset = 1;
-    auto font = drawer->CreateFont(spec);
+    FontSpec desc;
+    desc.face = "Arial";
+    desc.height = -26;
+    desc.weight = 700;
+    desc.charset = 1;
+    auto font = drawer->CreateFont(desc);
     if (!font) return;
     const std::string& text = LoadRuntimeString(IdsLoadingSplash);
     const TextSize size = drawer->MeasureText(*font, text);

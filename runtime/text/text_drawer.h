@@ -47,7 +47,7 @@ class TextDrawer {
   public:
     virtual ~TextDrawer() = default;
 
-    virtual std::unique_ptr<TextFont> CreateFont(const FontSpec& spec) = 0;
+    virtual std::unique_ptr<TextFont> CreateFont(const FontSpec& desc) = 0;
     // Size of a text with its line breaks ("\n", "\r\n" or "\r") and without any
     // prefix processing ("&" is an ordinary character): the widest line's advance
     // width, and the number of lines times the line height. An empty text is one

@@ -104,15 +104,15 @@ void CTxtEffect::Serialize(SerialArchive& ar) {
 }
 
 FontSpec CTxtEffect::MakeFontSpec() const {
-    FontSpec spec;
-    spec.face = FaceName;
-    spec.height = Height;
-    spec.weight = (Style & 0x2) ? 700 : 400;
-    spec.italic = (Style & 0x1) != 0;
-    spec.underline = (Style & 0x4) != 0;
-    spec.charset = Charset;
-    spec.orientation = Orientation;
-    return spec;
+    FontSpec desc;
+    desc.face = FaceName;
+    desc.height = Height;
+    desc.weight = (Style & 0x2) ? 700 : 400;
+    desc.italic = (Style & 0x1) != 0;
+    desc.underline = (Style & 0x4) != 0;
+    desc.charset = Charset;
+    desc.orientation = Orientation;
+    return desc;
 }
 
 TextSize CTxtEffect::MeasureInFont(const std::string& text) const {

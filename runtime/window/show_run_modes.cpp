@@ -201,7 +201,7 @@ void ShowRunModes::WatchSignals() {
 }
 
 void ShowRunModes::EndOnSignal() {
-    if (window_ && window_->Show() && window_->Show()->GetShowState() != ShowClosing) {
+    if (window_ && window_->ShowRunning()) {
         if (CSaverWnd* saver = window_->Saver()) {
             saver->CloseNow();
         } else {
@@ -221,14 +221,11 @@ int ShowRunModes::RunMessageLoop() {
 
 void ShowRunModes::EndShow() {
     watcher_.reset();
-    if (window_) {
-        CDrawWnd* show = window_->Show();
-        if (show && show->GetShowState() != ShowClosing) {
-            if (CSaverWnd* saver = window_->Saver()) {
-                saver->CloseNow();
-            } else {
-                show->OnClose();
-            }
+    if (window_ && window_->ShowRunning()) {
+        if (CSaverWnd* saver = window_->Saver()) {
+            saver->CloseNow();
+        } else {
+            window_->Show()->OnClose();
         }
     }
     window_.reset();

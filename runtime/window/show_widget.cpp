@@ -110,8 +110,13 @@ int ShowWidget::CreateShow(int width, int height, const SaverValueReader& values
     if (!show_) return -1;
     const int r = saver_ ? saver_->OnCreate(this, width, height, values)
                          : show_->OnCreate(this, width, height);
-    if (r == 0) UpdateCursor();
+    created_ = r == 0;
+    if (created_) UpdateCursor();
     return r;
+}
+
+bool ShowWidget::ShowRunning() const {
+    return created_ && show_ && show_->GetShowState() != ShowClosing;
 }
 
 QSize ShowWidget::BufferSize() const {

@@ -3,6 +3,7 @@
 // the window services it asks for through ShowHost. It holds no show logic itself.
 #pragma once
 
+#include <QEvent>
 #include <QRegion>
 #include <QWidget>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     // The show's creation for a window of the given size. The full-screen show reads
     // its desktop values through `values`. 0, or -1 when there is nothing to show.
     int CreateShow(int width, int height, const SaverValueReader& values = {});
+    // The show was created and has not been through its close yet.
+    bool ShowRunning() const;
 
     // Replaces the message box (tests, and start-up's own box service).
     void SetErrorBox(ErrorBoxFunction box) { errorBox_ = std::move(box); }
@@ -87,6 +90,7 @@ private:
     // The frame Present last copied from; the show's screen buffer otherwise.
     const CDisplayDib* presented_ = nullptr;
     ErrorBoxFunction errorBox_;
+    bool created_ = false;
     bool appWasActive_ = false;
     bool destroyed_ = false;
 };

@@ -50,30 +50,30 @@ class QtTextDrawerTest : public ::testing::Test {
 };
 
 TEST_F(QtTextDrawerTest, ArialResolvesToAMetricCompatibleFace) {
-    FontSpec spec;
-    spec.face = "Arial";
-    auto font = drawer.CreateFont(spec);
+    FontSpec desc;
+    desc.face = "Arial";
+    auto font = drawer.CreateFont(desc);
     const auto& qt = static_cast<const QtTextFont&>(*font);
     EXPECT_EQ(QFontInfo(qt.GetQFont()).family(), QStringLiteral("Liberation Sans"));
 }
 
 TEST_F(QtTextDrawerTest, NegativeHeightIsTheCharacterHeightPositiveTheCell) {
-    FontSpec spec;
-    spec.height = -29;
-    auto character = drawer.CreateFont(spec);
+    FontSpec desc;
+    desc.height = -29;
+    auto character = drawer.CreateFont(desc);
     const auto& c = static_cast<const QtTextFont&>(*character);
     EXPECT_EQ(c.GetQFont().pixelSize(), 29);
     EXPECT_GT(c.LineHeight(), 29);
     EXPECT_EQ(c.InternalLeading(), c.LineHeight() - 29);
 
-    spec.height = 32;
-    auto cell = drawer.CreateFont(spec);
+    desc.height = 32;
+    auto cell = drawer.CreateFont(desc);
     EXPECT_NEAR(cell->LineHeight(), 32, 1);
     EXPECT_LT(static_cast<const QtTextFont&>(*cell).GetQFont().pixelSize(), 32);
 
     // Absurd heights from a file stay drawable.
-    spec.height = -2'000'000'000;
-    auto huge = drawer.CreateFont(spec);
+    desc.height = -2'000'000'000;
+    auto huge = drawer.CreateFont(desc);
     EXPECT_EQ(static_cast<const QtTextFont&>(*huge).GetQFont().pixelSize(),
               QtTextDrawer::kMaxPixelHeight);
 }
@@ -118,10 +118,10 @@ TEST_F(QtTextDrawerTest, TurnedCharactersStayInTheirBox) {
     CDisplayDib upright, turned;
     ASSERT_TRUE(upright.Create(200, 80));
     ASSERT_TRUE(turned.Create(200, 80));
-    FontSpec spec;
-    auto flat = drawer.CreateFont(spec);
-    spec.orientation = 900;
-    auto rotated = drawer.CreateFont(spec);
+    FontSpec desc;
+    auto flat = drawer.CreateFont(desc);
+    desc.orientation = 900;
+    auto rotated = drawer.CreateFont(desc);
     const Rect box = Rect::FromXYWH(10, 10, 150, 40);
     DrawContext a(upright), b(turned);
     drawer.DrawText(a, *flat, "Hello", box, 0x00FFFF);

@@ -236,11 +236,11 @@ TEST(JpegDecoder, DamagedDataFailsCleanly) {
 }
 
 TEST(GifDecoder, PlacesTheFirstImageOnTheLogicalScreenWithItsTransparency) {
-    fixtures::GifSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    spec.background = 3;  // blue
+    fixtures::GifSpec desc;
+    desc.width = 4;
+    desc.height = 3;
+    desc.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    desc.background = 3;  // blue
     fixtures::GifFrameSpec f;
     f.left = 1;
     f.top = 1;
@@ -249,8 +249,8 @@ TEST(GifDecoder, PlacesTheFirstImageOnTheLogicalScreenWithItsTransparency) {
     f.indices = {1, 2, 0, 1};  // index 0 is transparent
     f.transparentIndex = 0;
     f.delay = 10;
-    spec.frames = {f, fixtures::SolidFrame(0, 0, 4, 3, 2)};
-    const std::vector<uint8_t> gif = fixtures::MakeGif(spec);
+    desc.frames = {f, fixtures::SolidFrame(0, 0, 4, 3, 2)};
+    const std::vector<uint8_t> gif = fixtures::MakeGif(desc);
 
     DecodedPicture still;
     ASSERT_TRUE(DecodePicture(gif, DecodeOptions{}, still)) << still.error;
@@ -279,36 +279,36 @@ TEST(GifDecoder, PlacesTheFirstImageOnTheLogicalScreenWithItsTransparency) {
 }
 
 TEST(GifDecoder, ReadsInterlacedRowsIntoPlace) {
-    fixtures::GifSpec spec;
-    spec.width = 3;
-    spec.height = 11;
-    spec.palette.clear();
+    fixtures::GifSpec desc;
+    desc.width = 3;
+    desc.height = 11;
+    desc.palette.clear();
     for (uint32_t i = 0; i < 11; ++i)
-        spec.palette.push_back(i * 0x101010);
+        desc.palette.push_back(i * 0x101010);
     fixtures::GifFrameSpec f;
     f.width = 3;
     f.height = 11;
     f.interlace = true;
     for (int y = 0; y < 11; ++y)
         f.indices.insert(f.indices.end(), 3, static_cast<uint8_t>(y));
-    spec.frames = {f};
+    desc.frames = {f};
     DecodedPicture out;
-    ASSERT_TRUE(DecodePicture(fixtures::MakeGif(spec), DecodeOptions{}, out)) << out.error;
+    ASSERT_TRUE(DecodePicture(fixtures::MakeGif(desc), DecodeOptions{}, out)) << out.error;
     for (int y = 0; y < 11; ++y)
         EXPECT_EQ(out.bitmap.GetPixel(2, y), Px(y * 0x101010u)) << y;
     EXPECT_TRUE(out.mask.empty());
 }
 
 TEST(GifDecoder, RefusesHugeScreensAndDamagedData) {
-    fixtures::GifSpec spec;
-    spec.width = 8;
-    spec.height = 8;
-    spec.palette = {0x000000, 0xFFFFFF};
+    fixtures::GifSpec desc;
+    desc.width = 8;
+    desc.height = 8;
+    desc.palette = {0x000000, 0xFFFFFF};
     fixtures::GifFrameSpec f = fixtures::SolidFrame(0, 0, 8, 8, 1);
     for (size_t i = 0; i < f.indices.size(); i += 3)
         f.indices[i] = 0;
-    spec.frames = {f};
-    const std::vector<uint8_t> good = fixtures::MakeGif(spec);
+    desc.frames = {f};
+    const std::vector<uint8_t> good = fixtures::MakeGif(desc);
     DecodedPicture out;
     ASSERT_TRUE(DecodePicture(good, DecodeOptions{}, out));
 

@@ -179,7 +179,7 @@ inline int AppendGifBytes(GifFileType* gif, const GifByteType* data, int n) {
     return n;
 }
 
-inline std::vector<uint8_t> MakeGif(const GifSpec& spec) {
+inline std::vector<uint8_t> MakeGif(const GifSpec& desc) {
     std::vector<uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
@@ -187,23 +187,23 @@ inline std::vector<uint8_t> MakeGif(const GifSpec& spec) {
         return {};
     EGifSetGifVersion(gif, true);
     GifColorType colors[256] = {};
-    for (size_t i = 0; i < spec.palette.size() && i < 256; ++i) {
-        colors[i].Red = (spec.palette[i] >> 16) & 0xFF;
-        colors[i].Green = (spec.palette[i] >> 8) & 0xFF;
-        colors[i].Blue = spec.palette[i] & 0xFF;
+    for (size_t i = 0; i < desc.palette.size() && i < 256; ++i) {
+        colors[i].Red = (desc.palette[i] >> 16) & 0xFF;
+        colors[i].Green = (desc.palette[i] >> 8) & 0xFF;
+        colors[i].Blue = desc.palette[i] & 0xFF;
     }
     ColorMapObject* map = GifMakeMapObject(256, colors);
-    EGifPutScreenDesc(gif, spec.width, spec.height, 8, spec.background, map);
-    if (spec.loopExtension) {
+    EGifPutScreenDesc(gif, desc.width, desc.height, 8, desc.background, map);
+    if (desc.loopExtension) {
         EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
         const unsigned char loop[3] = {1, 0, 0};
         EGifPutExtensionBlock(gif, 3, loop);
         EGifPutExtensionTrailer(gif);
     }
-    if (spec.comment)
+    if (desc.comment)
         EGifPutComment(gif, "made by a test");
-    for (const GifFrameSpec& f : spec.frames) {
+    for (const GifFrameSpec& f : desc.frames) {
         if (f.delay >= 0 || f.transparentIndex >= 0) {
             GraphicsControlBlock gcb{};
             gcb.DisposalMode = f.disposal;

@@ -64,28 +64,28 @@ struct FrameRecorder {
 };
 
 std::vector<uint8_t> TwoFrameGif(int delay) {
-    fixtures::GifSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.palette = {0x000000, kRed, kGreen};
-    spec.frames = {fixtures::SolidFrame(0, 0, 2, 1, 1, delay),
+    fixtures::GifSpec desc;
+    desc.width = 2;
+    desc.height = 1;
+    desc.palette = {0x000000, kRed, kGreen};
+    desc.frames = {fixtures::SolidFrame(0, 0, 2, 1, 1, delay),
                    fixtures::SolidFrame(0, 0, 2, 1, 2, delay)};
-    return fixtures::MakeGif(spec);
+    return fixtures::MakeGif(desc);
 }
 
 TEST(AnimatedPicture, OneFrameGifIsAStillDrawnAtOnce) {
-    fixtures::GifSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.palette = {0x000000, kRed};
-    spec.frames = {fixtures::SolidFrame(0, 0, 2, 2, 1, 10)};
+    fixtures::GifSpec desc;
+    desc.width = 3;
+    desc.height = 2;
+    desc.palette = {0x000000, kRed};
+    desc.frames = {fixtures::SolidFrame(0, 0, 2, 2, 1, 10)};
     CAnimatedPicture control;
     int invalidated = 0;
     control.SetInvalidateCallback([&](const Rect& r) {
         ++invalidated;
         EXPECT_EQ(r, (Rect{0, 0, 3, 2}));
     });
-    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(spec)));
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     EXPECT_TRUE(control.GetIsGif());
     EXPECT_FALSE(control.IsAnimated());
     EXPECT_EQ(control.Width, 3);
@@ -114,14 +114,14 @@ TEST(AnimatedPicture, JpegLoadsAsAStillOfItsOwnSize) {
 }
 
 TEST(AnimatedPicture, FrameDelaysComeFromTheControlExtension) {
-    fixtures::GifSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.palette = {0x000000, kRed};
-    spec.frames = {fixtures::SolidFrame(0, 0, 1, 1, 1, 3), fixtures::SolidFrame(0, 0, 1, 1, 1, 50),
+    fixtures::GifSpec desc;
+    desc.width = 1;
+    desc.height = 1;
+    desc.palette = {0x000000, kRed};
+    desc.frames = {fixtures::SolidFrame(0, 0, 1, 1, 1, 3), fixtures::SolidFrame(0, 0, 1, 1, 1, 50),
                    fixtures::SolidFrame(0, 0, 1, 1, 1, -1)};
     CAnimatedPicture control;
-    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(spec)));
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     ASSERT_TRUE(control.IsAnimated());
     ASSERT_EQ(control.GetFrames().size(), 3u);
     EXPECT_EQ(control.GetFrames()[0].delay, 3);
@@ -154,17 +154,17 @@ TEST(AnimatedPicture, RefusesWhatIsNoPictureAndStaysEmpty) {
 }
 
 TEST(AnimatedPicture, DisposalsRestoreTheRightPixelsAndTheLastFrameStays) {
-    fixtures::GifSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.palette = {0x000000, kRed, kGreen, kBlue};
-    spec.frames = {
+    fixtures::GifSpec desc;
+    desc.width = 3;
+    desc.height = 1;
+    desc.palette = {0x000000, kRed, kGreen, kBlue};
+    desc.frames = {
         fixtures::SolidFrame(0, 0, 3, 1, 1, 0, 2),  // red everywhere, then background
         fixtures::SolidFrame(0, 0, 1, 1, 2, 0, 3),  // green at 0, then what was under it
         fixtures::SolidFrame(1, 0, 1, 1, 3, 0, 1),  // blue at 1, stays
     };
     CAnimatedPicture control;
-    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(spec)));
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     FrameRecorder recorder(control);
     EXPECT_FALSE(control.Draw());
     ASSERT_TRUE(WaitFor([&] { return control.Played == 1; }));
@@ -182,13 +182,13 @@ TEST(AnimatedPicture, DisposalsRestoreTheRightPixelsAndTheLastFrameStays) {
 }
 
 TEST(AnimatedPicture, LoopStartsOverOnAClearedBuffer) {
-    fixtures::GifSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.palette = {0x000000, kRed, kGreen};
-    spec.frames = {fixtures::SolidFrame(0, 0, 1, 1, 1, 0), fixtures::SolidFrame(1, 0, 1, 1, 2, 0)};
+    fixtures::GifSpec desc;
+    desc.width = 3;
+    desc.height = 1;
+    desc.palette = {0x000000, kRed, kGreen};
+    desc.frames = {fixtures::SolidFrame(0, 0, 1, 1, 1, 0), fixtures::SolidFrame(1, 0, 1, 1, 2, 0)};
     CAnimatedPicture control;
-    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(spec)));
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     control.SetLoop(true);
     FrameRecorder recorder(control);
     control.Draw();
@@ -237,10 +237,10 @@ TEST(AnimatedPicture, StopAndANewLoadEndTheThreadWithoutWaitingOutTheDelay) {
 }
 
 TEST(AnimatedPicture, DrawFrameAtPutsTheFrameAtItsOwnPlaceOverWhatIsThere) {
-    fixtures::GifSpec spec;
-    spec.width = 4;
-    spec.height = 2;
-    spec.palette = {0x000000, kRed, kGreen};
+    fixtures::GifSpec desc;
+    desc.width = 4;
+    desc.height = 2;
+    desc.palette = {0x000000, kRed, kGreen};
     fixtures::GifFrameSpec second;
     second.left = 2;
     second.top = 1;
@@ -249,9 +249,9 @@ TEST(AnimatedPicture, DrawFrameAtPutsTheFrameAtItsOwnPlaceOverWhatIsThere) {
     second.indices = {2, 0};
     second.transparentIndex = 0;
     second.delay = 10;
-    spec.frames = {fixtures::SolidFrame(0, 0, 4, 2, 1, 10), second};
+    desc.frames = {fixtures::SolidFrame(0, 0, 4, 2, 1, 10), second};
     CAnimatedPicture control;
-    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(spec)));
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     const Rect paint{10, 10, 18, 14};  // twice the picture's size
     control.SetPaintRect(&paint);
 
@@ -325,16 +325,16 @@ TEST(AnimatedPicture, LoadsExactlyAFileRange) {
 }
 
 TEST(AnimatedPicture, DamagedGifsNeverCrashTheControl) {
-    fixtures::GifSpec spec;
-    spec.width = 6;
-    spec.height = 5;
-    spec.palette = {0x000000, kRed, kGreen, kBlue};
-    spec.loopExtension = true;
-    spec.comment = true;
-    spec.frames = {fixtures::SolidFrame(0, 0, 6, 5, 1, 5, 2),
+    fixtures::GifSpec desc;
+    desc.width = 6;
+    desc.height = 5;
+    desc.palette = {0x000000, kRed, kGreen, kBlue};
+    desc.loopExtension = true;
+    desc.comment = true;
+    desc.frames = {fixtures::SolidFrame(0, 0, 6, 5, 1, 5, 2),
                    fixtures::SolidFrame(1, 1, 3, 3, 2, 5, 3),
                    fixtures::SolidFrame(4, 4, 5, 5, 3, 5, 1)};  // reaches past the screen
-    const std::vector<uint8_t> good = fixtures::MakeGif(spec);
+    const std::vector<uint8_t> good = fixtures::MakeGif(desc);
     CAnimatedPicture control;
     ASSERT_TRUE(control.LoadFromMemory(good));
     EXPECT_EQ(control.GetFrames().size(), 3u);

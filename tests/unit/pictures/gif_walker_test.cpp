@@ -148,14 +148,14 @@ TEST(GifWalker, HeaderIsCheckedBeforeItIsRead) {
 }
 
 TEST(GifWalker, CutsOutFramesThatDecodeOnTheirOwn) {
-    fixtures::GifSpec spec;
-    spec.width = 5;
-    spec.height = 4;
-    spec.palette = {0x000000, 0xFF0000, 0x00FF00};
-    spec.loopExtension = true;
-    spec.frames = {fixtures::SolidFrame(0, 0, 5, 4, 1, 20),
+    fixtures::GifSpec desc;
+    desc.width = 5;
+    desc.height = 4;
+    desc.palette = {0x000000, 0xFF0000, 0x00FF00};
+    desc.loopExtension = true;
+    desc.frames = {fixtures::SolidFrame(0, 0, 5, 4, 1, 20),
                    fixtures::SolidFrame(2, 1, 3, 2, 2, 30, 2)};
-    const Bytes gif = fixtures::MakeGif(spec);
+    const Bytes gif = fixtures::MakeGif(desc);
 
     GifHeader header;
     ASSERT_TRUE(ReadGifHeader(gif, header));

@@ -209,15 +209,15 @@ TEST(ImageLoader, PaintsTheBackgroundTheGroupAsksFor) {
 }
 
 TEST(ImageLoader, KeepsOnlyAnimatedGifsInTheControl) {
-    fixtures::GifSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.palette = {0x000000, 0xFF0000, 0x00FF00};
-    spec.frames = {fixtures::SolidFrame(0, 0, 4, 3, 1, 10)};
+    fixtures::GifSpec desc;
+    desc.width = 4;
+    desc.height = 3;
+    desc.palette = {0x000000, 0xFF0000, 0x00FF00};
+    desc.frames = {fixtures::SolidFrame(0, 0, 4, 3, 1, 10)};
     SaverFile file;
-    const SEFileInfo still = file.Add(fixtures::MakeGif(spec));
-    spec.frames.push_back(fixtures::SolidFrame(1, 1, 2, 2, 2, 10));
-    const SEFileInfo animated = file.Add(fixtures::MakeGif(spec));
+    const SEFileInfo still = file.Add(fixtures::MakeGif(desc));
+    desc.frames.push_back(fixtures::SolidFrame(1, 1, 2, 2, 2, 10));
+    const SEFileInfo animated = file.Add(fixtures::MakeGif(desc));
     const SEFileInfo jpeg = file.Add(fixtures::MakeJpeg(fixtures::MakePattern(8, 6)));
     const std::string path = file.Write();
 
@@ -252,13 +252,13 @@ TEST(ImageLoader, KeepsOnlyAnimatedGifsInTheControl) {
 
 TEST(ImageLoader, DamagedOrMisplacedMembersFailCleanly) {
     const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(fixtures::MakePattern(120, 90));
-    fixtures::GifSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.palette = {0x000000, 0xFFFFFF};
-    spec.frames = {fixtures::SolidFrame(0, 0, 4, 4, 1, 10),
+    fixtures::GifSpec desc;
+    desc.width = 4;
+    desc.height = 4;
+    desc.palette = {0x000000, 0xFFFFFF};
+    desc.frames = {fixtures::SolidFrame(0, 0, 4, 4, 1, 10),
                    fixtures::SolidFrame(0, 0, 4, 4, 0, 10)};
-    std::vector<uint8_t> badGif = fixtures::MakeGif(spec);
+    std::vector<uint8_t> badGif = fixtures::MakeGif(desc);
     badGif[13 + 768 + 8 + 11] = 0xFE;  // first frame's first data sub-block: far too long
     std::vector<uint8_t> noise(3000);
     std::mt19937 rng(5);
@@ -309,14 +309,14 @@ TEST(ImageLoader, ReusesTheSinglePictureWithoutGrowingIt) {
         EXPECT_EQ(still.job.Top, 334);
     }
 
-    fixtures::GifSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.palette = {0x000000, 0xFFFFFF};
-    spec.frames = {fixtures::SolidFrame(0, 0, 2, 2, 1, 10),
+    fixtures::GifSpec desc;
+    desc.width = 2;
+    desc.height = 2;
+    desc.palette = {0x000000, 0xFFFFFF};
+    desc.frames = {fixtures::SolidFrame(0, 0, 2, 2, 1, 10),
                    fixtures::SolidFrame(0, 0, 2, 2, 0, 10)};
     LoadRun animated("", nullptr);
-    ASSERT_TRUE(animated.control.LoadFromMemory(fixtures::MakeGif(spec)));
+    ASSERT_TRUE(animated.control.LoadFromMemory(fixtures::MakeGif(desc)));
     const Rect first{10, 10, 310, 210};
     animated.control.SetPaintRect(&first);
     animated.settings.PictureResize = ResizeZoom2X;
@@ -394,16 +394,16 @@ TEST(ComposePicture, DrawsTheStillOrFrameZeroOverTheBackground) {
     EXPECT_EQ(compose.GetPixel(6, 3), Px(0xFF0000));
     EXPECT_EQ(Row(next, 3), Row(compose, 3));
 
-    fixtures::GifSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.palette = {0x000000, 0xFFFF00, 0x00FFFF};
+    fixtures::GifSpec desc;
+    desc.width = 2;
+    desc.height = 1;
+    desc.palette = {0x000000, 0xFFFF00, 0x00FFFF};
     fixtures::GifFrameSpec first = fixtures::SolidFrame(0, 0, 2, 1, 1, 10);
     first.indices = {1, 0};
     first.transparentIndex = 0;
-    spec.frames = {first, fixtures::SolidFrame(0, 0, 2, 1, 2, 10)};
+    desc.frames = {first, fixtures::SolidFrame(0, 0, 2, 1, 2, 10)};
     CAnimatedPicture control;
-    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(spec)));
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     const Rect at{20, 20, 24, 22};
     control.SetPaintRect(&at);
     ComposePicture(compose, picture, &control, true, 0, 0, next);

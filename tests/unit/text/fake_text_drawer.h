@@ -14,10 +14,10 @@ namespace glowmere::testing {
 
 class FakeTextFont : public TextFont {
   public:
-    explicit FakeTextFont(const FontSpec& spec) : spec(spec) {}
+    explicit FakeTextFont(const FontSpec& desc) : desc(desc) {}
     int LineHeight() const override { return 20; }
     int InternalLeading() const override { return 4; }
-    FontSpec spec;
+    FontSpec desc;
 };
 
 struct RecordedDraw {
@@ -32,10 +32,10 @@ class FakeTextDrawer : public TextDrawer {
     static constexpr int kCharWidth = 10;
     static constexpr int kLineHeight = 20;
 
-    std::unique_ptr<TextFont> CreateFont(const FontSpec& spec) override {
+    std::unique_ptr<TextFont> CreateFont(const FontSpec& desc) override {
         ++fontsMade;
-        lastSpec = spec;
-        return std::make_unique<FakeTextFont>(spec);
+        lastSpec = desc;
+        return std::make_unique<FakeTextFont>(desc);
     }
     TextSize MeasureText(const TextFont&, std::string_view text) override {
         int widest = 0, lines = 1, current = 0;
