@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "runtime/window/show_run_modes.h"
+
 namespace glowmere {
 
 int DeferredRunModes::RunMessageLoop() {
@@ -9,7 +11,7 @@ int DeferredRunModes::RunMessageLoop() {
 }
 
 std::unique_ptr<RunModeDispatch> CreateRunModeDispatch() {
-    return std::make_unique<DeferredRunModes>();
+    return std::make_unique<ShowRunModes>(std::make_unique<DeferredRunModes>());
 }
 
 }  // namespace glowmere

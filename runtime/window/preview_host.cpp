@@ -14,14 +14,16 @@ PreviewHost::~PreviewHost() = default;
 
 bool PreviewHost::HostSize(QSize& size) {
     int w = 0, h = 0;
-    if (!query_.ClientSize(id_, w, h)) return false;
+    if (!query_.ClientSize(id_, w, h))
+        return false;
     size = QSize(w, h);
     return true;
 }
 
 bool PreviewHost::Embed(QWidget* child, const QSize& size) {
     host_.reset(QWindow::fromWinId(static_cast<WId>(id_)));
-    if (!host_) return false;
+    if (!host_)
+        return false;
     child->setAttribute(Qt::WA_NativeWindow);
     child->winId();  // makes the native window, so it can be given a parent
     QWindow* window = child->windowHandle();

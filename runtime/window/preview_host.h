@@ -20,7 +20,7 @@ class X11WindowQuery;
 class PreviewHost : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // How often the host's size is asked for: X tells a foreign window's child
     // nothing about its parent being resized.
     static constexpr int kPollMs = 500;
@@ -37,11 +37,11 @@ public:
     // Starts following the host's size.
     void Follow();
 
-signals:
+  signals:
     // The host window no longer exists.
     void HostGone();
 
-private:
+  private:
     void Poll();
 
     X11WindowQuery& query_;

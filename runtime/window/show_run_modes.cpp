@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -31,34 +29,20 @@ namespace {
 // their own.
 const char kScreenSaversSection[] = "Screen Savers";
 
-// How often, and how many times, the keyboard grab is tried until the window is
-// on the screen to take it.
-constexpr int kGrabRetryMs = 50;
-constexpr int kGrabTries = 40;
-
-bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 uint64_t ParseWindowId(const std::string& text) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return 0;
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return 0;
     errno = 0;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || end == text.c_str() || *end != '\0') return 0;
+    if (errno != 0 || end == text.c_str() || *end != '\0')
+        return 0;
     // X resource ids have 29 bits.
     return v <= 0x1FFFFFFFull ? static_cast<uint64_t>(v) : 0;
-}
-
-// Keeps trying to take the keyboard until the window manages to, so every key
-// reaches the show even where no window manager hands out the focus.
-void GrabKeyboardSoon(QWidget* window, int tries) {
-    QTimer::singleShot(tries == kGrabTries ? 0 : kGrabRetryMs, window, [window, tries] {
-        if (!window->isVisible()) return;
-        window->activateWindow();
-        window->setFocus(Qt::OtherFocusReason);
-        QWindow* handle = window->windowHandle();
-        const bool grabbed = handle && handle->setKeyboardGrabEnabled(true);
-        if (!grabbed && tries > 1) GrabKeyboardSoon(window, tries - 1);
-    });
 }
 
 }  // namespace
@@ -79,24 +63,31 @@ std::vector<std::string> ProcessArguments() {
     size_t start = 0;
     while (start < all.size()) {
         size_t end = all.find('\0', start);
-        if (end == std::string::npos) end = all.size();
+        if (end == std::string::npos)
+            end = all.size();
         args.push_back(all.substr(start, end - start));
         start = end + 1;
     }
-    if (!args.empty()) args.erase(args.begin());
+    if (!args.empty())
+        args.erase(args.begin());
     return args;
 }
 
 ShowRunModes::ShowRunModes(std::unique_ptr<RunModeDispatch> others) : others_(std::move(others)) {}
 
-ShowRunModes::~ShowRunModes() { EndShow(); }
-
-void ShowRunModes::UninstallSaver(CSaverApp& app) {
-    if (others_) others_->UninstallSaver(app);
+ShowRunModes::~ShowRunModes() {
+    EndShow();
 }
 
-void ShowRunModes::ShowInfoDialog(CSaverApp& app, uint64_t parent, const std::string& ownShortPath) {
-    if (others_) others_->ShowInfoDialog(app, parent, ownShortPath);
+void ShowRunModes::UninstallSaver(CSaverApp& app) {
+    if (others_)
+        others_->UninstallSaver(app);
+}
+
+void ShowRunModes::ShowInfoDialog(CSaverApp& app, uint64_t parent,
+                                  const std::string& ownShortPath) {
+    if (others_)
+        others_->ShowInfoDialog(app, parent, ownShortPath);
 }
 
 void ShowRunModes::Prepare(CDrawWnd& show, CSaverApp& app) {
@@ -122,7 +113,8 @@ bool ShowRunModes::CreateSaverWindow(CSaverApp& app) {
     window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                             Qt::X11BypassWindowManagerHint);
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, kOwnPreviewWidth, kOwnPreviewHeight);
+    const QRect area =
+        screen ? screen->geometry() : QRect(0, 0, kOwnPreviewWidth, kOwnPreviewHeight);
     window_->setGeometry(area);
 
     const SaverValueReader values = [](const std::string& name, int& value) {
@@ -136,8 +128,9 @@ bool ShowRunModes::CreateSaverWindow(CSaverApp& app) {
         return false;
     }
     window_->show();
-    window_->raise();
-    GrabKeyboardSoon(window_.get(), kGrabTries);
+    if (OnX11())
+        window_->raise();
+    window_->TakeKeyboard();
     WatchSignals();
     return true;
 }
@@ -148,12 +141,15 @@ bool ShowRunModes::CreatePreviewWindow(CSaverApp& app, uint64_t parent) {
     if (ParentWindow == 0) {
         // XScreenSaver's settings preview names its window in an option of its own.
         const uint64_t option = WindowIdOption(ProcessArguments());
-        if (option != 0) id = option;
+        if (option != 0)
+            id = option;
     }
-    if (OnX11() && !x11_) x11_ = std::make_unique<X11WindowQuery>();
+    if (OnX11() && !x11_)
+        x11_ = std::make_unique<X11WindowQuery>();
     const bool x11 = x11_ && x11_->Connected();
     // No window given: the one in front, as the desktop names it.
-    if (id == 0 && x11) id = x11_->ActiveWindow();
+    if (id == 0 && x11)
+        id = x11_->ActiveWindow();
 
     auto show = std::make_unique<CDrawWnd>(true);
     Prepare(*show, app);
@@ -188,7 +184,8 @@ bool ShowRunModes::CreatePreviewWindow(CSaverApp& app, uint64_t parent) {
     if (host_) {
         QObject::connect(host_.get(), &PreviewHost::HostGone, window_.get(), [this] {
             // The host's window took ours with it: the preview is over.
-            if (window_ && window_->Show()) window_->Show()->OnClose();
+            if (window_ && window_->Show())
+                window_->Show()->OnClose();
         });
         host_->Follow();
     }

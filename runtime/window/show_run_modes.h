@@ -28,7 +28,7 @@ uint64_t WindowIdOption(const std::vector<std::string>& arguments);
 std::vector<std::string> ProcessArguments();
 
 class ShowRunModes : public RunModeDispatch {
-public:
+  public:
     // The size of the preview's own window when there is no window to preview in.
     static constexpr int kOwnPreviewWidth = 640;
     static constexpr int kOwnPreviewHeight = 480;
@@ -49,7 +49,7 @@ public:
     // Ends the show the way a close does; the loop then ends with 0.
     void EndOnSignal();
 
-private:
+  private:
     void Prepare(CDrawWnd& show, CSaverApp& app);
     void WatchSignals();
     // Runs the close sequence if nothing has yet, and lets the window go.

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -23,39 +25,69 @@ namespace glowmere {
 
 namespace {
 
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// Stands for "the whole window": the frame's size is only known when it is copied.
+const QRect kEverything(0, 0, 1 << 24, 1 << 24);
 
 }  // namespace
 
 int VirtualKeyFromQt(int qtKey) {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 0x70 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
-        case Qt::Key_Escape: return CSaverWnd::kEscapeKey;
-        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Escape:
+            return CSaverWnd::kEscapeKey;
+        case Qt::Key_Backspace:
+            return 0x08;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return 0x09;
+        case Qt::Key_Backtab:
+            return 0x09;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 0x0D;
-        case Qt::Key_Shift: return 0x10;
-        case Qt::Key_Control: return 0x11;
-        case Qt::Key_Alt: return 0x12;
-        case Qt::Key_Pause: return 0x13;
-        case Qt::Key_CapsLock: return 0x14;
-        case Qt::Key_Space: return 0x20;
-        case Qt::Key_PageUp: return 0x21;
-        case Qt::Key_PageDown: return 0x22;
-        case Qt::Key_End: return 0x23;
-        case Qt::Key_Home: return 0x24;
-        case Qt::Key_Left: return 0x25;
-        case Qt::Key_Up: return 0x26;
-        case Qt::Key_Right: return 0x27;
-        case Qt::Key_Down: return 0x28;
-        case Qt::Key_Print: return 0x2C;
-        case Qt::Key_Insert: return 0x2D;
-        case Qt::Key_Delete: return 0x2E;
-        default: return 0;
+        case Qt::Key_Enter:
+            return 0x0D;
+        case Qt::Key_Shift:
+            return 0x10;
+        case Qt::Key_Control:
+            return 0x11;
+        case Qt::Key_Alt:
+            return 0x12;
+        case Qt::Key_Pause:
+            return 0x13;
+        case Qt::Key_CapsLock:
+            return 0x14;
+        case Qt::Key_Space:
+            return 0x20;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_End:
+            return 0x23;
+        case Qt::Key_Home:
+            return 0x24;
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Print:
+            return 0x2C;
+        case Qt::Key_Insert:
+            return 0x2D;
+        case Qt::Key_Delete:
+            return 0x2E;
+        default:
+            return 0;
     }
 }
 
@@ -107,11 +139,13 @@ ShowWidget::~ShowWidget() {
 }
 
 int ShowWidget::CreateShow(int width, int height, const SaverValueReader& values) {
-    if (!show_) return -1;
+    if (!show_)
+        return -1;
     const int r = saver_ ? saver_->OnCreate(this, width, height, values)
                          : show_->OnCreate(this, width, height);
     created_ = r == 0;
-    if (created_) UpdateCursor();
+    if (created_)
+        UpdateCursor();
     return r;
 }
 
@@ -119,14 +153,9 @@ bool ShowWidget::ShowRunning() const {
     return created_ && show_ && show_->GetShowState() != ShowClosing;
 }
 
-QSize ShowWidget::BufferSize() const {
-    const CDisplayDib* dib = show_ ? show_->GetScreenBuffer() : nullptr;
-    return dib ? QSize(dib->GetWidth(), dib->GetHeight()) : QSize();
-}
-
-QRect ShowWidget::ToWidget(const QRect& bufferRect) const {
-    const QSize buffer = BufferSize();
-    if (buffer.isEmpty() || buffer == size()) return bufferRect;
+QRect ShowWidget::ToWidget(const QRect& bufferRect, const QSize& buffer) const {
+    if (buffer.isEmpty() || buffer == size())
+        return bufferRect;
     // Round outwards, and take one pixel more each side for the smoothing filter.
     const double sx = static_cast<double>(width()) / buffer.width();
     const double sy = static_cast<double>(height()) / buffer.height();
@@ -138,25 +167,28 @@ QRect ShowWidget::ToWidget(const QRect& bufferRect) const {
 }
 
 void ShowWidget::Invalidate(const Rect& r) {
-    const QSize buffer = BufferSize();
-    QRect q = ToQRect(r);
-    if (!buffer.isEmpty()) q = q.intersected(QRect(QPoint(0, 0), buffer));
-    if (!q.isEmpty()) pending_ += q;
+    if (!r.IsEmpty())
+        pending_ += ToQRect(r);
 }
 
 void ShowWidget::InvalidateAll() {
-    const QSize buffer = BufferSize();
-    pending_ = buffer.isEmpty() ? QRegion() : QRegion(QRect(QPoint(0, 0), buffer));
+    pending_ = QRegion(kEverything);
 }
 
-void ShowWidget::Validate(const Rect& r) { pending_ -= ToQRect(r); }
+void ShowWidget::Validate(const Rect& r) {
+    if (!r.IsEmpty())
+        pending_ -= ToQRect(r);
+}
 
 void ShowWidget::Present(const CDisplayDib& screen) {
-    if (pending_.isEmpty()) return;
-    QRegion onWidget;
-    for (const QRect& r : pending_) onWidget += ToWidget(r);
+    const QSize buffer(screen.GetWidth(), screen.GetHeight());
+    const QRegion due = pending_.intersected(QRect(QPoint(0, 0), buffer));
     pending_ = QRegion();
-    if (!isVisible() || destroyed_) return;
+    if (due.isEmpty() || !isVisible() || destroyed_)
+        return;
+    QRegion onWidget;
+    for (const QRect& r : due)
+        onWidget += ToWidget(r, buffer);
     presented_ = &screen;
     repaint(onWidget);
     presented_ = nullptr;
@@ -174,7 +206,8 @@ void ShowWidget::paintEvent(QPaintEvent* e) {
     const QImage image(dib->GetBits(), dib->GetWidth(), dib->GetHeight(),
                        static_cast<qsizetype>(dib->GetStride()), QImage::Format_RGB32);
     if (image.size() == size()) {
-        for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), image, r);
+        for (const QRect& r : e->region())
+            painter.drawImage(r.topLeft(), image, r);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -182,11 +215,17 @@ void ShowWidget::paintEvent(QPaintEvent* e) {
     painter.drawImage(rect(), image);
 }
 
-void ShowWidget::PostMmTimer() { QCoreApplication::postEvent(this, new QEvent(MmTimerEventType())); }
+void ShowWidget::PostMmTimer() {
+    QCoreApplication::postEvent(this, new QEvent(MmTimerEventType()));
+}
 
-void ShowWidget::PostRepaint() { QCoreApplication::postEvent(this, new QEvent(RepaintEventType())); }
+void ShowWidget::PostRepaint() {
+    QCoreApplication::postEvent(this, new QEvent(RepaintEventType()));
+}
 
-void ShowWidget::PostClose() { QCoreApplication::postEvent(this, new QEvent(CloseEventType())); }
+void ShowWidget::PostClose() {
+    QCoreApplication::postEvent(this, new QEvent(CloseEventType()));
+}
 
 Point ShowWidget::CursorPos() {
     const QPoint p = QCursor::pos();
@@ -194,29 +233,36 @@ Point ShowWidget::CursorPos() {
 }
 
 bool ShowWidget::SnapshotScreen(CDisplayDib& out) {
-    if (out.IsEmpty()) return false;
+    if (out.IsEmpty())
+        return false;
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return false;
+    if (!screen)
+        return false;
     const QPixmap grabbed = screen->grabWindow(0);
-    if (grabbed.isNull()) return false;
+    if (grabbed.isNull())
+        return false;
     QImage image = grabbed.toImage();
-    if (image.isNull()) return false;
+    if (image.isNull())
+        return false;
     const QSize target(out.GetWidth(), out.GetHeight());
     if (image.size() != target) {
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     image = image.convertToFormat(QImage::Format_RGB32);
-    if (image.size() != target) return false;
+    if (image.size() != target)
+        return false;
     for (int y = 0; y < target.height(); ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         uint32_t* dst = out.GetLine(y);
-        for (int x = 0; x < target.width(); ++x) dst[x] = src[x] | 0xFF000000u;
+        for (int x = 0; x < target.width(); ++x)
+            dst[x] = src[x] | 0xFF000000u;
     }
     return true;
 }
 
 void ShowWidget::ShowErrorBox(const std::string& text, const std::string& caption) {
-    if (errorBox_) errorBox_(text, caption);
+    if (errorBox_)
+        errorBox_(text, caption);
 }
 
 void ShowWidget::PostQuit(int code) {
@@ -227,43 +273,65 @@ void ShowWidget::PostQuit(int code) {
 }
 
 void ShowWidget::DestroyWindow() {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     destroyed_ = true;
-    releaseKeyboard();
-    releaseMouse();
+    if (keyboardTaken_) {
+        windowHandle()->setKeyboardGrabEnabled(false);
+        keyboardTaken_ = false;
+    }
     hide();
     // The full-screen window ends the program's loop as it goes.
     PostQuit(0);
 }
 
-void ShowWidget::Minimize() {
-    if (isVisible() && !destroyed_) showMinimized();
+void ShowWidget::TakeKeyboard(int tries) {
+    if (destroyed_ || !isVisible())
+        return;
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    // Only an X server lets a window take the keyboard; elsewhere the focus is all.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QWindow* handle = windowHandle();
+    keyboardTaken_ = handle && handle->setKeyboardGrabEnabled(true);
+    // The server refuses while the window is not on the screen yet: try again soon.
+    if (!keyboardTaken_ && tries > 1)
+        QTimer::singleShot(kKeyboardRetryMs, this, [this, tries] { TakeKeyboard(tries - 1); });
 }
 
-TextDrawer* ShowWidget::Drawer() { return GetTextDrawer(); }
+void ShowWidget::Minimize() {
+    if (isVisible() && !destroyed_)
+        showMinimized();
+}
+
+TextDrawer* ShowWidget::Drawer() {
+    return GetTextDrawer();
+}
 
 bool ShowWidget::event(QEvent* e) {
     const QEvent::Type type = e->type();
+    // The show's own messages mean nothing before it was created.
     if (type == MmTimerEventType()) {
-        if (show_) show_->OnMMTimer();
+        if (created_)
+            show_->OnMMTimer();
         return true;
     }
     if (type == RepaintEventType()) {
-        if (show_) show_->OnRepaint();
+        if (created_)
+            show_->OnRepaint();
         return true;
     }
     if (type == CloseEventType()) {
-        if (show_) show_->OnClose();
+        if (created_)
+            show_->OnClose();
         return true;
     }
     if (saver_ && !destroyed_) {
-        if (type == QEvent::WindowActivate) saver_->OnActivate(true);
-        if (type == QEvent::WindowDeactivate) saver_->OnActivate(false);
-        // Tab is a key like any other here, not a move to the next control.
-        if (type == QEvent::KeyPress) {
-            keyPressEvent(static_cast<QKeyEvent*>(e));
-            return true;
-        }
+        if (type == QEvent::WindowActivate)
+            saver_->OnActivate(true);
+        if (type == QEvent::WindowDeactivate)
+            saver_->OnActivate(false);
     }
     return QWidget::event(e);
 }
@@ -273,7 +341,8 @@ void ShowWidget::closeEvent(QCloseEvent* e) {
     // manager) is refused by the full-screen window: only input the exit condition
     // allows ends it. A preview in a window of its own closes like its host would.
     e->ignore();
-    if (!saver_ && show_ && !destroyed_) show_->OnClose();
+    if (!saver_ && created_ && !destroyed_)
+        show_->OnClose();
 }
 
 void ShowWidget::keyPressEvent(QKeyEvent* e) {
@@ -298,7 +367,8 @@ void ShowWidget::mousePressEvent(QMouseEvent* e) {
     }
     e->accept();
     const Qt::MouseButton b = e->button();
-    if (b == Qt::LeftButton || b == Qt::MiddleButton || b == Qt::RightButton) saver_->OnMouseButton();
+    if (b == Qt::LeftButton || b == Qt::MiddleButton || b == Qt::RightButton)
+        saver_->OnMouseButton();
 }
 
 void ShowWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -315,15 +385,19 @@ void ShowWidget::mouseMoveEvent(QMouseEvent* e) {
 void ShowWidget::OnApplicationStateChanged(Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
     // Only a real loss counts: the application was active before.
-    if (saver_ && !destroyed_ && !active && appWasActive_) saver_->OnActivateApp(false);
-    if (saver_ && !destroyed_ && active && !appWasActive_) saver_->OnActivateApp(true);
+    if (saver_ && !destroyed_ && !active && appWasActive_)
+        saver_->OnActivateApp(false);
+    if (saver_ && !destroyed_ && active && !appWasActive_)
+        saver_->OnActivateApp(true);
     appWasActive_ = active;
 }
 
 void ShowWidget::UpdateCursor() {
-    if (!saver_) return;
+    if (!saver_)
+        return;
     const Qt::CursorShape shape = saver_->CursorShown() ? Qt::ArrowCursor : Qt::BlankCursor;
-    if (cursor().shape() != shape) setCursor(shape);
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 }  // namespace glowmere

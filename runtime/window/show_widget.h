@@ -22,9 +22,10 @@ int VirtualKeyFromQt(int qtKey);
 class ShowWidget : public QWidget, public ShowHost {
     Q_OBJECT
 
-public:
+  public:
     // Shows an error box with one OK button and returns when it is closed.
-    using ErrorBoxFunction = std::function<void(const std::string& text, const std::string& caption)>;
+    using ErrorBoxFunction =
+        std::function<void(const std::string& text, const std::string& caption)>;
 
     // Takes the show. A CSaverWnd makes this the full-screen window: input ends the
     // show as its exit condition allows, and the window's own close is refused.
@@ -41,11 +42,14 @@ public:
     // The show was created and has not been through its close yet.
     bool ShowRunning() const;
 
+    // Activates the window and takes the keyboard, so every key reaches the show even
+    // where no window manager hands out the focus; tries again every little while
+    // until the window is on the screen.
+    static constexpr int kKeyboardRetryMs = 50;
+    void TakeKeyboard(int tries = 40);
+
     // Replaces the message box (tests, and start-up's own box service).
     void SetErrorBox(ErrorBoxFunction box) { errorBox_ = std::move(box); }
-
-    // What is waiting to be copied to the screen, in buffer coordinates.
-    const QRegion& PendingRegion() const { return pending_; }
 
     // ShowHost.
     void Invalidate(const Rect& r) override;
@@ -68,7 +72,7 @@ public:
     static QEvent::Type RepaintEventType();
     static QEvent::Type CloseEventType();
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -76,21 +80,23 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
-private:
-    // The window's area that shows a rectangle of the buffer (they differ in size
-    // when the preview host has been resized since the show began).
-    QRect ToWidget(const QRect& bufferRect) const;
-    QSize BufferSize() const;
+  private:
+    // The window's area that shows a rectangle of a buffer of `buffer` size (they
+    // differ when the preview host has been resized since the show began).
+    QRect ToWidget(const QRect& bufferRect, const QSize& buffer) const;
     void UpdateCursor();
     void OnApplicationStateChanged(Qt::ApplicationState state);
 
     std::unique_ptr<CDrawWnd> show_;
     CSaverWnd* saver_ = nullptr;
+    // What is waiting to be copied to the screen, in buffer coordinates; clipped to
+    // the buffer when it is copied.
     QRegion pending_;
     // The frame Present last copied from; the show's screen buffer otherwise.
     const CDisplayDib* presented_ = nullptr;
     ErrorBoxFunction errorBox_;
     bool created_ = false;
+    bool keyboardTaken_ = false;
     bool appWasActive_ = false;
     bool destroyed_ = false;
 };

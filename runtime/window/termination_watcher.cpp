@@ -64,15 +64,18 @@ TerminationWatcher::~TerminationWatcher() {
     delete notifier_;
     notifier_ = nullptr;
     for (int fd : fds_) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
 }
 
 void TerminationWatcher::OnReadable() {
     char bytes[16];
     bool any = false;
-    while (::read(fds_[0], bytes, sizeof bytes) > 0) any = true;
-    if (any && onSignal_) onSignal_();
+    while (::read(fds_[0], bytes, sizeof bytes) > 0)
+        any = true;
+    if (any && onSignal_)
+        onSignal_();
 }
 
 }  // namespace glowmere

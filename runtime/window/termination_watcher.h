@@ -13,8 +13,8 @@ namespace glowmere {
 class TerminationWatcher : public QObject {
     Q_OBJECT
 
-public:
-    // Calls `onSignal` on the thread that made the watcher, once per signal. Only
+  public:
+    // Calls `onSignal` on the thread that made the watcher when a signal came. Only
     // one watcher exists at a time; a new one takes the signals over.
     explicit TerminationWatcher(std::function<void()> onSignal, QObject* parent = nullptr);
     // Puts back the handlers that were there before.
@@ -23,7 +23,7 @@ public:
     // False when the signals could not be routed (no socket pair).
     bool Active() const { return notifier_ != nullptr; }
 
-private:
+  private:
     void OnReadable();
 
     std::function<void()> onSignal_;

@@ -18,7 +18,7 @@ int CountError(Display*, XErrorEvent*) {
 }
 
 class ErrorTrap {
-public:
+  public:
     explicit ErrorTrap(Display* display) : display_(display) {
         XSync(display_, False);
         g_errors = 0;
@@ -31,7 +31,7 @@ public:
         return g_errors != 0;
     }
 
-private:
+  private:
     Display* display_;
     XErrorHandler previous_;
 };
@@ -41,7 +41,8 @@ private:
 struct X11WindowQuery::Connection {
     Display* display = nullptr;
     ~Connection() {
-        if (display) XCloseDisplay(display);
+        if (display)
+            XCloseDisplay(display);
     }
 };
 
@@ -51,18 +52,23 @@ X11WindowQuery::X11WindowQuery() : connection_(std::make_unique<Connection>()) {
 
 X11WindowQuery::~X11WindowQuery() = default;
 
-bool X11WindowQuery::Connected() const { return connection_->display != nullptr; }
+bool X11WindowQuery::Connected() const {
+    return connection_->display != nullptr;
+}
 
 bool X11WindowQuery::ClientSize(uint64_t id, int& width, int& height) {
     Display* d = connection_->display;
     // X resource ids have 29 bits; anything larger names no window.
-    if (!d || id == 0 || id > 0x1FFFFFFFu) return false;
+    if (!d || id == 0 || id > 0x1FFFFFFFu)
+        return false;
     ErrorTrap trap(d);
     ::Window root = 0;
     int x = 0, y = 0;
     unsigned int w = 0, h = 0, border = 0, depth = 0;
-    const Status ok = XGetGeometry(d, static_cast<::Window>(id), &root, &x, &y, &w, &h, &border, &depth);
-    if (trap.Failed() || !ok) return false;
+    const Status ok =
+        XGetGeometry(d, static_cast<::Window>(id), &root, &x, &y, &w, &h, &border, &depth);
+    if (trap.Failed() || !ok)
+        return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -70,10 +76,12 @@ bool X11WindowQuery::ClientSize(uint64_t id, int& width, int& height) {
 
 uint64_t X11WindowQuery::ActiveWindow() {
     Display* d = connection_->display;
-    if (!d) return 0;
+    if (!d)
+        return 0;
     ErrorTrap trap(d);
     const Atom property = XInternAtom(d, "_NET_ACTIVE_WINDOW", True);
-    if (property == 0) return 0;  // no desktop ever named one
+    if (property == 0)
+        return 0;  // no desktop ever named one
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -85,14 +93,16 @@ uint64_t X11WindowQuery::ActiveWindow() {
         // Format 32 properties come back as longs, whatever their size.
         id = static_cast<uint64_t>(*reinterpret_cast<unsigned long*>(data));
     }
-    if (data) XFree(data);
-    if (trap.Failed()) return 0;
+    if (data)
+        XFree(data);
+    if (trap.Failed())
+        return 0;
     // The desktop may name a window that has gone since.
     int w = 0, h = 0;
     return id != 0 && ClientSize(id, w, h) ? id : 0;
 }
 
-uint64_t X11WindowQuery::RootWindow() {
+uint64_t X11WindowQuery::RootWindowId() {
     Display* d = connection_->display;
     return d ? static_cast<uint64_t>(DefaultRootWindow(d)) : 0;
 }

@@ -10,7 +10,7 @@
 namespace glowmere {
 
 class X11WindowQuery {
-public:
+  public:
     // Connects to the display named by DISPLAY; Connected() is false when that fails
     // (no X server, or a platform without one).
     X11WindowQuery();
@@ -24,9 +24,9 @@ public:
     // The window the desktop marks as active (_NET_ACTIVE_WINDOW of the root), or 0.
     uint64_t ActiveWindow();
     // The root window of the default screen, or 0.
-    uint64_t RootWindow();
+    uint64_t RootWindowId();
 
-private:
+  private:
     struct Connection;
     std::unique_ptr<Connection> connection_;
 };

@@ -26,8 +26,16 @@ RunResult RunSaver(const std::string& path, const QStringList& args,
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QString::fromStdString(path), args);
+    // A show runs until something stops it: stop it as the desktop's screen saver
+    // daemon does, with SIGTERM.
+    const QString mode = args.isEmpty() ? QString() : args[0].left(2).toLower();
+    const bool show = mode == "/s" || mode == "/t" || mode == "/p";
     RunResult r;
-    r.finished = p.waitForFinished(60000);
+    r.finished = show && p.waitForFinished(1500);
+    if (show && !r.finished) {
+        p.terminate();
+    }
+    r.finished = r.finished || p.waitForFinished(60000);
     if (!r.finished) {
         p.kill();
         p.waitForFinished();

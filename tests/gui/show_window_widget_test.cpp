@@ -1,0 +1,349 @@
+// The show's Qt window under the offscreen platform: what reaches the screen, the
+// frames the show's own timer drives, and how input becomes the full-screen show's
+// input handlers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <thread>
+
+#include "platform/qt/qt_text_services.h"
+#include "runtime/archive/self_extractor.h"
+#include "runtime/base/run_mode.h"
+#include "runtime/show/saver_wnd.h"
+#include "runtime/window/show_widget.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/saver_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace glowmere {
+namespace {
+
+using testing::EnsureQApplication;
+using testing::SaverBuilder;
+using testing::TempDir;
+
+// What the window shows, read back from the offscreen platform's backing store.
+QImage Grab(QWidget& w) {
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+CDisplayDib Filled(int w, int h, COLORREF color) {
+    CDisplayDib dib;
+    dib.Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dib.SetPixel(x, y, PixelFromColor(color));
+    return dib;
+}
+
+QRgb Rgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// The show's program-wide state starts afresh for every window.
+void ResetShowGlobals() {
+    CloseCount = 0;
+    FirstItemTick = 0;
+    FirstBackground = 1;
+    RepaintPending = 0;
+    InTimerStep = 0;
+}
+
+// A window whose show is never created: the tests hand Present the frames.
+class PresentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureQApplication();
+        ResetShowGlobals();
+        window = std::make_unique<ShowWidget>(std::make_unique<CDrawWnd>());
+    }
+    void ShowAt(int w, int h) {
+        window->resize(w, h);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    std::unique_ptr<ShowWidget> window;
+};
+
+TEST_F(PresentTest, OnlyTheInvalidatedPartsReachTheScreen) {
+    ShowAt(100, 80);
+    const CDisplayDib blue = Filled(100, 80, kBlue);
+    window->InvalidateAll();
+    window->Present(blue);
+    ASSERT_EQ(Grab(*window).pixel(50, 40), Rgb(kBlue));
+
+    const CDisplayDib red = Filled(100, 80, kRed);
+    window->Invalidate(Rect{10, 10, 40, 30});
+    window->Invalidate(Rect{60, 50, 70, 60});
+    window->Validate(Rect{20, 10, 40, 30});
+    window->Present(red);
+    QImage shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(10, 10), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(19, 29), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(20, 15), Rgb(kBlue)) << "validated again";
+    EXPECT_EQ(shot.pixel(65, 55), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(70, 60), Rgb(kBlue)) << "right and bottom edges are excluded";
+    EXPECT_EQ(shot.pixel(50, 40), Rgb(kBlue));
+
+    // Nothing invalidated: a new frame does not reach the screen.
+    window->Present(Filled(100, 80, kGreen));
+    shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(15, 15), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(50, 40), Rgb(kBlue));
+
+    // Rectangles reaching past the frame are cut at its edges.
+    window->Invalidate(Rect{-50, -50, 500, 5});
+    window->Present(Filled(100, 80, kGreen));
+    shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(99, 4), Rgb(kGreen));
+    EXPECT_EQ(shot.pixel(99, 5), Rgb(kBlue));
+}
+
+TEST_F(PresentTest, AFrameIsScaledToAWindowOfAnotherSize) {
+    ShowAt(200, 160);
+    CDisplayDib halves = Filled(100, 80, kRed);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 50; x < 100; ++x)
+            halves.SetPixel(x, y, PixelFromColor(kGreen));
+    window->InvalidateAll();
+    window->Present(halves);
+    QImage shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(10, 10), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(90, 150), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(110, 10), Rgb(kGreen));
+    EXPECT_EQ(shot.pixel(199, 159), Rgb(kGreen));
+
+    // A rectangle of the frame lands on its scaled place in the window.
+    CDisplayDib blue = halves;
+    for (int y = 40; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            blue.SetPixel(x, y, PixelFromColor(kBlue));
+    window->Invalidate(Rect{10, 40, 20, 50});
+    window->Present(blue);
+    shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(30, 90), Rgb(kBlue));
+    EXPECT_EQ(shot.pixel(110, 90), Rgb(kGreen)) << "outside the invalidated rectangle";
+    EXPECT_EQ(shot.pixel(30, 20), Rgb(kRed));
+}
+
+TEST_F(PresentTest, AHiddenWindowTakesNoFrames) {
+    ShowAt(40, 30);
+    window->InvalidateAll();
+    window->Present(Filled(40, 30, kRed));
+    window->hide();
+    window->InvalidateAll();
+    window->Present(Filled(40, 30, kGreen));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // What is pending was dropped; showing again repaints from the show's buffer
+    // (none here), never from a stale frame.
+    window->Present(Filled(40, 30, kBlue));
+    EXPECT_NE(Grab(*window).pixel(20, 15), Rgb(kBlue));
+}
+
+// A real show read from a saver file (only a footer line: no picture to decode).
+class LiveShowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureQApplication();
+        InstallQtTextServices();
+        ResetShowGlobals();
+        RunMode = RunSaver;
+    }
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::removePostedEvents(nullptr);
+        RunMode = RunNone;
+    }
+
+    void Load(SaverBuilder& b) {
+        const std::string path = dir.File("show.scr");
+        b.SetStub("STUB");
+        ASSERT_EQ(b.Write(path), ArcOk);
+        extractor.Init(&strings, &settings, nullptr, &texts);
+        ASSERT_EQ(extractor.ReadTrailer(path), ArcOk);
+    }
+    template <class Show>
+    std::unique_ptr<Show> Make() {
+        auto show = std::make_unique<Show>();
+        show->Strings = &strings;
+        show->Settings = &settings;
+        show->Texts = &texts;
+        show->Archive = &extractor;
+        return show;
+    }
+    // A full-screen show of the given exit condition and cursor setting, shown.
+    void MakeSaver(int exitCondition = ExitAnyInput, int showCursor = 0) {
+        SaverBuilder b;
+        b.strings()[FooterText] = "Footer";
+        b.settings().ExitCondition = exitCondition;
+        b.settings().ShowCursor = showCursor;
+        Load(b);
+        window = std::make_unique<ShowWidget>(Make<CSaverWnd>());
+        window->resize(160, 120);
+        ASSERT_EQ(window->CreateShow(160, 120), 0);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        saver = window->Saver();
+        ASSERT_NE(saver, nullptr);
+    }
+    // True when the input asked for the close; takes the request back.
+    bool TookCloseRequest() {
+        const bool asked = saver->CloseRequested != 0;
+        saver->CloseRequested = 0;
+        QCoreApplication::removePostedEvents(window.get(), ShowWidget::CloseEventType());
+        return asked;
+    }
+
+    TempDir dir;
+    SaverStrings strings;
+    SaverSettings settings;
+    TextList texts;
+    SelfExtractor extractor;
+    std::unique_ptr<ShowWidget> window;
+    CSaverWnd* saver = nullptr;
+};
+
+TEST_F(LiveShowTest, TheTimerDrivesFramesOntoTheWindow) {
+    RunMode = RunPreview;
+    SaverBuilder b;
+    b.strings()[FooterText] = "Footer line";
+    b.settings().PictureBgStartColor = static_cast<int32_t>(RGB(0, 128, 255));
+    b.settings().FooterColor = static_cast<int32_t>(RGB(255, 255, 255));
+    Load(b);
+    window = std::make_unique<ShowWidget>(Make<CDrawWnd>());
+    window->resize(320, 240);
+    ASSERT_EQ(window->CreateShow(320, 240), 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(700);  // several 120 ms ticks
+
+    EXPECT_GE(window->Show()->ShowStarted, 1) << "the scheduler's steps ran";
+    const QImage shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(160, 100), Rgb(RGB(0, 128, 255)));
+    // The footer's letters are white, centred, just above the bottom edge.
+    int white = 0;
+    for (int y = 200; y < 240; ++y)
+        for (int x = 100; x < 220; ++x)
+            white += qGray(shot.pixel(x, y)) > 200;
+    EXPECT_GT(white, 20);
+}
+
+TEST_F(LiveShowTest, EventsPostedFromAnotherThreadRunOnTheWindowsThread) {
+    RunMode = RunPreview;
+    SaverBuilder b;
+    b.strings()[FooterText] = "Footer";
+    Load(b);
+    window = std::make_unique<ShowWidget>(Make<CDrawWnd>());
+    ASSERT_EQ(window->CreateShow(64, 48), 0);
+    std::thread poster([&] { window->PostClose(); });
+    poster.join();
+    EXPECT_EQ(CloseCount, 0) << "nothing runs before the loop delivers it";
+    QCoreApplication::sendPostedEvents(window.get());
+    EXPECT_EQ(CloseCount, 1);
+    EXPECT_EQ(window->Show()->GetShowState(), ShowClosing);
+}
+
+TEST_F(LiveShowTest, KeysAndButtonsReachTheHandlersTheExitConditionAllows) {
+    MakeSaver();
+    struct Case {
+        const char* what;
+        int key, escOnly;
+        Qt::Key qtKey;
+        Qt::KeyboardModifiers mods;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"a letter", 1, 0, Qt::Key_A, Qt::NoModifier, true},
+        {"Tab is a key, not a focus move", 1, 0, Qt::Key_Tab, Qt::NoModifier, true},
+        {"Alt+F4 as a system key", 1, 0, Qt::Key_F4, Qt::AltModifier, true},
+        {"F10 as a system key", 1, 0, Qt::Key_F10, Qt::NoModifier, true},
+        {"Esc with Esc only", 0, 1, Qt::Key_Escape, Qt::NoModifier, true},
+        {"a letter with Esc only", 0, 1, Qt::Key_A, Qt::NoModifier, false},
+        {"Alt+Esc is a system key", 0, 1, Qt::Key_Escape, Qt::AltModifier, false},
+        {"Alt+F4 with Esc only", 0, 1, Qt::Key_F4, Qt::AltModifier, false},
+        {"F10 with Esc only", 0, 1, Qt::Key_F10, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        saver->CloseOnKey = c.key;
+        saver->CloseOnEscOnly = c.escOnly;
+        QTest::keyPress(window.get(), c.qtKey, c.mods);
+        EXPECT_EQ(TookCloseRequest(), c.closes);
+        QTest::keyRelease(window.get(), c.qtKey, c.mods);
+    }
+
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
+        saver->CloseOnMouseButton = 1;
+        QTest::mousePress(window.get(), button, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_TRUE(TookCloseRequest()) << button;
+        QTest::mouseRelease(window.get(), button, Qt::NoModifier, QPoint(5, 5));
+        saver->CloseOnMouseButton = 0;
+        QTest::mousePress(window.get(), button, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_FALSE(TookCloseRequest()) << button;
+        QTest::mouseRelease(window.get(), button, Qt::NoModifier, QPoint(5, 5));
+    }
+}
+
+TEST_F(LiveShowTest, MouseMovesCountFromTheStartPointInScreenCoordinates) {
+    MakeSaver();
+    saver->CloseOnMouseMove = 1;
+    saver->ShowStarted = 1;
+    FirstItemTick = 1;
+    const QPoint origin = window->mapToGlobal(QPoint(50, 50));
+    saver->StartPoint = Point{origin.x(), origin.y()};
+    const struct {
+        QPoint at;
+        bool closes;
+    } moves[] = {
+        {{53, 50}, false}, {{50, 47}, false}, {{47, 53}, false}, {{54, 50}, true}, {{50, 46}, true},
+    };
+    for (const auto& m : moves) {
+        QTest::mouseMove(window.get(), m.at);
+        EXPECT_EQ(TookCloseRequest(), m.closes) << m.at.x() << "," << m.at.y();
+    }
+}
+
+TEST_F(LiveShowTest, TheWindowsOwnCloseIsRefusedButLosingActivationCloses) {
+    MakeSaver(ExitEscOnly);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(TookCloseRequest());
+
+    // Even with Esc only, another window coming to the front ends the show.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(window.get(), &deactivate);
+    EXPECT_TRUE(TookCloseRequest());
+}
+
+TEST_F(LiveShowTest, TheCursorIsHiddenUnlessTheShowWantsIt) {
+    MakeSaver(ExitAnyInput, 0);
+    EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
+    window.reset();
+    ResetShowGlobals();
+    MakeSaver(ExitAnyInput, 1);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(LiveShowTest, ARequestedCloseHidesTheWindowAndEndsTheLoop) {
+    MakeSaver();
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // guard
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(saver->GetShowState(), ShowClosing);
+    EXPECT_EQ(CloseCount, 1);
+}
+
+}  // namespace
+}  // namespace glowmere
