@@ -85,18 +85,25 @@ bool CAnimatedPicture::LoadFromFile(const std::string& path) {
     return LoadFromMemory(bytes);
 }
 
-bool CAnimatedPicture::LoadStill(std::span<const uint8_t> data) {
+std::unique_ptr<CAnimatedPicture::Frame> CAnimatedPicture::DecodeSingle(
+    std::span<const uint8_t> data) {
     DecodedPicture decoded;
     if (!DecodePicture(data, DecodeOptions{}, decoded))
-        return false;
+        return nullptr;
     auto picture = std::make_unique<Frame>();
     picture->width = decoded.bitmap.GetWidth();
     picture->height = decoded.bitmap.GetHeight();
     picture->picture = std::move(decoded.bitmap);
     picture->mask = std::move(decoded.mask);
-    Width = picture->width;
-    Height = picture->height;
-    Picture = std::move(picture);
+    return picture;
+}
+
+bool CAnimatedPicture::LoadStill(std::span<const uint8_t> data) {
+    Picture = DecodeSingle(data);
+    if (!Picture)
+        return false;
+    Width = Picture->width;
+    Height = Picture->height;
     PaintRect = Rect{0, 0, Width, Height};
     return PrepareFrameDC(Width, Height);
 }
@@ -121,15 +128,9 @@ bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data) {
 
     if (blocks == 1) {
         // A still GIF: the whole data as one picture, at the screen descriptor's size.
-        DecodedPicture decoded;
-        if (!DecodePicture(data, DecodeOptions{}, decoded))
+        Picture = DecodeSingle(data);
+        if (!Picture)
             return false;
-        auto picture = std::make_unique<Frame>();
-        picture->width = decoded.bitmap.GetWidth();
-        picture->height = decoded.bitmap.GetHeight();
-        picture->picture = std::move(decoded.bitmap);
-        picture->mask = std::move(decoded.mask);
-        Picture = std::move(picture);
         return PrepareFrameDC(Width, Height);
     }
 

@@ -131,6 +131,8 @@ class CAnimatedPicture {
   private:
     bool LoadGif(std::span<const uint8_t> data);
     bool LoadStill(std::span<const uint8_t> data);
+    // The one picture of a still load (a JPEG, or a GIF of one frame).
+    static std::unique_ptr<Frame> DecodeSingle(std::span<const uint8_t> data);
     // The next frame after ParsePos as a stand-alone one-frame GIF.
     bool SplitGifFrames(std::span<const uint8_t> data, std::vector<uint8_t>& frameGif,
                         GifFrameInfo& info);

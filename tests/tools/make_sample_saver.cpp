@@ -44,7 +44,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--footer" && (v = value())) {
             builder.strings()[glowmere::FooterText] = v;
         } else if (arg == "--text" && (v = value())) {
-            builder.AddText(v);
+            // A different animation each time the message comes up, in a bold face
+            // large enough to read across the room.
+            glowmere::TextParams params;
+            params.Kind = -1;
+            params.Height = -40;
+            params.Style = 2;
+            params.Color = 0x40D0FF;
+            builder.AddText(v, params);
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else {
