@@ -25,10 +25,11 @@ function(glowmere_library name)
     endif()
 endfunction()
 
-# glowmere_test_suite(<name> DIR <dir> [LIBS <lib>...] [ENV <VAR=value>...])
+# glowmere_test_suite(<name> DIR <dir> [LIBS <lib>...] [ENV <VAR=value>...] [SERIAL])
+# SERIAL: the tests run alone, for end-to-end tests that time what a user would see.
 # Every *_test.cpp in DIR goes into one GoogleTest executable registered with CTest.
 function(glowmere_test_suite name)
-    cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "DIR;TIMEOUT" "LIBS;ENV;LABELS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp)
     if(NOT srcs)
         return()
@@ -43,6 +44,10 @@ function(glowmere_test_suite name)
     # property, so every test runs through env(1) with its variables instead.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
         "/usr/bin/env;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;QT_QPA_PLATFORM=offscreen;GLOWMERE_BUILD_DIR=${CMAKE_BINARY_DIR};GLOWMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+    set(serial FALSE)
+    if(ARG_SERIAL)
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
-                         DISCOVERY_TIMEOUT 60)
+                         RUN_SERIAL ${serial} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -26,6 +26,13 @@ using testing::SaverBuilder;
 using testing::TempDir;
 using testing::XvfbServer;
 
+// A key press must end the show within 300 ms; sanitizer builds run slower code.
+#ifdef GLOWMERE_SANITIZED
+constexpr int kKeyToEndLimitMs = 1500;
+#else
+constexpr int kKeyToEndLimitMs = 300;
+#endif
+
 struct ToolResult {
     bool finished = false;
     int code = -1;
@@ -249,7 +256,7 @@ TEST_F(ShowOnXvfb, TheFullScreenShowChangesPicturesAndAKeyEndsIt) {
     t.start();
     ASSERT_EQ(Tool("xdotool", {"key", "a"}).code, 0);
     ASSERT_TRUE(EndsWithin(3000));
-    EXPECT_LT(t.elapsed(), 300) << "ms from the key to the end of the program";
+    EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the end of the program";
     EXPECT_EQ(saver.exitCode(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "temporary files left behind";
 }
