@@ -2,6 +2,8 @@
 // fill, set-pixel and the bitmap's draw wrappers.
 #include <gtest/gtest.h>
 
+#include "tests/unit/graphics/dib_fixtures.h"
+
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -26,14 +28,7 @@ CDisplayDib Pattern(int w, int h) {
     return d;
 }
 
-CDisplayDib Filled(int w, int h, uint32_t pixel) {
-    CDisplayDib d;
-    EXPECT_TRUE(d.Create(w, h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            d.SetPixel(x, y, pixel);
-    return d;
-}
+using testing::Filled;
 
 // The rule written out with doubles: destination pixel x takes source column
 // sx + floor((x - dx + 0.5) * sw / dw).

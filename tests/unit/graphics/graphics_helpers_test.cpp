@@ -2,6 +2,8 @@
 // plain per-pixel formula), mirror, flip and the bilinear resize.
 #include <gtest/gtest.h>
 
+#include "tests/unit/graphics/dib_fixtures.h"
+
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -14,14 +16,7 @@ namespace {
 
 constexpr uint32_t kUntouched = 0xFF123456u;
 
-CDisplayDib Filled(int w, int h, uint32_t pixel) {
-    CDisplayDib d;
-    EXPECT_TRUE(d.Create(w, h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            d.SetPixel(x, y, pixel);
-    return d;
-}
+using testing::Filled;
 
 TEST(GraphicsHelpers, ScreenColorDepthDefaultsTo32AndIsSettable) {
     EXPECT_EQ(GetScreenColorDepth(), 32);
