@@ -10,10 +10,13 @@
 namespace glowmere {
 namespace {
 
-const std::string kSaver = "/h/.local/share/glowmere/savers/Holiday.scr";
+// A path with spaces and quotes, and how an entry holds it: quoted for the shell,
+// the backslash doubled for the file.
+const std::string kSaver = "/h/My Savers/it's \"Holiday\".scr";
+const std::string kQuotedSaver = "'/h/My Savers/it'\\\\''s \"Holiday\".scr'";
 const std::string kLabel = "Holiday Screen Saver";
 // Our entry for kSaver as the file holds it.
-const std::string kEntry = "\t\t\t\t\"Holiday Screen Saver\" '" + kSaver + "' /p \\n";
+const std::string kEntry = "\t\t\t\t\"Holiday Screen Saver\" " + kQuotedSaver + " /p \\n";
 
 // As xscreensaver-settings writes it, shortened: comments, other settings, a
 // programs list with a visual, a disabled entry and the closing blank line.
@@ -69,9 +72,9 @@ const SetCase kSetCases[] = {
      "mode: one\n"
      "selected: 0\n"
      "programs: \\\n"
-     "  \"Old name\" '" +
-         kSaver +
-         "' /p \\n\\\n"
+     "  \"Old name\" " +
+         kQuotedSaver +
+         " /p \\n\\\n"
          "  maze -root \\n\\\n"
          "\n",
      "mode: one\n"
@@ -137,7 +140,7 @@ TEST(XScreenSaverConfig, ClearLeavesAnyOtherDefaultUntouched) {
         "mode: one\nselected: 0\nprograms: maze -root\n",
         ours.Text(),  // another of our savers
         // The saver's path alone, not run as our entry: not ours to clear.
-        "mode: one\nselected: 0\nprograms: '" + kSaver + "' /s\n",
+        "mode: one\nselected: 0\nprograms: " + kQuotedSaver + " /s\n",
     };
     for (const std::string& text : others) {
         XScreenSaverConfig config(text);
