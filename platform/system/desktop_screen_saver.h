@@ -1,0 +1,33 @@
+// The desktop's screen saver, in place of the system's "SCRNSAVE.EXE" setting:
+// XScreenSaver's per-user configuration (~/.xscreensaver). Reading answers which
+// saver runs; setting makes one of ours run inside XScreenSaver's window; every
+// other setting in that file is kept as the user left it.
+#pragma once
+
+#include <string>
+
+namespace glowmere {
+
+enum class ScreenSaverResult {
+    Ok,
+    CannotRead,   // the file is there but cannot be read: it is left alone
+    CannotWrite,  // the new file could not be written: the old one is unchanged
+    BadPath,      // the saver's path cannot be run from an entry
+};
+
+// The configuration file: the home folder's ".xscreensaver"; "" without a home.
+std::string ScreenSaverConfigPath();
+
+// The saver's path when one of ours is the default, the command of any other
+// default program, or "" when none is chosen (also when there is no file).
+ScreenSaverResult ReadDefaultScreenSaver(std::string& saver);
+
+// Makes the saver at `saverPath` the one that runs; `label` names it in
+// XScreenSaver's list. Creates the file when there is none.
+ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label);
+
+// When the saver at `saverPath` is the default, it no longer is; otherwise the
+// file is not touched.
+ScreenSaverResult ClearDefaultScreenSaver(const std::string& saverPath);
+
+}  // namespace glowmere

@@ -1,0 +1,34 @@
+// The folder installed savers live in, per user: a folder of ours under the XDG
+// data home. Copying a saver there, and removing an installed saver's file.
+#pragma once
+
+#include <string>
+
+namespace glowmere {
+
+// "<data home>/glowmere/savers"; "" when the user has no home folder.
+std::string SaverInstallFolder();
+// Creates the folder when it is missing; true when it is there afterwards.
+bool MakeSaverInstallFolder();
+// The install folder's file `fileName`; "" for a name that is not one plain file
+// name (empty, "." or "..", or with a '/'), or without an install folder.
+std::string SaverInstallPath(const std::string& fileName);
+
+enum class SaverCopyResult {
+    Copied,
+    Exists,  // `overwrite` was false and a file is already there: it is kept
+    Failed,
+};
+
+// Copies the program at `from` to `to`, whole or not at all (a new file renamed
+// into place, so a saver running from `to` is never half overwritten). The copy
+// keeps the program's permission bits without group or world write, and its
+// owner may always run it.
+SaverCopyResult CopySaverFile(const std::string& from, const std::string& to, bool overwrite);
+
+// Removes the saver's file at once: a running program keeps running from a
+// removed file. True also when it was already gone. An install folder left empty
+// goes too.
+bool RemoveSaverFile(const std::string& path);
+
+}  // namespace glowmere

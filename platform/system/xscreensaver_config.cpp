@@ -1,0 +1,479 @@
+#include "platform/system/xscreensaver_config.h"
+
+#include <cctype>
+#include <climits>
+#include <utility>
+
+namespace glowmere {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && IsBlank(s[b])) {
+        ++b;
+    }
+    while (e > b && IsBlank(s[e - 1])) {
+        --e;
+    }
+    return s.substr(b, e - b);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+bool IsControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+// A whole integer in int range, nothing else around it.
+bool ParseIndex(const std::string& text, int& index) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            return false;
+        }
+        v = v * 10 + (text[i] - '0');
+        if (v > INT_MAX) {
+            return false;
+        }
+    }
+    index = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+// Text the shell takes as one literal word.
+std::string ShellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+// The words of a plain command the way the shell splits it. False for anything
+// the shell would expand, redirect or chain, and for unfinished quoting: such a
+// command is not one of ours, whatever it runs.
+bool ShellWords(const std::string& command, std::vector<std::string>& words) {
+    static const std::string kSpecial = "|&;<>()$`*?[]{}~#=!\n";
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    for (size_t i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (c == ' ' || c == '\t') {
+            if (inWord) {
+                words.push_back(std::move(word));
+                word.clear();
+                inWord = false;
+            }
+        } else if (c == '\'') {
+            const size_t close = command.find('\'', i + 1);
+            if (close == std::string::npos) {
+                return false;
+            }
+            word += command.substr(i + 1, close - i - 1);
+            i = close;
+            inWord = true;
+        } else if (c == '"') {
+            for (++i;; ++i) {
+                if (i >= command.size()) {
+                    return false;
+                }
+                const char d = command[i];
+                if (d == '"') {
+                    break;
+                }
+                if (d == '$' || d == '`') {
+                    return false;
+                }
+                if (d == '\\' && i + 1 < command.size() &&
+                    std::string("$`\"\\").find(command[i + 1]) != std::string::npos) {
+                    word += command[++i];
+                } else {
+                    word += d;
+                }
+            }
+            inWord = true;
+        } else if (c == '\\') {
+            if (i + 1 >= command.size()) {
+                return false;
+            }
+            word += command[++i];
+            inWord = true;
+        } else if (kSpecial.find(c) != std::string::npos) {
+            return false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) {
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+// The command of an entry "[-] [VISUAL:] ["Label"] command".
+std::string CommandOfEntry(const std::string& entry) {
+    size_t i = 0;
+    const size_t n = entry.size();
+    auto skipBlanks = [&] {
+        while (i < n && IsBlank(entry[i])) {
+            ++i;
+        }
+    };
+    skipBlanks();
+    if (i < n && entry[i] == '-') {
+        ++i;
+        skipBlanks();
+    }
+    size_t j = i;
+    while (j < n && (std::isalnum(static_cast<unsigned char>(entry[j])) || entry[j] == '-' ||
+                     entry[j] == '_')) {
+        ++j;
+    }
+    if (j > i && j < n && entry[j] == ':') {
+        i = j + 1;
+        skipBlanks();
+    }
+    if (i < n && entry[i] == '"') {
+        const size_t close = entry.find('"', i + 1);
+        if (close != std::string::npos) {
+            i = close + 1;
+            skipBlanks();
+        }
+    }
+    return Trim(entry.substr(i));
+}
+
+// A label XScreenSaver shows as it is: no quote ends it early, no escape.
+std::string CleanLabel(const std::string& label) {
+    std::string out;
+    for (char c : label) {
+        if (c != '"' && c != '\\' && !IsControl(c)) {
+            out += c;
+        }
+    }
+    return Trim(out);
+}
+
+// The file's escaping: a backslash starts an escape, "\n" separates entries.
+std::string EscapeValue(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool UsablePath(const std::string& path) {
+    if (path.empty() || path[0] != '/') {
+        return false;
+    }
+    for (char c : path) {
+        if (IsControl(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+XScreenSaverConfig::XScreenSaverConfig(std::string text) : text_(std::move(text)) {
+    Parse();
+}
+
+void XScreenSaverConfig::Parse() {
+    lines_.clear();
+    size_t pos = 0;
+    while (pos < text_.size()) {
+        Line line;
+        line.begin = pos;
+        size_t next = text_.size();
+        line.contentEnd = text_.size();
+        for (size_t physical = pos;;) {
+            const size_t nl = text_.find('\n', physical);
+            if (nl == std::string::npos) {
+                break;
+            }
+            size_t k = nl;
+            while (k > physical && text_[k - 1] == '\\') {
+                --k;
+            }
+            if ((nl - k) % 2 == 0) {  // an even run of backslashes escapes itself
+                line.contentEnd = nl;
+                next = nl + 1;
+                break;
+            }
+            physical = nl + 1;
+        }
+        // A key is the first word, directly followed by ':'. A comment swallows its
+        // continuation lines too, as XScreenSaver joins lines before it looks.
+        size_t i = line.begin;
+        while (i < line.contentEnd && (text_[i] == ' ' || text_[i] == '\t')) {
+            ++i;
+        }
+        const size_t keyBegin = i;
+        if (i < line.contentEnd && text_[i] != '#' && text_[i] != '!' && text_[i] != ';') {
+            while (i < line.contentEnd && text_[i] != ':' && !IsBlank(text_[i]) &&
+                   text_[i] != '\\' && text_[i] != '\n') {
+                ++i;
+            }
+            if (i < line.contentEnd && text_[i] == ':' && i > keyBegin) {
+                line.key = Lower(text_.substr(keyBegin, i - keyBegin));
+                line.value = i + 1;
+            }
+        }
+        lines_.push_back(line);
+        pos = next;
+    }
+}
+
+// The last line wins where a key is repeated.
+const XScreenSaverConfig::Line* XScreenSaverConfig::LastLine(const std::string& key) const {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (it->key == key) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+std::string XScreenSaverConfig::Value(const Line& line) const {
+    std::string out;
+    for (size_t i = line.value; i < line.contentEnd; ++i) {
+        if (text_[i] == '\\' && i + 1 < line.contentEnd) {
+            const char n = text_[++i];
+            if (n != '\n') {
+                out += n == 'n' ? '\n' : n;
+            }
+        } else if (text_[i] != '\\') {
+            out += text_[i];
+        }
+    }
+    return Trim(out);
+}
+
+std::vector<XScreenSaverConfig::Entry> XScreenSaverConfig::Entries(const Line& line) const {
+    std::vector<Entry> entries;
+    // The blanks after the key stay with it, whatever happens to the entries.
+    size_t start = line.value;
+    while (start < line.contentEnd && (text_[start] == ' ' || text_[start] == '\t')) {
+        ++start;
+    }
+    Entry current;
+    current.begin = start;
+    std::string text;
+    auto finish = [&](size_t end, bool separated) {
+        current.end = end;
+        current.separated = separated;
+        current.text = Trim(text);
+        entries.push_back(current);
+        current = Entry();
+        current.begin = end;
+        text.clear();
+    };
+    // A last backslash with nothing after it continues into the end of the file: it
+    // belongs to no entry, and nothing may be put after it.
+    size_t tail = line.contentEnd;
+    for (size_t i = start; i < line.contentEnd;) {
+        const char c = text_[i];
+        if (c != '\\') {
+            text += c;
+            ++i;
+        } else if (i + 1 >= line.contentEnd) {
+            tail = i++;
+        } else if (text_[i + 1] == '\n') {
+            i += 2;
+        } else if (text_[i + 1] == 'n') {
+            i += 2;
+            finish(i, true);
+        } else {
+            text += text_[i + 1];
+            i += 2;
+        }
+    }
+    if (current.begin < tail) {
+        finish(tail, false);
+    }
+    return entries;
+}
+
+bool XScreenSaverConfig::SelectedEntry(std::string& entry) const {
+    const Line* mode = LastLine("mode");
+    const Line* selected = LastLine("selected");
+    const Line* programs = LastLine("programs");
+    int index = -1;
+    if (mode == nullptr || Lower(Value(*mode)) != "one" || selected == nullptr ||
+        !ParseIndex(Value(*selected), index) || programs == nullptr || index < 0) {
+        return false;
+    }
+    // Blank entries are not counted; disabled ones are (and still run when selected).
+    for (const Entry& e : Entries(*programs)) {
+        if (!e.text.empty() && index-- == 0) {
+            entry = e.text;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string XScreenSaverConfig::DefaultSaver() const {
+    std::string entry;
+    if (!SelectedEntry(entry)) {
+        return {};
+    }
+    std::string saver;
+    return SaverOfEntry(entry, saver) ? saver : CommandOfEntry(entry);
+}
+
+std::string XScreenSaverConfig::SaverEntry(const std::string& saverPath, const std::string& label) {
+    // The label goes first: it keeps a ':' or a leading '"' in the command from
+    // being read as a visual or a label.
+    std::string name = CleanLabel(label);
+    if (name.empty()) {
+        name = CleanLabel(saverPath.substr(saverPath.rfind('/') + 1));
+    }
+    if (name.empty()) {
+        name = "Screen Saver";
+    }
+    return "\"" + name + "\" " + ShellQuote(saverPath) + " /p";
+}
+
+bool XScreenSaverConfig::SaverOfEntry(const std::string& entry, std::string& saverPath) {
+    std::vector<std::string> words;
+    if (!ShellWords(CommandOfEntry(entry), words) || words.size() != 2 || words[1] != "/p" ||
+        words[0].empty() || words[0][0] != '/') {
+        return false;
+    }
+    saverPath = words[0];
+    return true;
+}
+
+void XScreenSaverConfig::SetValue(const std::string& key, const std::string& value) {
+    const Line* line = LastLine(key);
+    if (line == nullptr) {
+        AppendLine(key + ":\t\t" + value + "\n");
+    } else {
+        size_t from = line->value;
+        while (from < line->contentEnd && (text_[from] == ' ' || text_[from] == '\t')) {
+            ++from;
+        }
+        size_t to = line->contentEnd;
+        if (to > from && text_[to - 1] == '\r') {
+            --to;  // a file with DOS line ends keeps them
+        }
+        text_.replace(from, to - from, value);
+    }
+    Parse();
+}
+
+void XScreenSaverConfig::AppendLine(const std::string& line) {
+    if (!text_.empty() && text_.back() != '\n') {
+        text_ += '\n';
+    }
+    // A last line that continues would swallow the new one: end it with a blank line.
+    size_t k = text_.size() - (text_.empty() ? 0 : 1);
+    size_t run = 0;
+    while (k > 0 && text_[k - 1] == '\\') {
+        --k;
+        ++run;
+    }
+    if (run % 2 == 1) {
+        text_ += '\n';
+    }
+    text_ += line;
+    Parse();
+}
+
+void XScreenSaverConfig::RemoveSaverEntries(const std::string& saverPath) {
+    const Line* programs = LastLine("programs");
+    if (programs == nullptr) {
+        return;
+    }
+    const std::vector<Entry> entries = Entries(*programs);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        std::string saver;
+        if (SaverOfEntry(it->text, saver) && saver == saverPath) {
+            text_.erase(it->begin, it->end - it->begin);
+        }
+    }
+    Parse();
+}
+
+bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::string& label) {
+    if (!UsablePath(saverPath)) {
+        return false;
+    }
+    // Without a timeout XScreenSaver waits ten hours, not its documented ten minutes.
+    if (LastLine("timeout") == nullptr) {
+        AppendLine("timeout:\t0:10:00\n");
+    }
+    SetValue("mode", "one");
+    if (LastLine("selected") == nullptr) {
+        SetValue("selected", "0");  // placed before the programs list, set below
+    }
+    RemoveSaverEntries(saverPath);
+    const std::string entry = EscapeValue(SaverEntry(saverPath, label));
+    int index = 0;
+    if (const Line* programs = LastLine("programs")) {
+        const std::vector<Entry> entries = Entries(*programs);
+        size_t at = entries.empty() ? programs->value : entries.front().begin;
+        bool separated = true;
+        for (const Entry& e : entries) {
+            if (!e.text.empty()) {
+                at = e.end;
+                separated = e.separated;
+                ++index;
+            }
+        }
+        text_.insert(at, std::string(separated ? "" : "\\n") + "\\\n\t\t\t\t" + entry + " \\n");
+        Parse();
+    } else {
+        AppendLine("programs:\t\t\\\n\t\t\t\t" + entry + " \\n\\\n\n");
+    }
+    SetValue("selected", std::to_string(index));
+    return true;
+}
+
+bool XScreenSaverConfig::ClearDefault(const std::string& saverPath) {
+    if (saverPath.empty() || DefaultSaver() != saverPath) {
+        return false;
+    }
+    RemoveSaverEntries(saverPath);
+    SetValue("mode", "blank");
+    SetValue("selected", "-1");
+    return true;
+}
+
+}  // namespace glowmere

@@ -1,0 +1,76 @@
+// XScreenSaver's per-user preferences (~/.xscreensaver) as text: which program runs
+// as the screen saver, and the edits that make one of our savers run. An edit
+// touches only the lines it concerns; every other line and comment stays byte for
+// byte, so the user's own settings survive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glowmere {
+
+class XScreenSaverConfig {
+  public:
+    // `text`: the file's bytes ("" for a file that does not exist yet).
+    explicit XScreenSaverConfig(std::string text = {});
+
+    // The program that runs when the screen saver starts: the selected entry's
+    // command when the mode is "one" and the selection names an entry of the
+    // programs list, else "". For one of our savers (a program run with just
+    // "/p"), the saver's path instead of the command.
+    std::string DefaultSaver() const;
+
+    // Makes `saverPath` the screen saver: an entry `label` running it inside
+    // XScreenSaver's window at the end of the programs list (an earlier entry for
+    // the same saver removed), mode "one", that entry selected, and the usual
+    // ten-minute timeout when the file names none. False, with the text
+    // unchanged, for a path no entry can hold (not absolute, control characters).
+    bool SetDefault(const std::string& saverPath, const std::string& label);
+
+    // When `saverPath` is the screen saver: its entry goes and no program is
+    // selected any more (mode "blank": the screen only goes dark). True when the
+    // text changed; any other configuration is left exactly as it is.
+    bool ClearDefault(const std::string& saverPath);
+
+    const std::string& Text() const { return text_; }
+
+    // The programs entry that runs `saverPath` as a preview in XScreenSaver's
+    // window, as XScreenSaver reads it (before the file's own escaping).
+    static std::string SaverEntry(const std::string& saverPath, const std::string& label);
+    // The saver that an entry runs with just "/p", whatever its label, visual and
+    // disabled mark; false for any other entry.
+    static bool SaverOfEntry(const std::string& entry, std::string& saverPath);
+
+  private:
+    // One logical line: physical lines joined where a line ends in a backslash.
+    struct Line {
+        size_t begin = 0;
+        size_t contentEnd = 0;  // before the final line end
+        std::string key;        // lower case; "" for comments and other lines
+        size_t value = 0;       // just after the key's ':'
+    };
+    // One entry of the programs value, with the raw bytes it occupies (up to and
+    // including its "\n" separator) so it can be removed or followed exactly.
+    struct Entry {
+        size_t begin = 0;
+        size_t end = 0;
+        std::string text;  // unescaped, trimmed; "" for a blank entry
+        bool separated = false;
+    };
+
+    void Parse();
+    const Line* LastLine(const std::string& key) const;
+    std::string Value(const Line& line) const;
+    std::vector<Entry> Entries(const Line& line) const;
+    // The selected entry's text, when the mode and selection pick one.
+    bool SelectedEntry(std::string& entry) const;
+    void SetValue(const std::string& key, const std::string& value);
+    void AppendLine(const std::string& line);
+    // Removes every entry that runs `saverPath`.
+    void RemoveSaverEntries(const std::string& saverPath);
+
+    std::string text_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace glowmere

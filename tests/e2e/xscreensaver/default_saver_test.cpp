@@ -1,0 +1,147 @@
+// The desktop's screen saver for real: a program installed and made the default
+// through our layer is what XScreenSaver starts when the screen blanks, inside
+// XScreenSaver's own window, seen on a screenshot of a private X server.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+
+#include "platform/system/desktop_screen_saver.h"
+#include "platform/system/saver_install_folder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xscreensaver_session.h"
+#include "tests/support/xvfb_server.h"
+
+namespace glowmere {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using testing::XScreenSaverSession;
+using testing::XvfbServer;
+
+// Sets an environment variable (or removes it) for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool WaitForFile(const std::string& path, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!FileExists(path)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+TEST(XScreenSaverDefault, SelectedSaverRunsInXScreenSaversWindow) {
+    const std::string why = XScreenSaverSession::Unavailable();
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    if (!XvfbServer::Available() || QStandardPaths::findExecutable("import").isEmpty()) {
+        GTEST_SKIP() << "no Xvfb or no import (imagemagick)";
+    }
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);  // the user must reach its home
+    XvfbServer xvfb;
+    std::string error;
+    ASSERT_TRUE(xvfb.Start(&error, "800x600x24")) << error;
+    XScreenSaverSession session;
+    ASSERT_TRUE(session.CreateUser(dir.path(), &error)) << error;
+
+    // The user's own settings, which must survive; no fade, so the saver starts at
+    // once. Other hacks come first in the list: only the right selection runs ours.
+    const std::string config = session.Home() + "/.xscreensaver";
+    const std::string mine =
+        "# my own settings\nfade:\t\tFalse\nlock:\t\tFalse\nmode:\t\trandom\n"
+        "programs:\t\\\n\t\tpopsquares -root \\n\\\n- GL:\tswirl -root \\n\\\n\n";
+    ASSERT_TRUE(WriteFileBytes(config, mine));
+
+    // Install the stand-in saver the way a saver installs itself, under a name that
+    // needs quoting, and make it the default.
+    std::string saver;
+    {
+        const ScopedEnv home("HOME", session.Home().c_str());
+        const ScopedEnv data("XDG_DATA_HOME", nullptr);
+        ASSERT_TRUE(MakeSaverInstallFolder());
+        saver = SaverInstallPath("Probe 'it's' \"quoted\" $HOME.scr");
+        ASSERT_EQ(CopySaverFile(GLOWMERE_WINDOW_PROBE_PATH, saver, false), SaverCopyResult::Copied);
+        ASSERT_EQ(SetDefaultScreenSaver(saver, "Glowmere probe"), ScreenSaverResult::Ok);
+        std::string current;
+        ASSERT_EQ(ReadDefaultScreenSaver(current), ScreenSaverResult::Ok);
+        EXPECT_EQ(current, saver);
+    }
+    const std::string written = ReadFileBytes(config);
+    EXPECT_EQ(written.rfind("# my own settings\nfade:\t\tFalse\nlock:\t\tFalse\nmode:\t\tone\n", 0),
+              0u)
+        << written;
+    EXPECT_NE(written.find("selected:\t\t2\n"), std::string::npos) << written;
+    ASSERT_TRUE(session.OwnHome());
+
+    ASSERT_TRUE(session.StartDaemon(xvfb.display(), &error)) << error;
+    ASSERT_TRUE(session.Activate(&error)) << error;
+    const std::string report = session.Home() + "/probe-report";
+    ASSERT_TRUE(WaitForFile(report, 10000)) << session.DaemonLog();
+    const std::string text = ReadFileBytes(report);
+    EXPECT_EQ(text.substr(0, text.find("window=")), "arg=/p\n") << text;
+    EXPECT_NE(text.find("window=0x"), std::string::npos) << text;
+    EXPECT_NE(text.find("size=800x600"), std::string::npos) << text;
+    EXPECT_EQ(text.find("error="), std::string::npos) << text;
+
+    // What is on the screen: the probe's colour, all over XScreenSaver's window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const char* build = std::getenv("GLOWMERE_BUILD_DIR");
+    const std::string shots =
+        std::string(build != nullptr ? build : dir.path().c_str()) + "/e2e-shots";
+    ::mkdir(shots.c_str(), 0755);
+    const std::string shot = shots + "/xscreensaver-default-saver.png";
+    QProcess import;
+    import.start("import", {"-window", "root", "-display", QString::fromStdString(xvfb.display()),
+                            QString::fromStdString(shot)});
+    ASSERT_TRUE(import.waitForFinished(10000));
+    QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    for (const QPoint p : {QPoint(400, 300), QPoint(5, 5), QPoint(795, 595)}) {
+        const QColor c = image.pixelColor(p);
+        EXPECT_TRUE(std::abs(c.red() - 32) < 8 && std::abs(c.green() - 192) < 8 &&
+                    std::abs(c.blue() - 96) < 8)
+            << p.x() << "," << p.y() << " is " << c.name().toStdString();
+    }
+    session.Stop();
+}
+
+}  // namespace
+}  // namespace glowmere

@@ -1,0 +1,176 @@
+// The desktop's screen saver on a real ~/.xscreensaver in a temporary home: set,
+// read and clear round trips, and a user's file never damaged or lost on the way.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/system/desktop_screen_saver.h"
+#include "tests/support/temp_dir.h"
+#include "tests/unit/system/temp_home.h"
+
+namespace glowmere {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+const std::string kSaver = "/h/savers/Holiday Screen Saver.scr";
+
+const std::string kUserFile =
+    "# my settings\n"
+    "timeout:\t0:03:00\n"
+    "mode:\t\trandom\n"
+    "programs:\t\\\n"
+    "\t\tmaze -root \\n\\\n"
+    "\n";
+
+std::set<std::string> FolderNames(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") {
+                names.insert(n);
+            }
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+using DesktopScreenSaver = TempHome;
+
+TEST_F(DesktopScreenSaver, SetReadClearRoundTrip) {
+    const std::string file = home + "/.xscreensaver";
+    EXPECT_EQ(ScreenSaverConfigPath(), file);
+    std::string saver = "stale";
+    ASSERT_EQ(ReadDefaultScreenSaver(saver), ScreenSaverResult::Ok);  // no file yet
+    EXPECT_EQ(saver, "");
+
+    ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_NE(ReadFileBytes(file).find("timeout:\t0:10:00\n"), std::string::npos);
+    ASSERT_EQ(ReadDefaultScreenSaver(saver), ScreenSaverResult::Ok);
+    EXPECT_EQ(saver, kSaver);
+
+    // Another saver's uninstall leaves the file alone: same bytes, same file.
+    const std::string before = ReadFileBytes(file);
+    ASSERT_EQ(ClearDefaultScreenSaver("/h/savers/Other.scr"), ScreenSaverResult::Ok);
+    struct stat after;
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, st.st_ino);
+    EXPECT_EQ(ReadFileBytes(file), before);
+
+    ASSERT_EQ(ClearDefaultScreenSaver(kSaver), ScreenSaverResult::Ok);
+    ASSERT_EQ(ReadDefaultScreenSaver(saver), ScreenSaverResult::Ok);
+    EXPECT_EQ(saver, "");
+    EXPECT_EQ(FolderNames(home), std::set<std::string>{".xscreensaver"});
+}
+
+TEST_F(DesktopScreenSaver, UnreadableFileIsAnErrorAndStaysAsItWas) {
+    const std::string file = home + "/.xscreensaver";
+    // Root reads any file, so most cases put something other than a file there.
+    const struct {
+        const char* name;
+        bool (*make)(const std::string&);
+    } cases[] = {
+        {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+        {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"dangling link",
+         [](const std::string& p) { return ::symlink("/nonexistent/x", p.c_str()) == 0; }},
+        {"no read permission",
+         [](const std::string& p) {
+             return WriteFileBytes(p, kUserFile) && ::chmod(p.c_str(), 0) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (::geteuid() == 0 && std::string(c.name) == "no read permission") {
+            continue;  // root reads it anyway
+        }
+        ASSERT_TRUE(c.make(file));
+        struct stat before;
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        std::string saver;
+        const bool dangling = S_ISLNK(before.st_mode);
+        if (!dangling) {
+            EXPECT_EQ(ReadDefaultScreenSaver(saver), ScreenSaverResult::CannotRead);
+            EXPECT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::CannotRead);
+            EXPECT_EQ(ClearDefaultScreenSaver(kSaver), ScreenSaverResult::CannotRead);
+        } else {
+            // A link to nothing reads as no file, but is never replaced by one.
+            EXPECT_EQ(ReadDefaultScreenSaver(saver), ScreenSaverResult::Ok);
+            EXPECT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::CannotWrite);
+        }
+        struct stat after;
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(FolderNames(home), std::set<std::string>{".xscreensaver"});
+        ASSERT_TRUE(::unlink(file.c_str()) == 0 || ::rmdir(file.c_str()) == 0);
+    }
+}
+
+TEST_F(DesktopScreenSaver, ReplaceIsAtomicAndKeepsPermissionsAndOwner) {
+    const std::string file = home + "/.xscreensaver";
+    ASSERT_TRUE(WriteFileBytes(file, kUserFile));
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    // A reader that opened the old file keeps reading all of the old file.
+    const int reader = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+
+    ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+
+    std::string old(4096, '\0');
+    old.resize(static_cast<size_t>(::read(reader, old.data(), old.size())));
+    ::close(reader);
+    EXPECT_EQ(old, kUserFile);
+    struct stat after;
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed into place
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(after.st_uid, 65534u);
+        EXPECT_EQ(after.st_gid, 65534u);
+    }
+    const std::string now = ReadFileBytes(file);
+    EXPECT_EQ(now.rfind("# my settings\ntimeout:\t0:03:00\nmode:\t\tone\n", 0), 0u) << now;
+    EXPECT_EQ(FolderNames(home), std::set<std::string>{".xscreensaver"});
+}
+
+TEST_F(DesktopScreenSaver, LinkedFileStaysALink) {
+    const std::string file = home + "/.xscreensaver";
+    ASSERT_EQ(::mkdir((home + "/dotfiles").c_str(), 0700), 0);
+    const std::string target = home + "/dotfiles/xscreensaver";
+    ASSERT_TRUE(WriteFileBytes(target, kUserFile));
+    ASSERT_EQ(::symlink("dotfiles/xscreensaver", file.c_str()), 0);
+
+    ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+    struct stat st;
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string saver;
+    ASSERT_EQ(ReadDefaultScreenSaver(saver), ScreenSaverResult::Ok);
+    EXPECT_EQ(saver, kSaver);
+    EXPECT_NE(ReadFileBytes(target).find("Holiday"), std::string::npos);
+}
+
+TEST_F(DesktopScreenSaver, BadPathWritesNothing) {
+    EXPECT_EQ(SetDefaultScreenSaver("relative.scr", "x"), ScreenSaverResult::BadPath);
+    EXPECT_TRUE(FolderNames(home).empty());
+}
+
+}  // namespace
+}  // namespace glowmere
