@@ -24,7 +24,7 @@ bool FileStatusReadable(const std::string& path) {
 // A project path named on the command line may be relative to the current folder;
 // the document keeps the full path, the base of the media paths inside.
 std::string FullPath(const std::string& path) {
-    if (path.empty() || PathStyleOf(path) == PathStyle::Windows || path[0] == '/')
+    if (path.empty() || !CCommandLineHelper(path).IsRelative())
         return path;
     std::error_code ec;
     const auto full = std::filesystem::absolute(path, ec);
@@ -103,13 +103,12 @@ int CKwelDoc::LoadProjectBytes(std::vector<uint8_t> bytes, const std::string& pa
     // open project as it was instead of half replaced and bound to the bad file.
     CKwelDoc loaded(dialogs_);
     loaded.PathName = path;
-    loaded.ProjectFolder = ProjectFolder;
-    loaded.FolderImage = FolderImage;
-    loaded.FolderMusic = FolderMusic;
-    loaded.FolderMovies = FolderMovies;
-    loaded.FolderFlash = FolderFlash;
-    loaded.FolderPictures = FolderPictures;
-    loaded.FolderSpare = FolderSpare;
+    // The folders a format does not store keep the values the document has.
+    for (std::string KwelDocFields::*folder :
+         {&KwelDocFields::ProjectFolder, &KwelDocFields::FolderImage, &KwelDocFields::FolderMusic,
+          &KwelDocFields::FolderMovies, &KwelDocFields::FolderFlash, &KwelDocFields::FolderPictures,
+          &KwelDocFields::FolderSpare})
+        loaded.*folder = this->*folder;
     ProjectArchive ar(std::move(bytes), path);
     try {
         loaded.Serialize(ar);
@@ -127,26 +126,7 @@ int CKwelDoc::LoadProjectBytes(std::vector<uint8_t> bytes, const std::string& pa
 }
 
 void CKwelDoc::TakeLoadedProject(CKwelDoc& loaded) {
-    ReservedText = std::move(loaded.ReservedText);
-    PictureFiles = std::move(loaded.PictureFiles);
-    MovieFiles = std::move(loaded.MovieFiles);
-    FlashFiles = std::move(loaded.FlashFiles);
-    SoundFiles = std::move(loaded.SoundFiles);
-    Settings = loaded.Settings;
-    Strings = std::move(loaded.Strings);
-    TextEffects = std::move(loaded.TextEffects);
-    FormatVersion = loaded.FormatVersion;
-    Magic = loaded.Magic;
-    Modified = loaded.Modified;
-    PathName = std::move(loaded.PathName);
-    ProjectFolder = std::move(loaded.ProjectFolder);
-    FolderImage = std::move(loaded.FolderImage);
-    FolderMusic = std::move(loaded.FolderMusic);
-    FolderMovies = std::move(loaded.FolderMovies);
-    FolderFlash = std::move(loaded.FolderFlash);
-    FolderPictures = std::move(loaded.FolderPictures);
-    FolderSpare = std::move(loaded.FolderSpare);
-    LoadIncomplete = loaded.LoadIncomplete;
+    static_cast<KwelDocFields&>(*this) = std::move(static_cast<KwelDocFields&>(loaded));
 }
 
 void CKwelDoc::UpdateProjectFolder() {

@@ -18,7 +18,35 @@
 
 namespace glowmere {
 
-class CKwelDoc {
+// What a project is: every field that a load fills in, in the order the editor
+// declares them. A load fills a fresh document and takes them over all at once.
+struct KwelDocFields {
+    static constexpr int kCurrentFormatVersion = 210;
+
+    std::string ReservedText;
+    std::vector<std::string> PictureFiles;
+    std::vector<std::string> MovieFiles;
+    std::vector<std::string> FlashFiles;
+    std::vector<std::string> SoundFiles;
+    SaverSettings Settings;
+    SaverStrings Strings;
+    TextEffectList TextEffects;
+    int32_t FormatVersion = kCurrentFormatVersion;
+    // During a load: the magic that was read.
+    std::array<char, 10> Magic{};
+    int32_t Modified = 0;
+    std::string PathName;
+    std::string ProjectFolder;
+    std::string FolderImage;
+    std::string FolderMusic;
+    std::string FolderMovies;
+    std::string FolderFlash;
+    std::string FolderPictures;
+    std::string FolderSpare;
+    int32_t LoadIncomplete = 1;
+};
+
+class CKwelDoc : public KwelDocFields {
   public:
     // What the save operations return.
     static constexpr int kSaved = 1;
@@ -27,7 +55,6 @@ class CKwelDoc {
     // The project file could not be written; the user has been told why.
     static constexpr int kWriteFailed = 0;
 
-    static constexpr int kCurrentFormatVersion = 210;
     static constexpr char kCurrentMagic[] = "ZERP210";
     static constexpr char kEditWarningText[] = "Never  edit this file!";
     // The text of the project file's header block.
@@ -93,29 +120,6 @@ class CKwelDoc {
 
     // Told the path of every project file written, for the recent-project list.
     std::function<void(const std::string&)> AddToRecentFiles;
-
-    // The fields, in the order the editor declares them.
-    std::string ReservedText;
-    std::vector<std::string> PictureFiles;
-    std::vector<std::string> MovieFiles;
-    std::vector<std::string> FlashFiles;
-    std::vector<std::string> SoundFiles;
-    SaverSettings Settings;
-    SaverStrings Strings;
-    TextEffectList TextEffects;
-    int32_t FormatVersion = kCurrentFormatVersion;
-    // During a load: the magic that was read.
-    std::array<char, 10> Magic{};
-    int32_t Modified = 0;
-    std::string PathName;
-    std::string ProjectFolder;
-    std::string FolderImage;
-    std::string FolderMusic;
-    std::string FolderMovies;
-    std::string FolderFlash;
-    std::string FolderPictures;
-    std::string FolderSpare;
-    int32_t LoadIncomplete = 1;
 
   private:
     // Both directions of the current format, from field 2 on when loading.

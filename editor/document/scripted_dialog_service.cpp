@@ -40,70 +40,61 @@ ScriptedDialogService& ScriptedDialogService::FailFiles() {
 }
 
 template <typename T>
-const T* ScriptedDialogService::Next(const char* what) {
+const T* ScriptedDialogService::Next(const std::string& what) {
     if (next_ >= script_.size()) {
-        problems_.push_back(std::string("unscripted ") + what);
+        problems_.push_back("unscripted " + what);
         return nullptr;
     }
     const T* answer = std::get_if<T>(&script_[next_]);
     if (answer == nullptr) {
-        problems_.push_back(std::string("the script's next answer is not for ") + what);
+        problems_.push_back("the script's next answer is not for " + what);
         return nullptr;
     }
     ++next_;
     return answer;
 }
 
-BoxAnswer ScriptedDialogService::MessageBox(const MessageBoxRequest& request) {
-    Question q;
-    q.kind = Kind::MessageBox;
-    q.box = request;
-    asked_.push_back(q);
-    if (request.buttons == BoxButtons::Ok)
-        return BoxAnswer::Ok;
-    if (const BoxAnswer* answer = Next<BoxAnswer>(("box \"" + request.text + "\"").c_str()))
+template <typename T>
+T ScriptedDialogService::Ask(const Question& question, const std::string& what, T otherwise) {
+    asked_.push_back(question);
+    if (const T* answer = Next<T>(what))
         return *answer;
-    return request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Cancel;
+    return otherwise;
+}
+
+BoxAnswer ScriptedDialogService::MessageBox(const MessageBoxRequest& request) {
+    Question q(Kind::MessageBox);
+    q.box = request;
+    if (request.buttons == BoxButtons::Ok) {
+        asked_.push_back(q);
+        return BoxAnswer::Ok;
+    }
+    return Ask(q, "box \"" + request.text + "\"",
+               request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Cancel);
 }
 
 NoticeResult ScriptedDialogService::Notice(const NoticeRequest& request) {
-    Question q;
-    q.kind = Kind::Notice;
+    Question q(Kind::Notice);
     q.notice = request;
-    asked_.push_back(q);
-    if (const NoticeResult* result = Next<NoticeResult>(("notice " + request.title).c_str()))
-        return *result;
-    return NoticeResult{};
+    return Ask(q, "notice " + request.title, NoticeResult{});
 }
 
 FileDialogResult ScriptedDialogService::ChooseFiles(const FileDialogRequest& request) {
-    Question q;
-    q.kind = Kind::ChooseFiles;
+    Question q(Kind::ChooseFiles);
     q.files = request;
-    asked_.push_back(q);
-    if (const FileDialogResult* result = Next<FileDialogResult>("a file chooser"))
-        return *result;
-    return FileDialogResult{};
+    return Ask(q, "a file chooser", FileDialogResult{});
 }
 
 std::optional<COLORREF> ScriptedDialogService::ChooseColor(const ColorRequest& request) {
-    Question q;
-    q.kind = Kind::ChooseColor;
+    Question q(Kind::ChooseColor);
     q.color = request;
-    asked_.push_back(q);
-    if (const auto* color = Next<std::optional<COLORREF>>("a colour chooser"))
-        return *color;
-    return std::nullopt;
+    return Ask<std::optional<COLORREF>>(q, "a colour chooser", std::nullopt);
 }
 
 std::optional<FontChoice> ScriptedDialogService::ChooseFont(const FontRequest& request) {
-    Question q;
-    q.kind = Kind::ChooseFont;
+    Question q(Kind::ChooseFont);
     q.font = request;
-    asked_.push_back(q);
-    if (const auto* choice = Next<std::optional<FontChoice>>("a font chooser"))
-        return *choice;
-    return std::nullopt;
+    return Ask<std::optional<FontChoice>>(q, "a font chooser", std::nullopt);
 }
 
 std::vector<MessageBoxRequest> ScriptedDialogService::Boxes() const {

@@ -18,7 +18,9 @@ class ScriptedDialogService : public DialogService {
     enum class Kind { MessageBox, Notice, ChooseFiles, ChooseColor, ChooseFont };
 
     struct Question {
-        Kind kind = Kind::MessageBox;
+        explicit Question(Kind k) : kind(k) {}
+
+        Kind kind;
         MessageBoxRequest box;
         NoticeRequest notice;
         FileDialogRequest files;
@@ -62,7 +64,10 @@ class ScriptedDialogService : public DialogService {
 
     // The next answer when it is of type T; else a problem is noted and null returned.
     template <typename T>
-    const T* Next(const char* what);
+    const T* Next(const std::string& what);
+    // Records the question and answers it from the script, or with `otherwise`.
+    template <typename T>
+    T Ask(const Question& question, const std::string& what, T otherwise);
 
     std::vector<Scripted> script_;
     size_t next_ = 0;

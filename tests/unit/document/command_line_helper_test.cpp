@@ -68,6 +68,9 @@ TEST(StoredPaths, OldWindowsEntriesResolveAgainstALinuxProject) {
     EXPECT_EQ(ResolveRelativePath("D:\\c.jpg", project), "D:\\c.jpg");
     // ".." never climbs above the root.
     EXPECT_EQ(ResolveRelativePath("../../../../x.jpg", project), "/x.jpg");
+    // A path the document holds in relative form already is stored as it is.
+    EXPECT_EQ(MakeRelativePath("pics/a.jpg", project), "pics/a.jpg");
+    EXPECT_EQ(MakeRelativePath("pics\\a.jpg", "C:\\Shows\\my.lvx"), "pics\\a.jpg");
     // Without a folder to resolve against, the stored text is kept.
     EXPECT_EQ(ResolveRelativePath("pics/a.jpg", "my.lvx"), "pics/a.jpg");
 }
