@@ -1,28 +1,13 @@
 #include "runtime/base/serial_archive.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "runtime/base/code_page.h"
 
 namespace glowmere {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 constexpr uint32_t kReplacementChar = 0xFFFD;
 
@@ -90,6 +75,11 @@ void SerialArchive::ReadBytes(void* bytes, size_t size) {
     pos_ += size;
 }
 
+void SerialArchive::Skip(size_t size) {
+    Need(size);
+    pos_ += size;
+}
+
 uint8_t SerialArchive::ReadByte() {
     Need(1);
     return data_[pos_++];
@@ -132,9 +122,9 @@ std::string SerialArchive::ReadString() {
     const size_t length = ReadLengthPrefix(&wide);
     if (!wide) {
         Need(length);
-        std::string s(reinterpret_cast<const char*>(data_.data() + pos_), length);
+        const std::string_view bytes(reinterpret_cast<const char*>(data_.data() + pos_), length);
         pos_ += length;
-        return s;
+        return LegacyTextToUtf8(bytes);
     }
     // Lengths count 16-bit units here; compare in units so a huge count cannot wrap.
     if (length > Remaining() / 2)

@@ -52,14 +52,17 @@ class SerialArchive {
 
     // Loading; each throws SerialArchiveError when the data ends early.
     void ReadBytes(void* bytes, size_t size);
+    // Passes over `size` bytes without reading them anywhere.
+    void Skip(size_t size);
     uint8_t ReadByte();
     uint16_t ReadUInt16();
     uint32_t ReadUInt32();
     int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
     // Accepts the narrow form above and the wide form (0xFF, the u16 0xFFFE, then a
     // prefix of the same kind counting UTF-16 units and the units themselves), which
-    // comes back as UTF-8. A length beyond the bytes left is refused before anything
-    // is allocated for it.
+    // comes back as UTF-8. Narrow bytes that are not UTF-8 were written on Windows
+    // and are taken as Windows-1252. A length beyond the bytes left is refused before
+    // anything is allocated for it.
     std::string ReadString();
     uint32_t ReadCount();
 
