@@ -34,16 +34,31 @@ Region UnionOfRects(std::span<const Rect> rects) {
 }
 
 Region UnionOfCopies(const Region& shape, int count, int dx, int dy) {
-    std::vector<Region> parts;
+    // Doubling: `block` holds 1, 2, 4, ... copies; the blocks that make up
+    // `count` in binary are moved into place and added. Each union costs about
+    // the size of its result, so the whole costs about twice the final size.
+    Region result;
     if (shape.IsEmpty() || count <= 0)
-        return Region();
-    parts.reserve(static_cast<size_t>(count));
-    Region moved = shape;
-    for (int i = 0; i < count; ++i) {
-        parts.push_back(moved);
-        moved.Offset(dx, dy);
+        return result;
+    Region block = shape;
+    int blockCount = 1;
+    int placed = 0;
+    for (int left = count;;) {
+        if (left & 1) {
+            Region moved = block;
+            moved.Offset(dx * placed, dy * placed);
+            result.Union(moved);
+            placed += blockCount;
+        }
+        left >>= 1;
+        if (left == 0)
+            break;
+        Region next = block;
+        next.Offset(dx * blockCount, dy * blockCount);
+        block.Union(next);
+        blockCount *= 2;
     }
-    return UnionAll(std::move(parts));
+    return result;
 }
 
 }  // namespace glowmere

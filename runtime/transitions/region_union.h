@@ -22,7 +22,8 @@ Region UnionOfRects(std::span<const Rect> rects);
 
 // `shape` and its copies moved by (dx, dy) times 1 to count - 1, united: rows of
 // teeth or stripes of one shape. A region moved by whole pixels covers exactly
-// the pixels of the same polygon built at the moved place.
+// the pixels of the same polygon built at the moved place. `count` times the
+// move must stay within the int range.
 Region UnionOfCopies(const Region& shape, int count, int dx, int dy);
 
 }  // namespace glowmere

@@ -50,14 +50,16 @@ bool SameBits(const CDisplayDib& a, const CDisplayDib& b) {
 // The first pixel that is not a pixel of the source or the target at its own
 // place (`inPlace`), or anywhere.
 std::string FirstStrayPixel(const CDisplayDib& frame, bool inPlace = true) {
-    for (int y = 0; y < frame.GetHeight(); ++y)
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+        const uint32_t* row = frame.GetLine(y);
         for (int x = 0; x < frame.GetWidth(); ++x) {
-            const uint32_t px = frame.GetPixel(x, y);
-            const bool ok = inPlace ? px == WideCode(false, x, y) || px == WideCode(true, x, y)
-                                    : (px >> 24) == 0xFF;
+            const uint32_t px = row[x];
+            const bool ok =
+                inPlace ? (px & ~(1u << 23)) == WideCode(false, x, y) : (px >> 24) == 0xFF;
             if (!ok)
                 return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
+    }
     return "";
 }
 
