@@ -13,13 +13,9 @@ void CClockSweepTransition::ApplyProgress(double p) {
     Progress = p;
     const int w = W();
     const int h = H();
-    const double t = std::tan(p);
-    // Where the radius meets each edge (a huge value near a quarter turn is
-    // clamped, which keeps its direction on the screen).
-    const int onRight = ClampToInt(t * w + h) / 2;
-    const int onBottom = ClampToInt(SweepRatio(h, t) + w) / 2;
-    const int onLeft = ClampToInt(h - t * w) / 2;
-    const double onTop = (w - SweepRatio(h, t)) * 0.5;
+    // A huge meeting point near a quarter turn is clamped, which keeps the
+    // radius's direction on the screen.
+    const CentreRadius edge(w, h, std::tan(p));
 
     // Each phase's test holds only while the radius is in the last part of its
     // quarter turn (the tangent changes sign at every quarter). A step that came
@@ -32,13 +28,13 @@ void CClockSweepTransition::ApplyProgress(double p) {
             return true;
         switch (phase) {
             case 0:
-                return onRight > h;
+                return edge.onRight > h;
             case 1:
-                return onBottom < 0;
+                return edge.onBottom < 0;
             case 2:
-                return onLeft < 0;
+                return edge.onLeft < 0;
             default:
-                return onTop > w;
+                return edge.onTopExact > w;
         }
     };
     static constexpr Point kCorners[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};  // in units of W, H
@@ -50,16 +46,16 @@ void CClockSweepTransition::ApplyProgress(double p) {
 
     switch (SweepPhase) {
         case 1:
-            Sweep.Move(Point{onBottom, h});
+            Sweep.Move(Point{edge.onBottom, h});
             break;
         case 2:
-            Sweep.Move(Point{0, onLeft});
+            Sweep.Move(Point{0, edge.onLeft});
             break;
         case 3:
-            Sweep.Move(Point{ClampToInt(onTop), 0});
+            Sweep.Move(Point{edge.onTop, 0});
             break;
         default:  // 0 and 4: on the right edge
-            Sweep.Move(Point{w, onRight});
+            Sweep.Move(Point{w, edge.onRight});
             break;
     }
     Region = Sweep.ToRegion();

@@ -27,6 +27,25 @@ inline double SweepRatio(double x, double t) {
     return x / t;
 }
 
+// Where a radius from the centre of a W x H area, at angle a (clockwise on the
+// screen from 3 o'clock) with t = tan a, meets the lines of the edges: the y on
+// the right and the left edge, the x on the bottom and the top edge, truncated
+// as the sweeps use them. The top's is also kept unrounded, for the test of the
+// clock sweep's last corner.
+struct CentreRadius {
+    CentreRadius(int w, int h, double t)
+        : onRight(ClampToInt(t * w + h) / 2),
+          onBottom(ClampToInt(SweepRatio(h, t) + w) / 2),
+          onLeft(ClampToInt(h - t * w) / 2),
+          onTopExact((w - SweepRatio(h, t)) * 0.5),
+          onTop(ClampToInt(onTopExact)) {}
+    int onRight;
+    int onBottom;
+    int onLeft;
+    double onTopExact;
+    int onTop;
+};
+
 class CRegionTransition : public CTransitionEffect {
   public:
     using CTransitionEffect::CTransitionEffect;

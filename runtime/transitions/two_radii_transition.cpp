@@ -14,17 +14,13 @@ void CTwoRadiiTransition::ApplyProgress(double p) {
     Progress = p;
     const int w = W();
     const int h = H();
-    const double t = std::tan(p);
-    // Where the radii meet the edges, as for the clock sweep.
-    const int onRight = ClampToInt(t * w + h) / 2;
-    const int onBottom = ClampToInt(SweepRatio(h, t) + w) / 2;
-    const int onLeft = ClampToInt(h - t * w) / 2;
-    const int onTop = ClampToInt((w - SweepRatio(h, t)) * 0.5);
+    const CentreRadius edge(w, h, std::tan(p));
 
     // As in the clock sweep, a phase is also over once the angle has left its
     // quarter turn, where its test no longer holds.
     const auto passed = [&](int phase) {
-        return p >= kSweepHalfPi * (phase + 1) || (phase == 0 ? onRight > h : onBottom < 0);
+        return p >= kSweepHalfPi * (phase + 1) ||
+               (phase == 0 ? edge.onRight > h : edge.onBottom < 0);
     };
     while (SweepPhase < 2 && passed(SweepPhase)) {
         if (SweepPhase == 0) {
@@ -39,16 +35,16 @@ void CTwoRadiiTransition::ApplyProgress(double p) {
 
     switch (SweepPhase) {
         case 0:
-            SweepA.Move(Point{w, onRight});
-            SweepB.Move(Point{0, onLeft});
+            SweepA.Move(Point{w, edge.onRight});
+            SweepB.Move(Point{0, edge.onLeft});
             break;
         case 1:
-            SweepA.Move(Point{onBottom, h});
-            SweepB.Move(Point{onTop, 0});
+            SweepA.Move(Point{edge.onBottom, h});
+            SweepB.Move(Point{edge.onTop, 0});
             break;
         default:
-            SweepA.Move(Point{0, onLeft});
-            SweepB.Move(Point{w, onRight});
+            SweepA.Move(Point{0, edge.onLeft});
+            SweepB.Move(Point{w, edge.onRight});
             break;
     }
     glowmere::Region r = SweepA.ToRegion();

@@ -63,6 +63,24 @@ std::string FirstStrayPixel(const CDisplayDib& frame, bool inPlace = true) {
     return "";
 }
 
+// A source, a target and a frame of one size, wide-coded.
+struct WideScene {
+    WideScene(int w, int h) : source(WidePicture(w, h, false)), target(WidePicture(w, h, true)) {
+        frame.Create(w, h);
+    }
+    CDisplayDib source, target, frame;
+};
+
+// The indices of the region effects.
+std::vector<int> RegionIndices() {
+    std::vector<int> indices;
+    for (int index = 15; index <= 62; ++index) {
+        if ((index < 27 || index > 38) && index != 60 && index != 61)
+            indices.push_back(index);
+    }
+    return indices;
+}
+
 class AllTransitionsTest : public ::testing::Test {
   protected:
     void SetUp() override { SetShowClock(&clock_); }
@@ -83,10 +101,10 @@ TEST_F(AllTransitionsTest, SteppingToTheEndLeavesExactlyTheTarget) {
     // sides; 5 x 3 and 1 x 1 are far below every effect's cell and strip sizes.
     const Area areas[] = {{1024, 768, 1}, {32, 24, 5}, {33, 25, 5}, {5, 3, 2}, {1, 1, 1}};
     for (const Area& area : areas) {
-        const CDisplayDib source = WidePicture(area.w, area.h, false);
-        const CDisplayDib target = WidePicture(area.w, area.h, true);
-        CDisplayDib frame;
-        frame.Create(area.w, area.h);
+        WideScene scene(area.w, area.h);
+        const CDisplayDib& source = scene.source;
+        const CDisplayDib& target = scene.target;
+        CDisplayDib& frame = scene.frame;
         for (int index = 0; index < kTransitionCount; ++index) {
             SCOPED_TRACE("index " + std::to_string(index) + " on " + std::to_string(area.w) + "x" +
                          std::to_string(area.h));
@@ -150,27 +168,30 @@ TEST_F(AllTransitionsTest, EmptyAreasStepToTheirEnd) {
     }
 }
 
+// A region effect of `index` after its first step, and the frame drawn then.
+std::unique_ptr<CTransitionEffect> AfterFirstStep(WideScene& scene, int index,
+                                                  int durationSeconds) {
+    CrtRandom uiRandom(7);
+    auto effect =
+        NewTransitionEffect(index, Rect{0, 0, scene.frame.GetWidth(), scene.frame.GetHeight()},
+                            &scene.target, uiRandom);
+    effect->Duration = durationSeconds;
+    EXPECT_EQ(effect->Step(), 1);
+    DrawContext dc(scene.frame);
+    effect->Draw(dc, scene.source, scene.target);
+    return effect;
+}
+
 TEST_F(AllTransitionsTest, RegionEffectsStartFromTheSource) {
     // The first frame of a long transition shows the source unchanged; only the
     // scatter wipes already show their cells at the front.
-    const int w = 96, h = 64;
-    const CDisplayDib source = WidePicture(w, h, false);
-    const CDisplayDib target = WidePicture(w, h, true);
-    CDisplayDib frame;
-    frame.Create(w, h);
-    CrtRandom uiRandom(7);
-    for (int index = 15; index <= 62; ++index) {
-        if ((index >= 27 && index <= 38) || index == 60 || index == 61)
-            continue;  // moving effects, covered with the other moving effects
+    WideScene scene(96, 64);
+    for (int index : RegionIndices()) {
         SCOPED_TRACE("index " + std::to_string(index));
-        auto effect = NewTransitionEffect(index, Rect{0, 0, w, h}, &target, uiRandom);
-        effect->Duration = 60;
-        effect->Step();
-        DrawContext dc(frame);
-        effect->Draw(dc, source, target);
+        AfterFirstStep(scene, index, 60);
         const bool scatter = index >= 23 && index <= 26;
-        EXPECT_EQ(SameBits(frame, source), !scatter);
-        EXPECT_EQ(FirstStrayPixel(frame), "");
+        EXPECT_EQ(SameBits(scene.frame, scene.source), !scatter);
+        EXPECT_EQ(FirstStrayPixel(scene.frame), "");
     }
 }
 
@@ -190,26 +211,16 @@ TEST_F(AllTransitionsTest, ZeroDurationRegionEffectsShowTheirLastShapeAtOnce) {
     // (the spiral from the centre its border strips, blinds opening both ways
     // with an odd strip size, 17 here, one-pixel lines, the teeth hairline seams,
     // the shapes with truncated vertices a sliver on odd sizes).
-    const int w = 87, h = 85;
-    const CDisplayDib source = WidePicture(w, h, false);
-    const CDisplayDib target = WidePicture(w, h, true);
-    CDisplayDib frame;
-    frame.Create(w, h);
-    CrtRandom uiRandom(7);
-    for (int index = 15; index <= 62; ++index) {
-        if ((index >= 27 && index <= 38) || index == 60 || index == 61)
-            continue;
+    WideScene scene(87, 85);
+    for (int index : RegionIndices()) {
         SCOPED_TRACE("index " + std::to_string(index));
-        auto effect = NewTransitionEffect(index, Rect{0, 0, w, h}, &target, uiRandom);
-        effect->Duration = 0;
-        ASSERT_EQ(effect->Step(), 1);
-        DrawContext dc(frame);
-        effect->Draw(dc, source, target);
-        EXPECT_EQ(FirstStrayPixel(frame), "");
-        EXPECT_LT(SourcePixels(frame), w * h / 8);
+        auto effect = AfterFirstStep(scene, index, 0);
+        EXPECT_EQ(FirstStrayPixel(scene.frame), "");
+        EXPECT_LT(SourcePixels(scene.frame), 87 * 85 / 8);
         ASSERT_EQ(effect->Step(), 0);
-        effect->Draw(dc, source, target);
-        EXPECT_TRUE(SameBits(frame, target));
+        DrawContext dc(scene.frame);
+        effect->Draw(dc, scene.source, scene.target);
+        EXPECT_TRUE(SameBits(scene.frame, scene.target));
     }
 }
 

@@ -1,1 +1,0 @@
-set(BENCH_LIBS glowmere_transitions benchmark::benchmark)
