@@ -2,6 +2,21 @@
 
 namespace glowmere {
 
+int CRegionTransition::Step() {
+    double p = 0.0;
+    const int finished = ReadClock(p);
+    if (finished && EndsOnFullArea()) {
+        Progress = p;
+        Running = 0;
+        SetFullRegion();
+        return Running;
+    }
+    ApplyProgress(p);
+    if (finished)
+        Running = 0;
+    return Running;
+}
+
 void CRegionTransition::Draw(DrawContext& dc, const CDisplayDib& source,
                              const CDisplayDib& target) {
     const int w = W();
@@ -13,7 +28,7 @@ void CRegionTransition::Draw(DrawContext& dc, const CDisplayDib& source,
 }
 
 void CRegionTransition::SetFullRegion() {
-    Region = glowmere::Region::FromRect(0, 0, W(), H());
+    Region = FullArea();
 }
 
 }  // namespace glowmere

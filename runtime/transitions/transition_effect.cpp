@@ -52,16 +52,20 @@ int CTransitionEffect::LiveCount() {
     return g_live_effects.load();
 }
 
-int CTransitionEffect::ClockedStep() {
-    double p = 0.0;
-    int finished = 0;
+int CTransitionEffect::ReadClock(double& p) {
     if (!Running) {
         Running = 1;
         Prepare();
+        // The starting call's result is ignored: an effect always takes two steps.
         EffectClock(p, 1, Duration * 1000.0, Total());
-    } else {
-        finished = EffectClock(p, 0, 0.0, 0.0);
+        return 0;
     }
+    return EffectClock(p, 0, 0.0, 0.0);
+}
+
+int CTransitionEffect::ClockedStep() {
+    double p = 0.0;
+    const int finished = ReadClock(p);
     ApplyProgress(p);
     if (finished) {
         Running = 0;

@@ -60,11 +60,14 @@ class CTransitionEffect {
     glowmere::Region Region;  // clip of the region effects
 
   protected:
-    // The common step: the first call sets Running, calls Prepare and starts the
-    // clock with Duration seconds and Total() (its output, not its result, is
-    // used, so a Duration of 0 shows the end at once); later calls read the
-    // clock. Then ApplyProgress; when the clock has finished (never on the
-    // starting call) Running is cleared and OnClockFinished runs. Returns Running.
+    // The clock's part of a step: the first call sets Running, calls Prepare and
+    // starts the clock with Duration seconds and Total(); later calls read the
+    // clock. Writes the progress to `p` (on the starting call too, so a Duration
+    // of 0 gives the end at once) and returns 1 once the clock has finished,
+    // never on the starting call.
+    int ReadClock(double& p);
+    // The common step: ReadClock, then ApplyProgress; when the clock has finished
+    // Running is cleared and OnClockFinished runs. Returns Running.
     int ClockedStep();
     virtual void OnClockFinished() {}
 

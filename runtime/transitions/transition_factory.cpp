@@ -1,24 +1,31 @@
 #include "runtime/transitions/transition_factory.h"
 
-#include <array>
 #include <mutex>
 #include <new>
 
 #include "runtime/base/draw_lock.h"
+#include "runtime/transitions/blinds_transition.h"
+#include "runtime/transitions/clock_sweep_transition.h"
+#include "runtime/transitions/diamond_transition.h"
+#include "runtime/transitions/dissolve_transition.h"
+#include "runtime/transitions/double_fan_transition.h"
+#include "runtime/transitions/edge_triangle_transition.h"
+#include "runtime/transitions/fan_sweep_transition.h"
 #include "runtime/transitions/fold_wipe_transition.h"
+#include "runtime/transitions/grid_transition.h"
 #include "runtime/transitions/instant_transition.h"
 #include "runtime/transitions/ragged_wipe_transition.h"
+#include "runtime/transitions/scatter_wipe_transition.h"
+#include "runtime/transitions/slanted_stripe_transition.h"
 #include "runtime/transitions/slide_transition.h"
+#include "runtime/transitions/spiral_transition.h"
+#include "runtime/transitions/teeth_transition.h"
 #include "runtime/transitions/transition_state.h"
+#include "runtime/transitions/two_radii_transition.h"
 #include "runtime/transitions/zoom_transition.h"
 
 namespace glowmere {
 namespace {
-
-// The moving-bitmap effects, the stand-ins for indices not built yet.
-constexpr std::array<int, 28> kMovingEffects = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                11, 12, 13, 14, 27, 28, 29, 30, 31, 32,
-                                                33, 34, 35, 36, 37, 38, 60, 61};
 
 template <typename T, typename... Args>
 std::unique_ptr<CTransitionEffect> Make(Args&&... args) {
@@ -45,24 +52,6 @@ int ChooseTransitionIndex(int kind, const TransitionSwitches& switches, CrtRando
     return on ? random.Next() % kTransitionCount : 0;
 }
 
-bool IsTransitionBuilt(int index) {
-    if (index == 0)
-        return true;
-    for (int i : kMovingEffects) {
-        if (i == index)
-            return true;
-    }
-    return false;
-}
-
-int BuiltTransitionIndex(int index) {
-    if (index < 0 || index >= kTransitionCount)
-        return 0;
-    if (IsTransitionBuilt(index))
-        return index;
-    return kMovingEffects[index % kMovingEffects.size()];
-}
-
 std::unique_ptr<CTransitionEffect> NewTransitionEffect(int index, const Rect& rect,
                                                        const CDisplayDib* target,
                                                        CrtRandom& uiRandom) {
@@ -77,7 +66,32 @@ std::unique_ptr<CTransitionEffect> NewTransitionEffect(int index, const Rect& re
         return Make<CFoldWipeTransition>(index, rect, target);
     if (index == 27 || (index >= 32 && index <= 38))
         return Make<CZoomTransition>(index, rect);
-    // 15-26, 39-59 and 62 are the region effects, not built yet.
+    if (index == 15 || index == 16 || index == 62)
+        return Make<CGridTransition>(index, rect);
+    if (index == 17 || index == 18)
+        return Make<CSpiralTransition>(index, rect);
+    if (index >= 19 && index <= 22)
+        return Make<CBlindsTransition>(index, rect);
+    if (index >= 23 && index <= 26)
+        return Make<CScatterWipeTransition>(index, rect);
+    if (index == 39)
+        return Make<CDissolveTransition>(rect);
+    if (index == 40)
+        return Make<CClockSweepTransition>(rect);
+    if (index >= 41 && index <= 48)
+        return Make<CFanSweepTransition>(index, rect);
+    if (index == 49 || index == 50)
+        return Make<CDoubleFanTransition>(index, rect);
+    if (index == 51 || index == 52)
+        return Make<CEdgeTriangleTransition>(index, rect);
+    if (index == 53 || index == 54)
+        return Make<CDiamondTransition>(index, rect);
+    if (index == 55)
+        return Make<CTwoRadiiTransition>(rect);
+    if (index == 56 || index == 57)
+        return Make<CTeethTransition>(index, rect);
+    if (index == 58 || index == 59)
+        return Make<CSlantedStripeTransition>(index, rect);
     return nullptr;
 }
 
@@ -87,7 +101,6 @@ int CreateTransitionEffect(int kind, const TransitionSwitches& switches, const R
     if (screenRect.Width() < kMinTransitionSize || screenRect.Height() < kMinTransitionSize) {
         index = 0;
     }
-    index = BuiltTransitionIndex(index);
     // Under the lock, so the runner (which looks the effect up under it on every
     // pass) never steps an effect that is being replaced.
     std::lock_guard<DrawLockType> lock(DrawLock());

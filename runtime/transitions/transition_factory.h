@@ -21,25 +21,18 @@ struct TransitionSwitches {
 };
 
 // Below this width or height the effects' strips, cells and bands have no room
-// (several sizes would become 0), so the instant effect is used instead.
+// (several would shrink to a pixel or less), so the instant effect is used
+// instead. Every effect stays safe on smaller areas all the same.
 constexpr int kMinTransitionSize = 40;
 
 // The drawn index: random.Next() % 63 when transitions of `kind` are on, else 0
 // (any unknown kind gives 0). The instant effect is part of the draw.
 int ChooseTransitionIndex(int kind, const TransitionSwitches& switches, CrtRandom& random);
 
-// Whether the effect of `index` exists in this build.
-bool IsTransitionBuilt(int index);
-// `index` itself when built; otherwise a built moving-bitmap effect picked by the
-// index (the region effects are not built yet; until they are, their share of the
-// draw is spread over the moving effects, and the instant effect keeps its one
-// time in 63).
-int BuiltTransitionIndex(int index);
-
 // A new effect of `index` for the area `rect`, not stored anywhere. `target` is
 // the target bitmap (kept by the fold wipes), `uiRandom` the user-interface
 // thread's generator (kept by the ragged wipes); both must outlive the effect.
-// Null when the index is not built or there is no memory.
+// Null when the index is not one of the 63 or there is no memory.
 std::unique_ptr<CTransitionEffect> NewTransitionEffect(int index, const Rect& rect,
                                                        const CDisplayDib* target,
                                                        CrtRandom& uiRandom);

@@ -1,5 +1,5 @@
 # Runs transition_strip for a few effects and checks that each run wrote a PNG.
-foreach(index 0 9 29 38 60)
+foreach(index 0 9 15 29 38 39 40 58 60)
     file(REMOVE ${OUT})
     execute_process(COMMAND ${TOOL} ${index} 5 ${OUT} 64 48 RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)

@@ -4,8 +4,10 @@
 //   transition_strip INDEX FRAMES OUTPUT.png [WIDTH HEIGHT]
 //
 // The frames are evenly spaced over a one-second transition and come from the
-// effect's own Step and Draw, driven by a hand-moved clock: the first frame is
-// the one after the first step, the last the final state.
+// effect's own Step and Draw, driven by a hand-moved clock. Between frames the
+// effect is stepped every 70 ms, as the runner steps it, so effects that build
+// on their earlier steps (the sweeps, the dissolve) look as they do in a show.
+// The first frame is the one after the first step, the last the final state.
 #include <QImage>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,7 @@ namespace {
 using namespace glowmere;
 
 constexpr int kGap = 4;
+constexpr uint32_t kStepMs = 70;  // the runner's step interval
 
 // A cool picture with diagonal stripes and a grid, for the source.
 CDisplayDib SourcePicture(int w, int h) {
@@ -77,11 +80,6 @@ int main(int argc, char** argv) {
         w > 4000 || h > 4000) {
         return Usage();
     }
-    if (!IsTransitionBuilt(index)) {
-        std::fprintf(stderr, "transition_strip: effect %d is not built yet\n", index);
-        return 2;
-    }
-
     const CDisplayDib source = SourcePicture(w, h);
     const CDisplayDib target = TargetPicture(w, h);
     CrtRandom random(1);
@@ -101,9 +99,16 @@ int main(int argc, char** argv) {
     DrawContext dc(frame);
     source.Draw(dc, 0, 0);  // what the screen held before the first frame
 
+    uint32_t now = 0;
     for (int k = 0; k < frames; ++k) {
-        if (k > 0)
-            clock.SetTick(static_cast<uint32_t>(1000LL * k / (frames - 1)));
+        const uint32_t frameTime = k > 0 ? static_cast<uint32_t>(1000LL * k / (frames - 1)) : 0;
+        while (now + kStepMs < frameTime) {
+            now += kStepMs;
+            clock.SetTick(now);
+            effect->Step();
+        }
+        now = frameTime;
+        clock.SetTick(now);
         effect->Step();
         effect->Draw(dc, source, target);
         frame.Draw(stripDc, k * (w + kGap), 0);

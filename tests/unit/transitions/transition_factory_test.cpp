@@ -48,28 +48,20 @@ TEST_F(TransitionFactoryTest, IndexDrawnPerKindAndSwitch) {
     }
 }
 
-TEST_F(TransitionFactoryTest, EveryDrawMakesABuiltEffectAndTheInstantOneKeepsItsShare) {
+TEST_F(TransitionFactoryTest, EveryDrawMakesTheDrawnEffect) {
     CrtRandom random(1);
     std::set<int> made;
-    int instant = 0;
     for (int i = 0; i < 63 * 40; ++i) {
         CrtRandom peek = random;
         const int drawn = peek.Next() % 63;
         const int index = CreateTransitionEffect(TransitionPicture, TransitionSwitches{},
                                                  Rect{0, 0, 64, 48}, &target_, random);
-        ASSERT_TRUE(IsTransitionBuilt(index)) << index;
+        ASSERT_EQ(index, drawn);
         ASSERT_NE(CurrentTransition.load(), nullptr);
         ASSERT_EQ(CurrentTransition.load()->Index(), index);
-        if (IsTransitionBuilt(drawn)) {
-            ASSERT_EQ(index, drawn);
-        }
-        if (index == 0)
-            ++instant;
-        EXPECT_EQ(index == 0, drawn == 0);
         made.insert(index);
     }
-    EXPECT_EQ(made.size(), 29u) << "the instant effect and all 28 moving effects";
-    EXPECT_GT(instant, 0);
+    EXPECT_EQ(made.size(), 63u) << "every effect, the instant one included";
 }
 
 TEST_F(TransitionFactoryTest, SmallAreasGetTheInstantEffect) {
@@ -85,7 +77,7 @@ TEST_F(TransitionFactoryTest, SmallAreasGetTheInstantEffect) {
     CrtRandom peek(3);
     EXPECT_EQ(CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, 40, 40},
                                      &target_, random),
-              BuiltTransitionIndex(peek.Next() % 63));
+              peek.Next() % 63);
 }
 
 TEST_F(TransitionFactoryTest, SecondCreationDeletesTheFirstEffect) {
@@ -109,12 +101,6 @@ TEST_F(TransitionFactoryTest, NewEffectsStartIdleAndFoldWipesKeepTheTarget) {
     CrtRandom random;
     for (int index = 0; index < kTransitionCount; ++index) {
         auto effect = NewTransitionEffect(index, Rect{0, 0, 64, 48}, &target_, random);
-        if (!IsTransitionBuilt(index)) {
-            EXPECT_EQ(effect, nullptr) << index;
-            EXPECT_TRUE(IsTransitionBuilt(BuiltTransitionIndex(index)));
-            EXPECT_NE(BuiltTransitionIndex(index), 0) << "stand-ins are moving effects";
-            continue;
-        }
         ASSERT_NE(effect, nullptr) << index;
         EXPECT_EQ(effect->Index(), index);
         EXPECT_EQ(effect->Active, 0);
@@ -125,13 +111,14 @@ TEST_F(TransitionFactoryTest, NewEffectsStartIdleAndFoldWipesKeepTheTarget) {
             EXPECT_TRUE(fold->Band.IsEmpty()) << "made by the first step";
         }
     }
+    EXPECT_EQ(NewTransitionEffect(-1, Rect{0, 0, 64, 48}, &target_, random), nullptr);
+    EXPECT_EQ(NewTransitionEffect(kTransitionCount, Rect{0, 0, 64, 48}, &target_, random), nullptr);
 }
 
 // A region effect that shows the target through one rectangle.
 class BoxReveal : public CRegionTransition {
   public:
     BoxReveal() : CRegionTransition(99, glowmere::Rect{0, 0, 64, 48}) {}
-    int Step() override { return ClockedStep(); }
     void ApplyProgress(double p) override {
         Progress = p;
         Region = glowmere::Region::FromRect(10, 5, 30, 20);
