@@ -227,8 +227,9 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
         if (!Continuing(progress)) {
             return ArcCancelled;
         }
-        if (!WriteU32(out, info->Offset) || !WriteU32(out, info->Size) ||
-            !WriteBytes(out, info->Name.data(), info->Name.size()) ||
+        // A conversion renames its member after the first check of the names.
+        if (info->Name.size() > kMaxStringLength || !WriteU32(out, info->Offset) ||
+            !WriteU32(out, info->Size) || !WriteBytes(out, info->Name.data(), info->Name.size()) ||
             !WriteU32(out, static_cast<uint32_t>(info->Name.size()))) {
             return ArcCannotCreate;
         }

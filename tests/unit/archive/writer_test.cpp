@@ -173,6 +173,21 @@ TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten
         EXPECT_EQ(w.WritePayload(f, nullptr, nullptr), ArcCannotCreate);
         std::fclose(f);
     }
+    // A converter that renames its member beyond the limit, after the first check.
+    {
+        SelfExtractor w;
+        SaverStrings s;
+        SaverSettings st;
+        w.Init(&s, &st, nullptr, nullptr);
+        ASSERT_TRUE(w.AddFile(dir.Write("m.png", "m")));
+        w.SetImageConverter([&](SelfExtractor& x, int) {
+            x.Files[0]->Name = too_long;
+            return 0;
+        });
+        std::FILE* f = std::tmpfile();
+        EXPECT_EQ(w.WritePayload(f, nullptr, nullptr), ArcCannotCreate);
+        std::fclose(f);
+    }
     // The limit itself is fine.
     std::FILE* f = std::tmpfile();
     EXPECT_TRUE(SelfExtractor::WriteCountedString(f, std::string(kMaxStringLength, 'y')));
