@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "editor/build/editor_saver_writer.h"
 #include "editor/build/embedded_runtime.h"
 #include "editor/build/jpeg_conversion.h"
@@ -31,23 +32,8 @@ namespace {
 constexpr int kMembers = 50;
 constexpr size_t kMemberSize = 10 * 1000 * 1000;  // 50 x 10 MB = 500 MB
 
-struct Folder {
-    std::string path;
-    Folder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/saver-bench-XXXXXX";
-        if (::mkdtemp(templ.data()) == nullptr)
-            std::abort();
-        path = templ;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-Folder& Scratch() {
-    static Folder folder;
+bench::ScratchFolder& Scratch() {
+    static bench::ScratchFolder folder("saver-bench");
     return folder;
 }
 
