@@ -9,29 +9,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/scratch_folder.h"
 #include "runtime/archive/self_extractor.h"
 
 namespace glowmere {
 namespace {
 
-struct Folder {
-    std::string path;
-    Folder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/archive-bench-XXXXXX";
-        if (::mkdtemp(templ.data()) == nullptr) {
-            std::abort();
-        }
-        path = templ;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-Folder& Scratch() {
-    static Folder folder;
+bench::ScratchFolder& Scratch() {
+    static bench::ScratchFolder folder("archive-bench");
     return folder;
 }
 

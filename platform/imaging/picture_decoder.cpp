@@ -3,14 +3,21 @@
 #include <array>
 #include <new>
 
+#include "platform/imaging/bmp_decoder.h"
 #include "platform/imaging/gif_decoder.h"
 #include "platform/imaging/jpeg_decoder.h"
+#include "platform/imaging/pcx_decoder.h"
+#include "platform/imaging/png_decoder.h"
+#include "platform/imaging/pnm_decoder.h"
+#include "platform/imaging/psd_decoder.h"
+#include "platform/imaging/tga_decoder.h"
+#include "platform/imaging/tiff_decoder.h"
 
 namespace glowmere {
 namespace {
 
-// One row per format. A reader for another format (PNG, BMP, PCX, TGA, TIFF,
-// PPM/PGM, PSD) is one more row: its signature test and its decoder.
+// One row per format: its signature test and its decoder. The first match wins,
+// so TGA, recognised only by a plausible header, comes last.
 struct PictureCodec {
     PictureFormat format;
     bool (*matches)(std::span<const uint8_t> head);
@@ -20,10 +27,17 @@ struct PictureCodec {
 constexpr std::array kCodecs = {
     PictureCodec{PictureFormat::Jpeg, IsJpegSignature, DecodeJpeg},
     PictureCodec{PictureFormat::Gif, IsGifSignature, DecodeGif},
+    PictureCodec{PictureFormat::Png, IsPngSignature, DecodePng},
+    PictureCodec{PictureFormat::Tiff, IsTiffSignature, DecodeTiff},
+    PictureCodec{PictureFormat::Bmp, IsBmpSignature, DecodeBmp},
+    PictureCodec{PictureFormat::Psd, IsPsdSignature, DecodePsd},
+    PictureCodec{PictureFormat::Pnm, IsPnmSignature, DecodePnm},
+    PictureCodec{PictureFormat::Pcx, IsPcxSignature, DecodePcx},
+    PictureCodec{PictureFormat::Tga, IsTgaSignature, DecodeTga},
 };
 
-// Enough bytes for every signature in the table.
-constexpr size_t kSignatureBytes = 16;
+// Enough bytes for every signature in the table (TGA's header is 18).
+constexpr size_t kSignatureBytes = 32;
 
 const PictureCodec* FindCodec(std::span<const uint8_t> head) {
     for (const PictureCodec& c : kCodecs) {

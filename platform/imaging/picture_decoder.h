@@ -1,7 +1,7 @@
 // Picture decoding for the show and the editor: the format is recognised from the
 // data's signature and one small decoder per format turns it into a CDisplayDib.
-// The runtime knows JPEG and GIF; further readers join the table in
-// picture_decoder.cpp.
+// The show only ever meets JPEG and GIF members; the editor reads every format in
+// the table (picture_decoder.cpp) and converts the others to JPEG.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 namespace glowmere {
 
-enum class PictureFormat { Unknown, Jpeg, Gif };
+enum class PictureFormat { Unknown, Jpeg, Gif, Png, Tiff, Bmp, Psd, Pnm, Pcx, Tga };
 
 // Pictures from outside are refused above this many pixels (width x height).
 inline constexpr uint64_t kMaxPicturePixels = 100'000'000;
@@ -59,7 +59,9 @@ struct DecodedPicture {
 };
 
 // Recognises the format from the first bytes (JPEG: FF D8; GIF: "GIF87a" or
-// "GIF89a"). Fewer bytes than a signature needs give Unknown.
+// "GIF89a"; PNG, TIFF, BMP, PSD, PPM/PGM and PCX by their signatures; TGA, which has
+// none, by a header that makes sense). Fewer bytes than a signature needs give
+// Unknown.
 PictureFormat DetectPictureFormat(std::span<const uint8_t> head);
 PictureFormat DetectPictureFormat(ByteSource& src);
 

@@ -74,10 +74,12 @@ class SelfExtractor {
     bool AddFile(const std::string& path);
 
     // Writes the runtime from `stub` and then the archive into `outputPath` (made
-    // executable). The callback gets codes 2, 6, 1 per member (8 or 11 around a
-    // picture conversion) and 5 at the end of every write. ArcOk, ArcNoStub,
-    // ArcCannotCreate, ArcCannotOpenInput, ArcReadError (a member's source ended
-    // before its recorded size or could not be read) or ArcCancelled.
+    // executable for whoever may read it). The callback gets codes 2, 6, 1 per
+    // member (8 or 11 around a picture conversion) and 5 at the end of every write.
+    // ArcOk, ArcNoStub, ArcCannotCreate (also for a member's source that ends before
+    // its recorded size or cannot be read), ArcCannotOpenInput or ArcCancelled.
+    // A write that stops early leaves a file without end marker, never a temporary
+    // JPEG.
     ArchiveResult WriteScreenSaverFile(RuntimeStub& stub, const std::string& outputPath,
                                        const ArchiveCallback& callback, ArchiveProgress* progress);
     // Everything after the runtime: member data, file table, count, texts, settings,

@@ -28,6 +28,17 @@ bool Continuing(const ArchiveProgress* progress) {
     return progress == nullptr || progress->m_bContinue.load() != 0;
 }
 
+// A file that already existed (the build creates the output empty before it asks
+// for the write) keeps its mode through O_TRUNC: whoever may read it may now run
+// it too.
+void MakeExecutable(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const mode_t mode = st.st_mode & 07777;
+        ::fchmod(fd, mode | ((mode & 0444) >> 2));
+    }
+}
+
 void Report(const ArchiveCallback& callback, ArchiveProgress* progress, int code, int index) {
     if (callback) {
         callback(progress, code, index);
@@ -193,8 +204,9 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
             const size_t want = std::min<size_t>(info.Size - copied, buffer_.size());
             const int64_t got = ReadUpTo(in.fd(), buffer_.data(), want);
             if (got <= 0) {
-                // The source is shorter than when it was added, or cannot be read.
-                copy = ArcReadError;
+                // The source is shorter than when it was added, or cannot be read:
+                // a file error on an input, which fails the write.
+                copy = ArcCannotCreate;
                 break;
             }
             if (!WriteBytes(out, buffer_.data(), static_cast<size_t>(got))) {
@@ -215,8 +227,9 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
         if (!Continuing(progress)) {
             return ArcCancelled;
         }
-        if (!WriteU32(out, info->Offset) || !WriteU32(out, info->Size) ||
-            !WriteBytes(out, info->Name.data(), info->Name.size()) ||
+        // A conversion renames its member after the first check of the names.
+        if (info->Name.size() > kMaxStringLength || !WriteU32(out, info->Offset) ||
+            !WriteU32(out, info->Size) || !WriteBytes(out, info->Name.data(), info->Name.size()) ||
             !WriteU32(out, static_cast<uint32_t>(info->Name.size()))) {
             return ArcCannotCreate;
         }
@@ -257,9 +270,10 @@ ArchiveResult SelfExtractor::WriteScreenSaverFile(RuntimeStub& stub, const std::
     }
     // A saver file is a program: create it executable (as far as the umask allows).
     PosixFile fd;
-    if (!fd.Open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0777)) {
+    if (!fd.Open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0755)) {
         return finish(ArcCannotCreate);
     }
+    MakeExecutable(fd.fd());
     std::FILE* out = ::fdopen(fd.fd(), "wb");
     if (out == nullptr) {
         return finish(ArcCannotCreate);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -36,8 +37,12 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 }
 
 std::string ReadFileBytes(const std::string& path) {
+    // One bulk copy: savers hold the whole runtime, which a character-by-character
+    // read takes seconds over in sanitizer builds.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {

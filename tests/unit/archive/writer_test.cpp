@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include "runtime/archive/self_extractor.h"
+#include "tests/support/cancelling_sink.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace glowmere {
 namespace {
 
+using testing::CancellingSink;
 using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::SaverBuilder;
@@ -77,6 +79,22 @@ TEST_F(WriterTest, ReportsEachStepInOrderAndMakesAProgram) {
     EXPECT_EQ(ReadBack(out), ArcOk);
 }
 
+TEST_F(WriterTest, AnOutputThatExistsAlreadyBecomesARunnableProgram) {
+    // The build creates the output empty before the write; whoever may read the
+    // saver may run it, and no one more.
+    struct Case {
+        mode_t before, after;
+    } cases[] = {{0644, 0755}, {0600, 0700}, {0640, 0750}};
+    for (const Case& c : cases) {
+        const std::string out = dir.Write("existing.scr", "");
+        ASSERT_EQ(::chmod(out.c_str(), c.before), 0);
+        ASSERT_EQ(Write(out), ArcOk);
+        struct stat st;
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after) << std::oct << c.before;
+    }
+}
+
 TEST_F(WriterTest, FailuresBeforeTheMembersStillEndWithTheClosingStep) {
     FileRuntimeStub missing(dir.File("no-runtime"));
     EXPECT_EQ(Write(dir.File("a.scr"), &missing), ArcNoStub);
@@ -101,9 +119,9 @@ TEST_F(WriterTest, AMissingOrShrunkenSourceStopsTheWriteAsAFailure) {
     EXPECT_EQ(Write(dir.File("missing.scr")), ArcCannotOpenInput);
     EXPECT_EQ(ReadBack(dir.File("missing.scr")), ArcBadMarker);
 
-    // Shorter than when it was added: the copy stops and says so.
+    // Shorter than when it was added: the copy stops and the write fails.
     WriteFileBytes(b, std::string(9000, 'b'));
-    EXPECT_EQ(Write(dir.File("short.scr")), ArcReadError);
+    EXPECT_EQ(Write(dir.File("short.scr")), ArcCannotCreate);
     EXPECT_EQ(ReadBack(dir.File("short.scr")), ArcBadMarker);
 
     // Longer than when it was added: the recorded size is packed.
@@ -155,6 +173,21 @@ TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten
         EXPECT_EQ(w.WritePayload(f, nullptr, nullptr), ArcCannotCreate);
         std::fclose(f);
     }
+    // A converter that renames its member beyond the limit, after the first check.
+    {
+        SelfExtractor w;
+        SaverStrings s;
+        SaverSettings st;
+        w.Init(&s, &st, nullptr, nullptr);
+        ASSERT_TRUE(w.AddFile(dir.Write("m.png", "m")));
+        w.SetImageConverter([&](SelfExtractor& x, int) {
+            x.Files[0]->Name = too_long;
+            return 0;
+        });
+        std::FILE* f = std::tmpfile();
+        EXPECT_EQ(w.WritePayload(f, nullptr, nullptr), ArcCannotCreate);
+        std::fclose(f);
+    }
     // The limit itself is fine.
     std::FILE* f = std::tmpfile();
     EXPECT_TRUE(SelfExtractor::WriteCountedString(f, std::string(kMaxStringLength, 'y')));
@@ -162,49 +195,18 @@ TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten
     std::fclose(f);
 }
 
-// An output stream that counts what reaches it and can cancel the write after a
-// given number of bytes, as a person pressing Cancel mid-member would.
-struct CountingSink {
-    uint64_t written = 0;
-    uint64_t cancel_after = UINT64_MAX;
-    ArchiveProgress* progress = nullptr;
-
-    static ssize_t Write(void* cookie, const char*, size_t n) {
-        auto* self = static_cast<CountingSink*>(cookie);
-        self->written += n;
-        if (self->written >= self->cancel_after) {
-            self->progress->m_bContinue = 0;
-        }
-        return static_cast<ssize_t>(n);
-    }
-    static int Seek(void* cookie, off64_t* pos, int whence) {
-        auto* self = static_cast<CountingSink*>(cookie);
-        if (whence != SEEK_CUR || *pos != 0) {
-            return -1;
-        }
-        *pos = static_cast<off64_t>(self->written);
-        return 0;
-    }
-    std::FILE* Open() {
-        cookie_io_functions_t io = {nullptr, &Write, &Seek, nullptr};
-        std::FILE* f = ::fopencookie(this, "w", io);
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        return f;
-    }
-};
-
 TEST_F(WriterTest, CancellingStopsWithinOneChunk) {
     const size_t member = kCopyChunkSize * 20;
     ASSERT_TRUE(writer.AddFile(dir.Write("movie.avi", std::string(member, 'm'))));
     ASSERT_TRUE(writer.AddFile(dir.Write("after.avi", "never")));
 
-    CountingSink sink;
+    CancellingSink sink;
     sink.progress = &progress;
     sink.cancel_after = kCopyChunkSize * 3 + 1;  // in the middle of the fourth chunk
     std::FILE* out = sink.Open();
     EXPECT_EQ(writer.WritePayload(out, nullptr, &progress), ArcCancelled);
     std::fclose(out);
-    EXPECT_LE(sink.written, sink.cancel_after + kCopyChunkSize);
+    EXPECT_LE(sink.written(), sink.cancel_after + kCopyChunkSize);
 
     // A flag cleared before the start packs nothing; the full file has no marker.
     progress.m_bContinue = 0;

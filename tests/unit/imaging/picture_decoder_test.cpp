@@ -103,7 +103,8 @@ TEST(PictureFormat, IsRecognisedBySignatureOnly) {
         {Bytes("GIF89a"), PictureFormat::Gif},
         {Bytes("GIF88a...."), PictureFormat::Unknown},
         {Bytes("GIF8"), PictureFormat::Unknown},
-        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, PictureFormat::Unknown},
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, PictureFormat::Png},
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}, PictureFormat::Unknown},
         {{}, PictureFormat::Unknown},
     };
     for (const Case& c : cases) {

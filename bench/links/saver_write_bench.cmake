@@ -1,0 +1,1 @@
+set(BENCH_LIBS editor_build PNG::PNG benchmark::benchmark)
