@@ -505,9 +505,17 @@ MediaResult MpvDevice::Resume() {
             return MediaResult::Ok;
         if (s->mode != MediaMode::Paused)
             return Fail(MediaResult::Failed, "the device is not paused");
-        s->mode = MediaMode::Playing;
+        if (s->atEnd) {
+            // The end came just as the pause did: the play is over.
+            s->mode = MediaMode::Stopped;
+            s->notices.End(MediaNotice::Successful);
+        } else {
+            s->mode = MediaMode::Playing;
+        }
     }
-    mpv_set_property_string(s->mpv, "pause", "no");
+    mpv_wakeup(s->mpv);
+    if (Mode() == MediaMode::Playing)
+        mpv_set_property_string(s->mpv, "pause", "no");
     return MediaResult::Ok;
 }
 
