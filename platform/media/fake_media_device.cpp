@@ -7,6 +7,7 @@
 namespace glowmere {
 
 using media_internal::PlayNotices;
+using media_internal::PlayState;
 
 std::vector<std::string> FakeMediaRecorder::Log() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -61,23 +62,23 @@ FakeMediaDevice::~FakeMediaDevice() {
 }
 
 uint32_t FakeMediaDevice::PositionLocked() const {
-    if (mode_ != MediaMode::Playing)
+    if (play_.mode != MediaMode::Playing)
         return position_;
-    const uint64_t moved = static_cast<uint32_t>(TickCount() - playStart_);
-    const uint64_t at = position_ + moved;
-    if (repeat_ && script_.lengthMs > 0)
+    const uint64_t at =
+        position_ + static_cast<uint64_t>(static_cast<uint32_t>(TickCount() - playStart_));
+    if (play_.repeat && script_.lengthMs > 0)
         return static_cast<uint32_t>(at % script_.lengthMs);
     return static_cast<uint32_t>(std::min<uint64_t>(at, script_.lengthMs));
 }
 
 void FakeMediaDevice::AdvanceLocked() {
-    if (mode_ != MediaMode::Playing || repeat_)
+    if (play_.mode != MediaMode::Playing || play_.repeat || PositionLocked() < script_.lengthMs)
         return;
-    if (PositionLocked() >= script_.lengthMs) {
-        position_ = script_.lengthMs;
-        mode_ = MediaMode::Stopped;
-        notices_.End(script_.endNotice);
-    }
+    position_ = script_.lengthMs;
+    if (script_.endNotice == MediaNotice::Successful)
+        play_.ReachedEnd();
+    else
+        play_.Finish(script_.endNotice);
 }
 
 void FakeMediaDevice::Update() {
@@ -85,9 +86,9 @@ void FakeMediaDevice::Update() {
     std::function<void()> frame;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        const bool wasPlaying = mode_ == MediaMode::Playing;
+        const bool wasPlaying = play_.mode == MediaMode::Playing;
         AdvanceLocked();
-        due = notices_.Take();
+        due = play_.notices.Take();
         if (wasPlaying && script_.videoSize.width > 0)
             frame = onFrame_;
     }
@@ -107,9 +108,8 @@ MediaResult FakeMediaDevice::Open(const std::string& path, MediaUse /*use*/) {
         return script.openResult;
     }
     open_ = true;
-    mode_ = MediaMode::Stopped;
+    play_ = {};
     position_ = 0;
-    repeat_ = false;
     destination_ = Rect{0, 0, script.videoSize.width, script.videoSize.height};
     return MediaResult::Ok;
 }
@@ -120,10 +120,9 @@ void FakeMediaDevice::Close() {
         std::lock_guard<std::mutex> guard(lock_);
         if (!open_)
             return;
-        notices_.End(MediaNotice::Aborted);
-        due = notices_.Take();
+        play_.notices.End(MediaNotice::Aborted);
+        due = play_.notices.Take();
         open_ = false;
-        mode_ = MediaMode::NotReady;
     }
     recorder_->Record("close");
     PlayNotices::Deliver(std::move(due));
@@ -143,15 +142,11 @@ MediaResult FakeMediaDevice::Play(bool repeat, MediaNoticeCallback onDone) {
         } else if (script_.playResult != MediaResult::Ok) {
             error_ = script_.errorText;
             result = script_.playResult;
-        } else if (position_ >= script_.lengthMs && !repeat) {
-            notices_.Immediate(std::move(onDone), MediaNotice::Successful);
-            mode_ = MediaMode::Stopped;
         } else {
-            position_ = PositionLocked() % std::max<uint32_t>(script_.lengthMs, 1);
+            position_ = PositionLocked();
+            if (play_.Play(repeat, std::move(onDone)) == PlayState::Start::Restart)
+                position_ = 0;
             playStart_ = TickCount();
-            repeat_ = repeat;
-            mode_ = MediaMode::Playing;
-            notices_.Begin(std::move(onDone));
         }
     }
     recorder_->Record(repeat ? "play repeat" : "play");
@@ -163,10 +158,8 @@ MediaResult FakeMediaDevice::Pause() {
         std::lock_guard<std::mutex> guard(lock_);
         if (!open_)
             return MediaResult::NotOpen;
-        if (mode_ == MediaMode::Playing) {
-            position_ = PositionLocked();
-            mode_ = MediaMode::Paused;
-        }
+        position_ = PositionLocked();
+        play_.Pause();
     }
     recorder_->Record("pause");
     return MediaResult::Ok;
@@ -178,16 +171,13 @@ MediaResult FakeMediaDevice::Resume() {
         std::lock_guard<std::mutex> guard(lock_);
         if (!open_) {
             result = MediaResult::NotOpen;
-        } else if (mode_ == MediaMode::Paused) {
-            if (script_.resumeResult != MediaResult::Ok) {
-                error_ = script_.errorText;
-                result = script_.resumeResult;
-            } else {
-                playStart_ = TickCount();
-                mode_ = MediaMode::Playing;
-            }
-        } else if (mode_ != MediaMode::Playing) {
+        } else if (play_.mode == MediaMode::Paused && script_.resumeResult != MediaResult::Ok) {
+            error_ = script_.errorText;
+            result = script_.resumeResult;
+        } else if (play_.Resume() == PlayState::Resumed::NotPaused) {
             result = MediaResult::Failed;
+        } else {
+            playStart_ = TickCount();
         }
     }
     recorder_->Record("resume");
@@ -200,8 +190,7 @@ MediaResult FakeMediaDevice::Stop() {
         if (!open_)
             return MediaResult::NotOpen;
         position_ = PositionLocked();
-        mode_ = MediaMode::Stopped;
-        notices_.End(MediaNotice::Aborted);
+        play_.Stop();
     }
     recorder_->Record("stop");
     return MediaResult::Ok;
@@ -214,6 +203,9 @@ MediaResult FakeMediaDevice::Seek(uint32_t positionMs) {
             return MediaResult::NotOpen;
         position_ = std::min(positionMs, script_.lengthMs);
         playStart_ = TickCount();
+        play_.atEnd = false;
+        if (position_ >= script_.lengthMs && !play_.repeat)
+            play_.ReachedEnd();
     }
     recorder_->Record("seek " + std::to_string(positionMs));
     return MediaResult::Ok;
@@ -221,9 +213,11 @@ MediaResult FakeMediaDevice::Seek(uint32_t positionMs) {
 
 MediaMode FakeMediaDevice::Mode() const {
     std::lock_guard<std::mutex> guard(lock_);
-    if (mode_ == MediaMode::Playing && !repeat_ && PositionLocked() >= script_.lengthMs)
+    if (!open_)
+        return MediaMode::NotReady;
+    if (play_.mode == MediaMode::Playing && !play_.repeat && PositionLocked() >= script_.lengthMs)
         return MediaMode::Stopped;
-    return mode_;
+    return play_.mode;
 }
 
 uint32_t FakeMediaDevice::LengthMs() const {

@@ -99,13 +99,11 @@ class FakeMediaDevice : public MediaDevice {
     mutable std::mutex lock_;
     bool open_ = false;
     FakeMediaScript script_;
-    MediaMode mode_ = MediaMode::NotReady;
-    bool repeat_ = false;
+    media_internal::PlayState play_;
     uint32_t position_ = 0;   // at playStart_, or now when not playing
     uint32_t playStart_ = 0;  // clock tick when playing (re)started
     Rect destination_;
     std::function<void()> onFrame_;
-    media_internal::PlayNotices notices_;
     std::string error_;
 };
 

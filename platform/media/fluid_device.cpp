@@ -2,7 +2,9 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
@@ -17,6 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using media_internal::PlayNotices;
+using media_internal::PlayState;
 
 // MIDI files are small; anything larger than this is no song.
 constexpr size_t kMaxMidiBytes = size_t{64} << 20;
@@ -77,14 +80,11 @@ struct FluidDevice::Session {
     // Guards the fields below; fluidsynth's own calls are thread-safe.
     std::mutex lock;
     std::condition_variable wake;
-    MediaMode mode = MediaMode::Stopped;
-    bool repeat = false;
-    bool atEnd = false;
+    PlayState play;
     bool seekPending = false;  // the player has not moved to seekTick yet
     uint64_t seekTick = 0;
     int tickBeforeSeek = 0;
     bool seenPlaying = false;
-    PlayNotices notices;
     bool quit = false;
     std::thread worker;
 
@@ -121,26 +121,22 @@ void FluidDevice::Session::CheckEndLocked() {
     if (status == FLUID_PLAYER_PLAYING)
         seenPlaying = true;
     if (static_cast<uint64_t>(tick > 0 ? tick : 0) >= timeline.TotalTicks()) {
-        if (repeat) {
+        if (play.repeat) {
             SeekLocked(0);
             return;
         }
         fluid_player_stop(player);
-        mode = MediaMode::Stopped;
-        atEnd = true;
-        notices.End(MediaNotice::Successful);
+        play.ReachedEnd();
     } else if (seenPlaying && status == FLUID_PLAYER_DONE) {
         // The player gave up before the song's end: it could not read the file.
-        mode = MediaMode::Stopped;
-        atEnd = true;
-        notices.End(MediaNotice::Failure);
+        play.Finish(MediaNotice::Failure);
     }
 }
 
 void FluidDevice::Session::SeekLocked(uint64_t tick) {
     fluid_synth_all_notes_off(synth, -1);
     tickBeforeSeek = fluid_player_get_current_tick(player);
-    fluid_player_seek(player, static_cast<int>(tick));
+    fluid_player_seek(player, static_cast<int>(std::min<uint64_t>(tick, INT_MAX)));
     seekPending = true;
     seekTick = tick;
 }
@@ -150,20 +146,20 @@ void FluidDevice::Session::WorkerLoop() {
     Clock::time_point next = Clock::now();
     std::unique_lock<std::mutex> guard(lock);
     while (!quit) {
-        if (notices.HasQueued()) {
-            PlayNotices::Queue due = notices.Take();
+        if (play.notices.HasQueued()) {
+            PlayNotices::Queue due = play.notices.Take();
             guard.unlock();
             PlayNotices::Deliver(std::move(due));
             guard.lock();
             continue;
         }
-        if (mode != MediaMode::Playing) {
+        if (play.mode != MediaMode::Playing) {
             wake.wait(guard);
             next = Clock::now();
             continue;
         }
         CheckEndLocked();
-        if (mode != MediaMode::Playing)
+        if (play.mode != MediaMode::Playing)
             continue;
         if (driver) {
             wake.wait_for(guard, kEndPoll);
@@ -183,7 +179,7 @@ void FluidDevice::Session::WorkerLoop() {
         guard.lock();
         next += kBlockTime;
     }
-    PlayNotices::Queue due = notices.Take();
+    PlayNotices::Queue due = play.notices.Take();
     guard.unlock();
     PlayNotices::Deliver(std::move(due));
 }
@@ -266,7 +262,7 @@ void FluidDevice::Close() {
         return;
     {
         std::lock_guard<std::mutex> guard(session_->lock);
-        session_->notices.End(MediaNotice::Aborted);
+        session_->play.notices.End(MediaNotice::Aborted);
         session_->quit = true;
         session_->wake.notify_all();
     }
@@ -283,26 +279,17 @@ MediaResult FluidDevice::Play(bool repeat, MediaNoticeCallback onDone) {
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
     std::lock_guard<std::mutex> guard(s->lock);
-    if (s->atEnd && !repeat) {
-        s->notices.Immediate(std::move(onDone), MediaNotice::Successful);
-        s->mode = MediaMode::Stopped;
-        s->wake.notify_all();
+    const PlayState::Start start = s->play.Play(repeat, std::move(onDone));
+    s->wake.notify_all();
+    if (start == PlayState::Start::Over)
         return MediaResult::Ok;
-    }
-    if (s->atEnd) {
+    if (start == PlayState::Start::Restart)
         s->SeekLocked(0);
-        s->atEnd = false;
-    }
-    s->repeat = repeat;
     s->seenPlaying = false;
-    s->notices.Begin(std::move(onDone));
     if (fluid_player_play(s->player) != FLUID_OK) {
-        s->notices.End(MediaNotice::Failure);
-        s->wake.notify_all();
+        s->play.Finish(MediaNotice::Failure);
         return Fail(MediaResult::Failed, "playing cannot start");
     }
-    s->mode = MediaMode::Playing;
-    s->wake.notify_all();
     return MediaResult::Ok;
 }
 
@@ -311,11 +298,10 @@ MediaResult FluidDevice::Pause() {
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
     std::lock_guard<std::mutex> guard(s->lock);
-    if (s->mode != MediaMode::Playing)
-        return MediaResult::Ok;
-    fluid_player_stop(s->player);
-    fluid_synth_all_sounds_off(s->synth, -1);
-    s->mode = MediaMode::Paused;
+    if (s->play.Pause()) {
+        fluid_player_stop(s->player);
+        fluid_synth_all_sounds_off(s->synth, -1);
+    }
     return MediaResult::Ok;
 }
 
@@ -324,13 +310,13 @@ MediaResult FluidDevice::Resume() {
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
     std::lock_guard<std::mutex> guard(s->lock);
-    if (s->mode == MediaMode::Playing)
-        return MediaResult::Ok;
-    if (s->mode != MediaMode::Paused)
+    const PlayState::Resumed resumed = s->play.Resume();
+    if (resumed == PlayState::Resumed::NotPaused)
         return Fail(MediaResult::Failed, "the device is not paused");
-    s->seenPlaying = false;
-    fluid_player_play(s->player);
-    s->mode = MediaMode::Playing;
+    if (resumed == PlayState::Resumed::Resume) {
+        s->seenPlaying = false;
+        fluid_player_play(s->player);
+    }
     s->wake.notify_all();
     return MediaResult::Ok;
 }
@@ -340,12 +326,10 @@ MediaResult FluidDevice::Stop() {
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
     std::lock_guard<std::mutex> guard(s->lock);
-    if (s->mode == MediaMode::Playing || s->mode == MediaMode::Paused) {
+    if (s->play.Stop()) {
         fluid_player_stop(s->player);
         fluid_synth_all_sounds_off(s->synth, -1);
     }
-    s->mode = MediaMode::Stopped;
-    s->notices.End(MediaNotice::Aborted);
     s->wake.notify_all();
     return MediaResult::Ok;
 }
@@ -359,16 +343,12 @@ MediaResult FluidDevice::Seek(uint32_t positionMs) {
     const uint64_t tick = std::min(s->timeline.MsToTicks(positionMs), total);
     if (tick >= total) {
         fluid_player_stop(s->player);
-        s->atEnd = true;
         s->seekPending = false;
-        if (s->mode != MediaMode::Stopped) {
-            s->mode = MediaMode::Stopped;
-            s->notices.End(MediaNotice::Successful);
-            s->wake.notify_all();
-        }
+        s->play.ReachedEnd();
+        s->wake.notify_all();
         return MediaResult::Ok;
     }
-    s->atEnd = false;
+    s->play.atEnd = false;
     s->SeekLocked(tick);
     return MediaResult::Ok;
 }
@@ -377,7 +357,7 @@ MediaMode FluidDevice::Mode() const {
     if (!session_)
         return MediaMode::NotReady;
     std::lock_guard<std::mutex> guard(session_->lock);
-    return session_->mode;
+    return session_->play.mode;
 }
 
 uint32_t FluidDevice::LengthMs() const {
@@ -391,7 +371,7 @@ uint32_t FluidDevice::PositionMs() const {
         return 0;
     Session* s = session_.get();
     std::lock_guard<std::mutex> guard(s->lock);
-    if (s->atEnd)
+    if (s->play.atEnd)
         return s->timeline.LengthMs();
     const uint64_t tick = s->seekPending ? s->seekTick : s->CurrentTickLocked();
     return std::min(s->timeline.TicksToMs(tick), s->timeline.LengthMs());

@@ -18,6 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using media_internal::PlayNotices;
+using media_internal::PlayState;
 
 // A seek waits this long for the player to arrive at its new position.
 constexpr auto kSeekWait = std::chrono::milliseconds(2000);
@@ -103,11 +104,8 @@ struct MpvDevice::Session {
     MediaSize native;
 
     // Playing.
-    MediaMode mode = MediaMode::Stopped;
-    bool atEnd = false;
-    bool repeat = false;
+    PlayState play;
     uint64_t restarts = 0;  // positions reached after loads and seeks
-    PlayNotices notices;
     bool quitEvents = false;
 
     // Frames.
@@ -143,7 +141,7 @@ void MpvDevice::Session::EventLoop() {
         bool quit = false;
         {
             std::lock_guard<std::mutex> guard(lock);
-            due = notices.Take();
+            due = play.notices.Take();
             quit = quitEvents || event->event_id == MPV_EVENT_SHUTDOWN;
         }
         PlayNotices::Deliver(std::move(due));
@@ -180,13 +178,8 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
             if (std::strcmp(property->name, "eof-reached") == 0 &&
                 property->format == MPV_FORMAT_FLAG) {
                 const bool eof = *static_cast<const int*>(property->data) != 0;
-                if (eof && !repeat) {
-                    atEnd = true;
-                    if (mode == MediaMode::Playing) {
-                        mode = MediaMode::Stopped;
-                        notices.End(MediaNotice::Successful);
-                    }
-                }
+                if (eof && !play.repeat)
+                    play.ReachedEnd();
             } else if (std::strcmp(property->name, "duration") == 0 &&
                        property->format == MPV_FORMAT_DOUBLE) {
                 lengthMs = SecondsToMs(*static_cast<const double*>(property->data));
@@ -206,9 +199,7 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
             } else if (end->reason == MPV_END_FILE_REASON_ERROR ||
                        end->reason == MPV_END_FILE_REASON_EOF) {
                 // With keep-open the player only unloads a file on an error.
-                mode = MediaMode::Stopped;
-                atEnd = true;
-                notices.End(end->reason == MPV_END_FILE_REASON_EOF ? MediaNotice::Successful
+                play.Finish(end->reason == MPV_END_FILE_REASON_EOF ? MediaNotice::Successful
                                                                    : MediaNotice::Failure);
             }
             break;
@@ -423,7 +414,7 @@ void MpvDevice::Close() {
     Session* s = session_.get();
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        s->notices.End(MediaNotice::Aborted);
+        s->play.notices.End(MediaNotice::Aborted);
         s->quitEvents = true;
         s->quitRender = true;
         s->renderWanted.notify_all();
@@ -448,34 +439,20 @@ MediaResult MpvDevice::Play(bool repeat, MediaNoticeCallback onDone) {
     if (!session_)
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
-    bool fromEnd = false;
+    PlayState::Start start;
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        fromEnd = s->atEnd;
-        if (fromEnd && !repeat) {
-            s->notices.Immediate(std::move(onDone), MediaNotice::Successful);
-            s->mode = MediaMode::Stopped;
-        }
-    }
-    if (fromEnd && !repeat) {
-        mpv_wakeup(s->mpv);
-        return MediaResult::Ok;
-    }
-    mpv_set_property_string(s->mpv, "loop-file", repeat ? "inf" : "no");
-    if (fromEnd)
-        Seek(0);
-    {
-        std::lock_guard<std::mutex> guard(s->lock);
-        s->repeat = repeat;
-        s->atEnd = false;
-        s->mode = MediaMode::Playing;
-        s->notices.Begin(std::move(onDone));
+        start = s->play.Play(repeat, std::move(onDone));
     }
     mpv_wakeup(s->mpv);  // a superseded play's notice is due
+    if (start == PlayState::Start::Over)
+        return MediaResult::Ok;
+    mpv_set_property_string(s->mpv, "loop-file", repeat ? "inf" : "no");
+    if (start == PlayState::Start::Restart)
+        Seek(0);
     if (mpv_set_property_string(s->mpv, "pause", "no") < 0) {
         std::lock_guard<std::mutex> guard(s->lock);
-        s->mode = MediaMode::Stopped;
-        s->notices.End(MediaNotice::Failure);
+        s->play.Finish(MediaNotice::Failure);
         return Fail(MediaResult::Failed, "playing cannot start");
     }
     return MediaResult::Ok;
@@ -485,13 +462,13 @@ MediaResult MpvDevice::Pause() {
     if (!session_)
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
+    bool pause = false;
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        if (s->mode != MediaMode::Playing)
-            return MediaResult::Ok;
-        s->mode = MediaMode::Paused;
+        pause = s->play.Pause();
     }
-    mpv_set_property_string(s->mpv, "pause", "yes");
+    if (pause)
+        mpv_set_property_string(s->mpv, "pause", "yes");
     return MediaResult::Ok;
 }
 
@@ -499,22 +476,15 @@ MediaResult MpvDevice::Resume() {
     if (!session_)
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
+    PlayState::Resumed resumed;
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        if (s->mode == MediaMode::Playing)
-            return MediaResult::Ok;
-        if (s->mode != MediaMode::Paused)
-            return Fail(MediaResult::Failed, "the device is not paused");
-        if (s->atEnd) {
-            // The end came just as the pause did: the play is over.
-            s->mode = MediaMode::Stopped;
-            s->notices.End(MediaNotice::Successful);
-        } else {
-            s->mode = MediaMode::Playing;
-        }
+        resumed = s->play.Resume();
     }
+    if (resumed == PlayState::Resumed::NotPaused)
+        return Fail(MediaResult::Failed, "the device is not paused");
     mpv_wakeup(s->mpv);
-    if (Mode() == MediaMode::Playing)
+    if (resumed == PlayState::Resumed::Resume)
         mpv_set_property_string(s->mpv, "pause", "no");
     return MediaResult::Ok;
 }
@@ -526,8 +496,7 @@ MediaResult MpvDevice::Stop() {
     mpv_set_property_string(s->mpv, "pause", "yes");
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        s->mode = MediaMode::Stopped;
-        s->notices.End(MediaNotice::Aborted);
+        s->play.Stop();
     }
     mpv_wakeup(s->mpv);
     return MediaResult::Ok;
@@ -543,14 +512,14 @@ MediaResult MpvDevice::Seek(uint32_t positionMs) {
         if (s->lengthMs > 0 && positionMs > s->lengthMs)
             positionMs = s->lengthMs;
         before = s->restarts;
-        s->atEnd = false;
+        s->play.atEnd = false;
     }
     const std::string seconds = std::to_string(positionMs / 1000.0);
     const char* command[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
     if (mpv_command(s->mpv, command) < 0)
         return Fail(MediaResult::Failed, "the position cannot be reached");
     std::unique_lock<std::mutex> guard(s->lock);
-    s->changed.wait_for(guard, kSeekWait, [&] { return s->restarts != before || s->atEnd; });
+    s->changed.wait_for(guard, kSeekWait, [&] { return s->restarts != before || s->play.atEnd; });
     return MediaResult::Ok;
 }
 
@@ -558,7 +527,7 @@ MediaMode MpvDevice::Mode() const {
     if (!session_)
         return MediaMode::NotReady;
     std::lock_guard<std::mutex> guard(session_->lock);
-    return session_->mode;
+    return session_->play.mode;
 }
 
 uint32_t MpvDevice::LengthMs() const {
@@ -575,7 +544,7 @@ uint32_t MpvDevice::PositionMs() const {
     uint32_t length = 0;
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        if (s->atEnd)
+        if (s->play.atEnd)
             return s->lengthMs;
         length = s->lengthMs;
     }
