@@ -1,0 +1,632 @@
+#include "platform/media/mpv_device.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/media/media_internal.h"
+
+namespace glowmere {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using media_internal::PlayNotices;
+using media_internal::PlayState;
+
+// A seek waits this long for the player to arrive at its new position.
+constexpr auto kSeekWait = std::chrono::milliseconds(2000);
+// RenderFrame waits this long for a frame at a new destination size.
+constexpr auto kFrameWait = std::chrono::milliseconds(1000);
+// Frames are never rendered larger than this in either direction.
+constexpr int kMaxFrameSide = 16384;
+
+// mpv's software renderer runs fastest on 64-byte aligned rows.
+struct AlignedBuffer {
+    uint8_t* data = nullptr;
+    size_t stride = 0;
+    int width = 0;
+    int height = 0;
+
+    ~AlignedBuffer() { std::free(data); }
+    bool Fit(int w, int h) {
+        if (w == width && h == height && data)
+            return true;
+        std::free(data);
+        data = nullptr;
+        width = height = 0;
+        stride = (static_cast<size_t>(w) * 4 + 63) & ~static_cast<size_t>(63);
+        const size_t size = stride * static_cast<size_t>(h);
+        data = static_cast<uint8_t*>(std::aligned_alloc(64, size));
+        if (!data)
+            return false;
+        width = w;
+        height = h;
+        return true;
+    }
+};
+
+bool SizeUsable(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxFrameSide && h <= kMaxFrameSide;
+}
+
+double GetDouble(mpv_handle* mpv, const char* name, double fallback) {
+    double value = 0;
+    return mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
+}
+
+int64_t GetInt(mpv_handle* mpv, const std::string& name, int64_t fallback) {
+    int64_t value = 0;
+    return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value : fallback;
+}
+
+std::string GetString(mpv_handle* mpv, const std::string& name) {
+    char* value = mpv_get_property_string(mpv, name.c_str());
+    std::string out = value ? value : "";
+    mpv_free(value);
+    return out;
+}
+
+uint32_t SecondsToMs(double seconds) {
+    if (!(seconds > 0))
+        return 0;
+    if (seconds >= 4294967.0)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(seconds * 1000.0 + 0.5);
+}
+
+}  // namespace
+
+// Everything of one open file. The lock guards the fields below it; it is never
+// held while calling into mpv, whose threads take it from their callbacks.
+struct MpvDevice::Session {
+    mpv_handle* mpv = nullptr;
+    mpv_render_context* render = nullptr;
+    bool video = false;
+
+    std::mutex lock;
+    std::condition_variable changed;  // open progress, seeks, frames
+    std::condition_variable renderWanted;
+
+    // Open progress.
+    bool loaded = false;
+    bool failed = false;
+    std::string failure;
+    bool hasAudio = false;
+    bool hasVideo = false;
+    uint32_t lengthMs = 0;
+    MediaSize native;
+
+    // Playing.
+    PlayState play;
+    uint64_t restarts = 0;  // positions reached after loads and seeks
+    bool quitEvents = false;
+
+    // Frames.
+    Rect destination;
+    bool destinationSet = false;
+    bool frameWaiting = false;  // mpv has a new frame
+    bool redraw = false;        // the current frame is wanted at another size
+    bool quitRender = false;
+    CDisplayDib frame;
+    bool haveFrame = false;
+    std::function<void()> onFrame;
+
+    std::thread events;
+    std::thread renderer;
+
+    MediaSize TargetSizeLocked() const {
+        if (destinationSet)
+            return {destination.Width(), destination.Height()};
+        return native;
+    }
+
+    void EventLoop();
+    void HandleEvent(const mpv_event& event);
+    void OnFileLoaded();
+    void RenderLoop();
+};
+
+void MpvDevice::Session::EventLoop() {
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(mpv, -1);
+        HandleEvent(*event);
+        PlayNotices::Queue due;
+        bool quit = false;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            due = play.notices.Take();
+            quit = quitEvents || event->event_id == MPV_EVENT_SHUTDOWN;
+        }
+        PlayNotices::Deliver(std::move(due));
+        if (quit)
+            return;
+    }
+}
+
+void MpvDevice::Session::HandleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+        case MPV_EVENT_FILE_LOADED:
+            OnFileLoaded();
+            break;
+        case MPV_EVENT_VIDEO_RECONFIG: {
+            const MediaSize size{static_cast<int>(GetInt(mpv, "dwidth", 0)),
+                                 static_cast<int>(GetInt(mpv, "dheight", 0))};
+            std::lock_guard<std::mutex> guard(lock);
+            if (SizeUsable(size.width, size.height) && size != native) {
+                native = size;
+                redraw = true;
+                renderWanted.notify_all();
+            }
+            break;
+        }
+        case MPV_EVENT_PLAYBACK_RESTART: {
+            std::lock_guard<std::mutex> guard(lock);
+            ++restarts;
+            changed.notify_all();
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<const mpv_event_property*>(event.data);
+            std::lock_guard<std::mutex> guard(lock);
+            if (std::strcmp(property->name, "eof-reached") == 0 &&
+                property->format == MPV_FORMAT_FLAG) {
+                const bool eof = *static_cast<const int*>(property->data) != 0;
+                if (eof && !play.repeat)
+                    play.ReachedEnd();
+            } else if (std::strcmp(property->name, "duration") == 0 &&
+                       property->format == MPV_FORMAT_DOUBLE) {
+                lengthMs = SecondsToMs(*static_cast<const double*>(property->data));
+            }
+            break;
+        }
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+            std::lock_guard<std::mutex> guard(lock);
+            if (!loaded) {
+                failed = true;
+                failure =
+                    end->reason == MPV_END_FILE_REASON_ERROR
+                        ? std::string("the file cannot be played: ") + mpv_error_string(end->error)
+                        : "the file holds nothing that can be played";
+                changed.notify_all();
+            } else if (end->reason == MPV_END_FILE_REASON_ERROR ||
+                       end->reason == MPV_END_FILE_REASON_EOF) {
+                // With keep-open the player only unloads a file on an error.
+                play.Finish(end->reason == MPV_END_FILE_REASON_EOF ? MediaNotice::Successful
+                                                                   : MediaNotice::Failure);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MpvDevice::Session::OnFileLoaded() {
+    bool audio = false, picture = false;
+    const int64_t tracks = GetInt(mpv, "track-list/count", 0);
+    for (int64_t i = 0; i < tracks; ++i) {
+        const std::string prefix = "track-list/" + std::to_string(i) + "/";
+        const std::string type = GetString(mpv, prefix + "type");
+        if (type == "audio")
+            audio = true;
+        if (type == "video" && video && GetString(mpv, prefix + "selected") == "yes")
+            picture = true;
+    }
+    const uint32_t length = SecondsToMs(GetDouble(mpv, "duration", 0));
+    std::lock_guard<std::mutex> guard(lock);
+    hasAudio = audio;
+    hasVideo = picture;
+    if (length > 0)
+        lengthMs = length;
+    loaded = true;
+    changed.notify_all();
+}
+
+void MpvDevice::Session::RenderLoop() {
+    AlignedBuffer buffer;
+    CDisplayDib staging;
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        renderWanted.wait(guard, [&] { return quitRender || frameWaiting || redraw; });
+        if (quitRender)
+            return;
+        const bool fresh = std::exchange(frameWaiting, false);
+        const bool again = std::exchange(redraw, false);
+        const MediaSize size = TargetSizeLocked();
+        guard.unlock();
+
+        const uint64_t flags = fresh ? mpv_render_context_update(render) : 0;
+        bool drawn = false;
+        if ((flags & MPV_RENDER_UPDATE_FRAME) || again) {
+            // Until the movie's size is known a frame is still taken, so that mpv
+            // does not wait for it; the real one follows as a redraw.
+            const bool usable = SizeUsable(size.width, size.height);
+            const int w = usable ? size.width : 16, h = usable ? size.height : 16;
+            if (buffer.Fit(w, h)) {
+                int renderSize[2] = {w, h};
+                size_t stride = buffer.stride;
+                int block = 0;
+                char format[] = "bgr0";
+                mpv_render_param params[] = {
+                    {MPV_RENDER_PARAM_SW_SIZE, renderSize},
+                    {MPV_RENDER_PARAM_SW_FORMAT, format},
+                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                    {MPV_RENDER_PARAM_SW_POINTER, buffer.data},
+                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                    {MPV_RENDER_PARAM_INVALID, nullptr},
+                };
+                if (mpv_render_context_render(render, params) >= 0 && usable &&
+                    (staging.GetWidth() == w && staging.GetHeight() == h ? true
+                                                                         : staging.Create(w, h))) {
+                    // "bgr0" leaves the fourth byte undefined; our bitmaps want 255.
+                    for (int y = 0; y < h; ++y) {
+                        const auto* src =
+                            reinterpret_cast<const uint32_t*>(buffer.data + buffer.stride * y);
+                        uint32_t* dst = staging.GetLine(y);
+                        for (int x = 0; x < w; ++x)
+                            dst[x] = src[x] | 0xFF000000u;
+                    }
+                    drawn = true;
+                }
+                mpv_render_context_report_swap(render);
+            }
+        }
+
+        guard.lock();
+        if (drawn) {
+            std::swap(frame, staging);
+            haveFrame = true;
+            changed.notify_all();
+            if (onFrame) {
+                std::function<void()> callback = onFrame;
+                guard.unlock();
+                callback();
+                guard.lock();
+            }
+        }
+    }
+}
+
+MpvDevice::MpvDevice(MediaOptions options) : options_(std::move(options)) {}
+
+MpvDevice::~MpvDevice() {
+    Close();
+}
+
+MediaResult MpvDevice::Fail(MediaResult result, std::string text) {
+    error_ = std::move(text);
+    return result;
+}
+
+MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
+    Close();
+    error_.clear();
+    std::string absolute;
+    if (!media_internal::CheckMediaFile(path, absolute, error_))
+        return MediaResult::Failed;
+
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (!numeric || std::strcmp(numeric, "C") != 0)
+        PrepareMediaLocale();
+
+    auto session = std::make_unique<Session>();
+    session->video = use == MediaUse::Movie;
+    session->mpv = mpv_create();
+    if (!session->mpv)
+        return Fail(MediaResult::Failed, "the media player cannot start");
+    mpv_handle* mpv = session->mpv;
+
+    const std::string audioOutput = ResolveAudioOutput(options_);
+    const std::pair<const char*, const char*> settings[] = {
+        {"ao", audioOutput.c_str()},
+        {"vo", session->video ? "libmpv" : "null"},
+        {"vid", session->video ? "auto" : "no"},
+        {"pause", "yes"},  // opened, not playing
+        {"idle", "yes"},
+        {"keep-open", "yes"},  // the last frame and the end position stay
+        {"keepaspect", "no"},  // the destination decides the shape, as a window would
+        {"hr-seek", "yes"},
+        {"sid", "no"},
+        {"osd-level", "0"},
+        // Only the file itself: no playlist entries, neighbouring files, scripts or
+        // web lookups that a crafted file could point at.
+        {"access-references", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"cover-art-auto", "no"},
+        {"audio-file-auto", "no"},
+        {"sub-auto", "no"},
+        {"input-default-bindings", "no"},
+        {"terminal", "no"},
+        {"audio-client-name", "Glowmere"},
+    };
+    for (const auto& [name, value] : settings)
+        mpv_set_option_string(mpv, name, value);
+    if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        return Fail(MediaResult::Failed, "the media player cannot start");
+    }
+    if (session->video) {
+        char api[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&session->render, mpv, params) < 0) {
+            mpv_terminate_destroy(mpv);
+            return Fail(MediaResult::Failed, "the video renderer cannot start");
+        }
+        session->onFrame = onFrame_;
+        Session* s = session.get();
+        mpv_render_context_set_update_callback(
+            session->render,
+            [](void* data) {
+                auto* self = static_cast<Session*>(data);
+                std::lock_guard<std::mutex> guard(self->lock);
+                self->frameWaiting = true;
+                self->renderWanted.notify_all();
+            },
+            s);
+        session->renderer = std::thread([s] { s->RenderLoop(); });
+    }
+    mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
+    Session* s = session.get();
+    session->events = std::thread([s] { s->EventLoop(); });
+    session_ = std::move(session);
+
+    const char* command[] = {"loadfile", absolute.c_str(), nullptr};
+    if (mpv_command(mpv, command) < 0) {
+        Close();
+        return Fail(MediaResult::Failed, "the file cannot be played");
+    }
+
+    // Ready once loaded and, for a movie, its first frame is drawn.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options_.openTimeoutMs);
+    std::unique_lock<std::mutex> guard(s->lock);
+    const bool settled = s->changed.wait_until(guard, deadline, [s] {
+        return s->failed || (s->loaded && (!s->hasVideo || s->haveFrame));
+    });
+    const bool failed = s->failed;
+    const std::string failure = s->failure;
+    guard.unlock();
+    if (!settled) {
+        Close();
+        return Fail(MediaResult::TimedOut, "the file did not open within " +
+                                               std::to_string(options_.openTimeoutMs) + " ms");
+    }
+    if (failed) {
+        Close();
+        return Fail(MediaResult::Failed, failure);
+    }
+    return MediaResult::Ok;
+}
+
+void MpvDevice::Close() {
+    if (!session_)
+        return;
+    Session* s = session_.get();
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->play.notices.End(MediaNotice::Aborted);
+        s->quitEvents = true;
+        s->quitRender = true;
+        s->renderWanted.notify_all();
+    }
+    // The event thread delivers what is still queued, then ends.
+    mpv_wakeup(s->mpv);
+    if (s->events.joinable())
+        s->events.join();
+    if (s->renderer.joinable())
+        s->renderer.join();
+    if (s->render)
+        mpv_render_context_free(s->render);
+    mpv_terminate_destroy(s->mpv);
+    session_.reset();
+}
+
+bool MpvDevice::IsOpen() const {
+    return session_ != nullptr;
+}
+
+MediaResult MpvDevice::Play(bool repeat, MediaNoticeCallback onDone) {
+    if (!session_)
+        return Fail(MediaResult::NotOpen, "no file is open");
+    Session* s = session_.get();
+    PlayState::Start start;
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        start = s->play.Play(repeat, std::move(onDone));
+    }
+    mpv_wakeup(s->mpv);  // a superseded play's notice is due
+    if (start == PlayState::Start::Over)
+        return MediaResult::Ok;
+    mpv_set_property_string(s->mpv, "loop-file", repeat ? "inf" : "no");
+    if (start == PlayState::Start::Restart)
+        Seek(0);
+    if (mpv_set_property_string(s->mpv, "pause", "no") < 0) {
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->play.Finish(MediaNotice::Failure);
+        return Fail(MediaResult::Failed, "playing cannot start");
+    }
+    return MediaResult::Ok;
+}
+
+MediaResult MpvDevice::Pause() {
+    if (!session_)
+        return Fail(MediaResult::NotOpen, "no file is open");
+    Session* s = session_.get();
+    bool pause = false;
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        pause = s->play.Pause();
+    }
+    if (pause)
+        mpv_set_property_string(s->mpv, "pause", "yes");
+    return MediaResult::Ok;
+}
+
+MediaResult MpvDevice::Resume() {
+    if (!session_)
+        return Fail(MediaResult::NotOpen, "no file is open");
+    Session* s = session_.get();
+    PlayState::Resumed resumed;
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        resumed = s->play.Resume();
+    }
+    if (resumed == PlayState::Resumed::NotPaused)
+        return Fail(MediaResult::Failed, "the device is not paused");
+    mpv_wakeup(s->mpv);
+    if (resumed == PlayState::Resumed::Resume)
+        mpv_set_property_string(s->mpv, "pause", "no");
+    return MediaResult::Ok;
+}
+
+MediaResult MpvDevice::Stop() {
+    if (!session_)
+        return Fail(MediaResult::NotOpen, "no file is open");
+    Session* s = session_.get();
+    mpv_set_property_string(s->mpv, "pause", "yes");
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->play.Stop();
+    }
+    mpv_wakeup(s->mpv);
+    return MediaResult::Ok;
+}
+
+MediaResult MpvDevice::Seek(uint32_t positionMs) {
+    if (!session_)
+        return Fail(MediaResult::NotOpen, "no file is open");
+    Session* s = session_.get();
+    uint64_t before = 0;
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        if (s->lengthMs > 0 && positionMs > s->lengthMs)
+            positionMs = s->lengthMs;
+        before = s->restarts;
+        s->play.atEnd = false;
+    }
+    const std::string seconds = std::to_string(positionMs / 1000.0);
+    const char* command[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
+    if (mpv_command(s->mpv, command) < 0)
+        return Fail(MediaResult::Failed, "the position cannot be reached");
+    std::unique_lock<std::mutex> guard(s->lock);
+    s->changed.wait_for(guard, kSeekWait, [&] { return s->restarts != before || s->play.atEnd; });
+    return MediaResult::Ok;
+}
+
+MediaMode MpvDevice::Mode() const {
+    if (!session_)
+        return MediaMode::NotReady;
+    std::lock_guard<std::mutex> guard(session_->lock);
+    return session_->play.mode;
+}
+
+uint32_t MpvDevice::LengthMs() const {
+    if (!session_)
+        return 0;
+    std::lock_guard<std::mutex> guard(session_->lock);
+    return session_->lengthMs;
+}
+
+uint32_t MpvDevice::PositionMs() const {
+    if (!session_)
+        return 0;
+    Session* s = session_.get();
+    uint32_t length = 0;
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        if (s->play.atEnd)
+            return s->lengthMs;
+        length = s->lengthMs;
+    }
+    const uint32_t position = SecondsToMs(GetDouble(s->mpv, "time-pos", 0));
+    return length > 0 && position > length ? length : position;
+}
+
+bool MpvDevice::HasSound() const {
+    if (!session_)
+        return false;
+    std::lock_guard<std::mutex> guard(session_->lock);
+    return session_->hasAudio;
+}
+
+bool MpvDevice::HasVideo() const {
+    if (!session_)
+        return false;
+    std::lock_guard<std::mutex> guard(session_->lock);
+    return session_->hasVideo;
+}
+
+MediaSize MpvDevice::NativeSize() const {
+    if (!session_)
+        return {};
+    std::lock_guard<std::mutex> guard(session_->lock);
+    return session_->native;
+}
+
+void MpvDevice::SetDestination(const Rect& destination) {
+    if (!session_)
+        return;
+    Session* s = session_.get();
+    std::lock_guard<std::mutex> guard(s->lock);
+    const Rect old =
+        s->destinationSet ? s->destination : Rect{0, 0, s->native.width, s->native.height};
+    s->destination = destination;
+    s->destinationSet = true;
+    if (old.Width() != destination.Width() || old.Height() != destination.Height()) {
+        s->redraw = true;
+        s->renderWanted.notify_all();
+    }
+}
+
+Rect MpvDevice::Destination() const {
+    if (!session_)
+        return {};
+    std::lock_guard<std::mutex> guard(session_->lock);
+    if (session_->destinationSet)
+        return session_->destination;
+    return Rect{0, 0, session_->native.width, session_->native.height};
+}
+
+bool MpvDevice::RenderFrame(CDisplayDib& target) {
+    if (!session_)
+        return false;
+    Session* s = session_.get();
+    std::unique_lock<std::mutex> guard(s->lock);
+    if (!s->hasVideo)
+        return false;
+    const MediaSize size = s->TargetSizeLocked();
+    if (!SizeUsable(size.width, size.height))
+        return false;
+    const auto ready = [&] {
+        return s->haveFrame && s->frame.GetWidth() == size.width &&
+               s->frame.GetHeight() == size.height;
+    };
+    if (!s->changed.wait_for(guard, kFrameWait, ready))
+        return false;
+    target = s->frame;
+    return true;
+}
+
+void MpvDevice::SetFrameCallback(std::function<void()> onFrame) {
+    onFrame_ = std::move(onFrame);
+    if (session_) {
+        std::lock_guard<std::mutex> guard(session_->lock);
+        session_->onFrame = onFrame_;
+    }
+}
+
+std::string MpvDevice::ErrorText() const {
+    return error_;
+}
+
+}  // namespace glowmere

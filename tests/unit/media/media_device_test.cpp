@@ -1,0 +1,516 @@
+// The real media devices on clips the test makes: opening, length, playing to the
+// end with its notice, pause and resume, stop, seek, sound or not, movie frames,
+// damaged files, and MIDI through fluidsynth. Sound goes to the null output.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "platform/media/media_device.h"
+#include "tests/support/temp_dir.h"
+#include "tests/unit/media/media_clips.h"
+
+namespace glowmere {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// mpv's null output reports the end of a sound while its simulated buffer (about
+// 0.4 s) still holds the last of it; real outputs play it out first.
+constexpr long kEarlyEndMs = 500;
+
+// The clips, made once for the whole suite.
+struct Clips {
+    testing::TempDir dir;
+    std::string avi, mpg, wav, mp3, silentAvi, midi;
+    bool made = false;
+
+    Clips() {
+        avi = dir.File("pattern.avi");
+        mpg = dir.File("pattern.mpg");
+        wav = dir.File("tone.wav");
+        mp3 = dir.File("tone.mp3");
+        silentAvi = dir.File("silent.avi");
+        testing::ClipSpec mpeg1;
+        mpeg1.videoCodec = "mpeg1video";
+        mpeg1.audioCodec = "mp2";
+        mpeg1.format = "mpeg";
+        testing::ClipSpec sound;
+        sound.width = 0;
+        testing::ClipSpec wave = sound;
+        wave.audioCodec = "pcm_s16le";
+        testing::ClipSpec silent;
+        silent.audioCodec.clear();
+        made = testing::MakeClip(avi, {}) && testing::MakeClip(mpg, mpeg1) &&
+               testing::MakeClip(wav, wave) && testing::MakeClip(mp3, sound) &&
+               testing::MakeClip(silentAvi, silent);
+        midi = dir.Write("melody.mid", testing::MelodyMidi());
+    }
+};
+
+MediaOptions NullOutput() {
+    MediaOptions options;
+    options.audioOutput = "null";
+    return options;
+}
+
+const Clips& GetClips() {
+    static Clips clips;
+    return clips;
+}
+
+// Collects the notices of one play.
+class NoticeWaiter {
+  public:
+    MediaNoticeCallback Callback() {
+        return [this](MediaNotice notice) {
+            std::lock_guard<std::mutex> guard(lock_);
+            notices_.push_back(notice);
+            at_ = Clock::now();
+            changed_.notify_all();
+        };
+    }
+    std::optional<MediaNotice> Wait(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> guard(lock_);
+        if (!changed_.wait_for(guard, limit, [&] { return !notices_.empty(); }))
+            return std::nullopt;
+        return notices_.front();
+    }
+    std::vector<MediaNotice> All() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return notices_;
+    }
+    Clock::time_point At() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return at_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<MediaNotice> notices_;
+    Clock::time_point at_;
+};
+
+class MediaDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PrepareMediaLocale();
+        ASSERT_TRUE(GetClips().made) << "ffmpeg could not make the test clips";
+    }
+    std::unique_ptr<MediaDevice> OpenDevice(const std::string& path,
+                                            MediaUse use = MediaUse::Movie) {
+        auto device = factory_.CreateDevice(path);
+        const MediaResult result = device->Open(path, use);
+        EXPECT_EQ(result, MediaResult::Ok) << path << ": " << device->ErrorText();
+        return device;
+    }
+    SystemMediaFactory factory_{NullOutput()};
+};
+
+struct ClipCase {
+    const char* name;
+    std::string Clips::*path;
+    uint32_t lengthMs;
+    bool hasSound;
+    bool hasVideo;
+};
+
+const ClipCase kClipCases[] = {
+    {"avi", &Clips::avi, 2000, true, true},
+    {"mpg", &Clips::mpg, 2000, true, true},
+    {"wav", &Clips::wav, 2000, true, false},
+    {"mp3", &Clips::mp3, 2000, true, false},
+    {"silent avi", &Clips::silentAvi, 2000, false, true},
+    {"midi", &Clips::midi, 1500, true, false},
+};
+
+TEST_F(MediaDeviceTest, OpenReportsLengthSoundAndPicture) {
+    for (const ClipCase& c : kClipCases) {
+        SCOPED_TRACE(c.name);
+        auto device = OpenDevice(GetClips().*c.path);
+        ASSERT_TRUE(device->IsOpen());
+        EXPECT_NEAR(static_cast<double>(device->LengthMs()), c.lengthMs, 100.0);
+        EXPECT_EQ(device->HasSound(), c.hasSound);
+        EXPECT_EQ(device->HasVideo(), c.hasVideo);
+        EXPECT_EQ(device->Mode(), MediaMode::Stopped);
+        EXPECT_LT(device->PositionMs(), 50u);  // MPEG streams start a few ms in
+        if (c.hasVideo) {
+            EXPECT_EQ(device->NativeSize(), (MediaSize{320, 240}));
+            EXPECT_EQ(device->Destination(), (Rect{0, 0, 320, 240}));
+        }
+        device->Close();
+        EXPECT_FALSE(device->IsOpen());
+        EXPECT_EQ(device->Mode(), MediaMode::NotReady);
+    }
+}
+
+TEST_F(MediaDeviceTest, SoundUseNeverShowsAPicture) {
+    auto device = OpenDevice(GetClips().avi, MediaUse::Sound);
+    EXPECT_TRUE(device->HasSound());
+    EXPECT_FALSE(device->HasVideo());
+    CDisplayDib frame;
+    EXPECT_FALSE(device->RenderFrame(frame));
+}
+
+// Each clip plays in real time to its end and reports Successful once; the device
+// then stands at the end, and playing again from there ends at once.
+class PlayToEndTest : public MediaDeviceTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(PlayToEndTest, PlaysInRealTimeAndReportsTheEnd) {
+    const ClipCase& c = GetParam();
+    auto device = OpenDevice(GetClips().*c.path);
+    NoticeWaiter waiter;
+    const auto start = Clock::now();
+    ASSERT_EQ(device->Play(false, waiter.Callback()), MediaResult::Ok);
+    EXPECT_EQ(device->Mode(), MediaMode::Playing);
+    std::this_thread::sleep_for(600ms);
+    const uint32_t early = device->PositionMs();
+    EXPECT_GT(early, 300u);
+    EXPECT_LT(early, 1200u);
+
+    ASSERT_EQ(waiter.Wait(6s), MediaNotice::Successful);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(waiter.At() - start);
+    EXPECT_GE(took.count(), static_cast<long>(c.lengthMs) - kEarlyEndMs);
+    EXPECT_LT(took.count(), static_cast<long>(c.lengthMs) + 1500);
+    EXPECT_EQ(device->Mode(), MediaMode::Stopped);
+    EXPECT_EQ(device->PositionMs(), device->LengthMs());
+
+    NoticeWaiter again;
+    ASSERT_EQ(device->Play(false, again.Callback()), MediaResult::Ok);
+    EXPECT_EQ(again.Wait(500ms), MediaNotice::Successful);
+    device->Close();
+    EXPECT_EQ(waiter.All().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, PlayToEndTest,
+                         ::testing::Values(kClipCases[0], kClipCases[1], kClipCases[2],
+                                           kClipCases[3], kClipCases[5]),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// Pause holds the position, Resume plays on from it, and the play's notice still
+// comes at the end, later by the time spent paused.
+class PauseResumeTest : public MediaDeviceTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(PauseResumeTest, PauseHoldsThePositionAndResumePlaysOn) {
+    const ClipCase& c = GetParam();
+    auto device = OpenDevice(GetClips().*c.path);
+    NoticeWaiter waiter;
+    const auto start = Clock::now();
+    ASSERT_EQ(device->Play(false, waiter.Callback()), MediaResult::Ok);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(device->Pause(), MediaResult::Ok);
+    EXPECT_EQ(device->Mode(), MediaMode::Paused);
+    std::this_thread::sleep_for(100ms);
+    const uint32_t held = device->PositionMs();
+    std::this_thread::sleep_for(700ms);
+    EXPECT_NEAR(static_cast<double>(device->PositionMs()), held, 30.0);
+    EXPECT_FALSE(waiter.Wait(0ms));
+
+    ASSERT_EQ(device->Resume(), MediaResult::Ok);
+    EXPECT_EQ(device->Mode(), MediaMode::Playing);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(device->PositionMs(), held + 200);
+    ASSERT_EQ(waiter.Wait(6s), MediaNotice::Successful);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(waiter.At() - start);
+    EXPECT_GE(took.count(), static_cast<long>(c.lengthMs) + 800 - kEarlyEndMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, PauseResumeTest,
+                         ::testing::Values(kClipCases[0], kClipCases[3], kClipCases[5]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MediaDeviceTest, ResumeWithoutPauseFails) {
+    for (const std::string* path : {&GetClips().wav, &GetClips().midi}) {
+        auto device = OpenDevice(*path);
+        EXPECT_EQ(device->Resume(), MediaResult::Failed) << *path;
+        EXPECT_EQ(device->Mode(), MediaMode::Stopped);
+    }
+}
+
+TEST_F(MediaDeviceTest, StopAbortsThePlayAndKeepsThePosition) {
+    for (const std::string* path : {&GetClips().avi, &GetClips().midi}) {
+        SCOPED_TRACE(*path);
+        auto device = OpenDevice(*path);
+        NoticeWaiter waiter;
+        ASSERT_EQ(device->Play(false, waiter.Callback()), MediaResult::Ok);
+        std::this_thread::sleep_for(400ms);
+        ASSERT_EQ(device->Stop(), MediaResult::Ok);
+        EXPECT_EQ(waiter.Wait(1s), MediaNotice::Aborted);
+        EXPECT_EQ(device->Mode(), MediaMode::Stopped);
+        const uint32_t at = device->PositionMs();
+        EXPECT_GT(at, 200u);
+        EXPECT_LT(at, 900u);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_NEAR(static_cast<double>(device->PositionMs()), at, 30.0);
+        EXPECT_EQ(waiter.All().size(), 1u);
+    }
+}
+
+TEST_F(MediaDeviceTest, ANewPlaySupersedesThePendingOneAndCloseAbortsIt) {
+    auto device = OpenDevice(GetClips().mp3);
+    NoticeWaiter first, second;
+    ASSERT_EQ(device->Play(false, first.Callback()), MediaResult::Ok);
+    ASSERT_EQ(device->Play(false, second.Callback()), MediaResult::Ok);
+    EXPECT_EQ(first.Wait(1s), MediaNotice::Superseded);
+    device->Close();
+    // Close delivers before it returns.
+    EXPECT_EQ(second.Wait(0ms), MediaNotice::Aborted);
+}
+
+TEST_F(MediaDeviceTest, SeekMovesThePositionWhateverTheMode) {
+    for (const std::string* path : {&GetClips().avi, &GetClips().wav, &GetClips().midi}) {
+        SCOPED_TRACE(*path);
+        auto device = OpenDevice(*path);
+        const uint32_t length = device->LengthMs();
+        ASSERT_EQ(device->Seek(length - 1000), MediaResult::Ok);
+        EXPECT_EQ(device->Mode(), MediaMode::Stopped);
+        EXPECT_NEAR(static_cast<double>(device->PositionMs()), length - 1000, 100.0);
+
+        // Played from there, the rest lasts about a second.
+        NoticeWaiter waiter;
+        const auto start = Clock::now();
+        ASSERT_EQ(device->Play(false, waiter.Callback()), MediaResult::Ok);
+        ASSERT_EQ(waiter.Wait(3s), MediaNotice::Successful);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(waiter.At() - start);
+        EXPECT_GT(took.count(), 1000 - kEarlyEndMs);
+        EXPECT_LT(took.count(), 1700);
+
+        // Back to the start, while playing.
+        NoticeWaiter again;
+        ASSERT_EQ(device->Seek(0), MediaResult::Ok);
+        ASSERT_EQ(device->Play(false, again.Callback()), MediaResult::Ok);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(device->Seek(200), MediaResult::Ok);
+        EXPECT_EQ(device->Mode(), MediaMode::Playing);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_LT(device->PositionMs(), 500u);
+        EXPECT_FALSE(again.Wait(0ms));
+    }
+}
+
+TEST_F(MediaDeviceTest, RepeatingPlayStartsOverAndNeverEnds) {
+    for (const std::string* path : {&GetClips().wav, &GetClips().midi}) {
+        SCOPED_TRACE(*path);
+        auto device = OpenDevice(*path);
+        NoticeWaiter waiter;
+        ASSERT_EQ(device->Seek(device->LengthMs() - 300), MediaResult::Ok);
+        ASSERT_EQ(device->Play(true, waiter.Callback()), MediaResult::Ok);
+        std::this_thread::sleep_for(800ms);
+        EXPECT_EQ(device->Mode(), MediaMode::Playing);
+        EXPECT_LT(device->PositionMs(), 800u);
+        EXPECT_FALSE(waiter.Wait(0ms));
+        device->Stop();
+        EXPECT_EQ(waiter.Wait(1s), MediaNotice::Aborted);
+    }
+}
+
+bool AllOpaque(const CDisplayDib& dib) {
+    for (int y = 0; y < dib.GetHeight(); ++y)
+        for (int x = 0; x < dib.GetWidth(); ++x)
+            if ((dib.GetPixel(x, y) >> 24) != 0xFF)
+                return false;
+    return true;
+}
+
+size_t DistinctColours(const CDisplayDib& dib) {
+    std::set<uint32_t> colours;
+    for (int y = 0; y < dib.GetHeight(); y += 2)
+        for (int x = 0; x < dib.GetWidth(); x += 2)
+            colours.insert(dib.GetPixel(x, y));
+    return colours.size();
+}
+
+double MeanDifference(const CDisplayDib& a, const CDisplayDib& b) {
+    double sum = 0;
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            const uint32_t p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            for (int shift = 0; shift < 24; shift += 8)
+                sum += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                static_cast<int>((q >> shift) & 0xFF));
+        }
+    }
+    return sum / (3.0 * a.GetWidth() * a.GetHeight());
+}
+
+// The first frame is there as soon as the movie is open, the last one stays after
+// the end; both show the pattern, and they differ. Frames arrive at the movie's
+// rate while it plays.
+TEST_F(MediaDeviceTest, MovieFramesFirstAndLast) {
+    for (const std::string* path : {&GetClips().avi, &GetClips().mpg}) {
+        SCOPED_TRACE(*path);
+        auto device = factory_.CreateDevice(*path);
+        std::atomic<int> frames{0};
+        device->SetFrameCallback([&] { ++frames; });
+        ASSERT_EQ(device->Open(*path, MediaUse::Movie), MediaResult::Ok);
+        CDisplayDib first, last;
+        ASSERT_TRUE(device->RenderFrame(first));
+        EXPECT_EQ(first.GetWidth(), 320);
+        EXPECT_EQ(first.GetHeight(), 240);
+        EXPECT_TRUE(AllOpaque(first));
+        EXPECT_GT(DistinctColours(first), 20u);
+
+        NoticeWaiter waiter;
+        const int before = frames;
+        ASSERT_EQ(device->Play(false, waiter.Callback()), MediaResult::Ok);
+        ASSERT_EQ(waiter.Wait(6s), MediaNotice::Successful);
+        EXPECT_GT(frames - before, 30);  // 50 frames in 2 s at 25 a second
+
+        ASSERT_TRUE(device->RenderFrame(last));
+        EXPECT_TRUE(AllOpaque(last));
+        EXPECT_GT(DistinctColours(last), 20u);
+        EXPECT_GT(MeanDifference(first, last), 1.0);
+    }
+}
+
+// A new destination renders at its size, stretched to it whatever the shape.
+TEST_F(MediaDeviceTest, FramesFollowTheDestinationSize) {
+    auto device = OpenDevice(GetClips().avi);
+    const Rect sizes[] = {{10, 20, 170, 140}, {0, 0, 64, 200}, {0, 0, 640, 480}};
+    for (const Rect& r : sizes) {
+        device->SetDestination(r);
+        EXPECT_EQ(device->Destination(), r);
+        CDisplayDib frame;
+        ASSERT_TRUE(device->RenderFrame(frame));
+        EXPECT_EQ(frame.GetWidth(), r.Width());
+        EXPECT_EQ(frame.GetHeight(), r.Height());
+        EXPECT_TRUE(AllOpaque(frame));
+        EXPECT_GT(DistinctColours(frame), 10u);
+    }
+    EXPECT_EQ(device->NativeSize(), (MediaSize{320, 240}));
+}
+
+// Whatever is wrong with a file, the open fails, leaves the device closed and says
+// why, within its time limit.
+TEST_F(MediaDeviceTest, DamagedOrMissingFilesFailTheOpenInTime) {
+    testing::TempDir dir;
+    std::mt19937 random(7);
+    std::string noise(64 * 1024, '\0');
+    for (char& ch : noise)
+        ch = static_cast<char>(random());
+    const std::string avi = testing::ReadFileBytes(GetClips().avi);
+    const std::string fifo = dir.File("pipe.avi");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string midiNoise = dir.Write("noise.mid", noise);
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"noise", dir.Write("noise.avi", noise)},
+        {"text", dir.Write("text.mpg", "this is not a movie\n")},
+        {"empty", dir.Write("empty.wav", "")},
+        {"header only", dir.Write("cut.avi", avi.substr(0, 600))},
+        {"missing", dir.File("missing.mp3")},
+        {"folder", dir.path()},
+        {"pipe", fifo},
+        {"midi noise", midiNoise},
+        {"midi cut", dir.Write("cut.mid", testing::MelodyMidi().substr(0, 30))},
+    };
+    MediaOptions options = NullOutput();
+    options.openTimeoutMs = 3000;
+    SystemMediaFactory factory(options);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = factory.CreateDevice(c.path);
+        const auto start = Clock::now();
+        EXPECT_NE(device->Open(c.path, MediaUse::Movie), MediaResult::Ok);
+        EXPECT_LT(Clock::now() - start, 3500ms);
+        EXPECT_FALSE(device->IsOpen());
+        EXPECT_FALSE(device->ErrorText().empty());
+        EXPECT_EQ(device->Play(false, nullptr), MediaResult::NotOpen);
+    }
+}
+
+TEST_F(MediaDeviceTest, AnOpenPastItsTimeLimitGivesUp) {
+    MediaOptions options = NullOutput();
+    options.openTimeoutMs = 1;
+    SystemMediaFactory factory(options);
+    auto device = factory.CreateDevice(GetClips().avi);
+    const auto start = Clock::now();
+    EXPECT_EQ(device->Open(GetClips().avi, MediaUse::Movie), MediaResult::TimedOut);
+    EXPECT_LT(Clock::now() - start, 1500ms);
+    EXPECT_FALSE(device->IsOpen());
+    EXPECT_NE(device->ErrorText().find("1 ms"), std::string::npos);
+}
+
+// fluidsynth renders the melody: the samples the null output takes are loud enough
+// to hear, and there are as many as the song is long.
+TEST_F(MediaDeviceTest, MidiRendersAudibleSamples) {
+    std::mutex lock;
+    size_t frames = 0;
+    int loudest = 0;
+    MediaOptions options = NullOutput();
+    options.sampleTap = [&](const int16_t* samples, size_t count) {
+        std::lock_guard<std::mutex> guard(lock);
+        frames += count;
+        for (size_t i = 0; i < count * 2; ++i)
+            loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+    };
+    SystemMediaFactory factory(options);
+    auto device = factory.CreateDevice(GetClips().midi);
+    ASSERT_EQ(device->Open(GetClips().midi, MediaUse::Sound), MediaResult::Ok)
+        << device->ErrorText();
+    NoticeWaiter waiter;
+    ASSERT_EQ(device->Play(false, waiter.Callback()), MediaResult::Ok);
+    ASSERT_EQ(waiter.Wait(5s), MediaNotice::Successful);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_GT(loudest, 1000);
+    EXPECT_NEAR(static_cast<double>(frames) / 44100.0, 1.5, 0.1);
+}
+
+TEST_F(MediaDeviceTest, MidiWithoutItsSoundFontSaysSo) {
+    MediaOptions options = NullOutput();
+    options.soundFont = "/nonexistent/GeneralUser.sf2";
+    SystemMediaFactory factory(options);
+    auto device = factory.CreateDevice(GetClips().midi);
+    EXPECT_EQ(device->Open(GetClips().midi, MediaUse::Sound), MediaResult::Failed);
+    EXPECT_NE(device->ErrorText().find("sound font"), std::string::npos);
+    EXPECT_NE(device->ErrorText().find("/nonexistent/GeneralUser.sf2"), std::string::npos);
+}
+
+TEST(MediaFactoryTest, MidiGoesByExtensionInAnyCase) {
+    const struct {
+        const char* path;
+        bool midi;
+    } cases[] = {
+        {"song.mid", true},         {"/a/SONG.MIDI", true}, {"b.Mid", true},
+        {"song.mid.mp3", false},    {"a.midi/b", false},    {"mid", false},
+        {"/music/.mid.wav", false}, {"x.midx", false},      {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsMidiFile(c.path), c.midi) << c.path;
+}
+
+TEST(MediaFactoryTest, AudioOutputComesFromOptionsThenEnvironmentThenDefault) {
+    const char* saved = std::getenv(kAudioOutputVariable);
+    const std::string keep = saved ? saved : "";
+    ::setenv(kAudioOutputVariable, "alsa", 1);
+    MediaOptions jack;
+    jack.audioOutput = "jack";
+    EXPECT_EQ(ResolveAudioOutput(jack), "jack");
+    EXPECT_EQ(ResolveAudioOutput(MediaOptions{}), "alsa");
+    ::unsetenv(kAudioOutputVariable);
+    EXPECT_EQ(ResolveAudioOutput(MediaOptions{}), "pulse,alsa,null");
+    if (saved)
+        ::setenv(kAudioOutputVariable, keep.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace glowmere
