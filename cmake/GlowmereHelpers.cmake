@@ -44,10 +44,14 @@ function(glowmere_test_suite name)
     # property, so every test runs through env(1) with its variables instead.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
         "/usr/bin/env;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;QT_QPA_PLATFORM=offscreen;GLOWMERE_BUILD_DIR=${CMAKE_BINARY_DIR};GLOWMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
-    set(serial FALSE)
-    if(ARG_SERIAL)
-        set(serial TRUE)
+    # Properties go in only when given: an empty LABELS value would shift the
+    # list and turn the next property name into a label.
+    set(props TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_LABELS)
+        list(APPEND props LABELS "${ARG_LABELS}")
     endif()
-    gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
-                         RUN_SERIAL ${serial} DISCOVERY_TIMEOUT 60)
+    if(ARG_SERIAL)
+        list(APPEND props RUN_SERIAL TRUE)
+    endif()
+    gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -23,10 +23,16 @@ std::string Embedded() {
 }
 
 TEST(EmbeddedRuntime, IsTheBuiltRuntimeByteForByte) {
-    const std::string built = ReadFileBytes(SaverBuilder::KestrunPath());
+    // The build embeds KESTRUN without its debugging sections; that file is what
+    // every saver starts with.
+    const std::string built = ReadFileBytes(GLOWMERE_EMBEDDED_RUNTIME_FILE);
     ASSERT_FALSE(built.empty());
     EXPECT_EQ(Embedded().size(), built.size());
     EXPECT_TRUE(Embedded() == built);
+    // And it is the runtime program, not a stale or empty copy: no larger than the
+    // linked program, and an ELF executable.
+    EXPECT_LE(built.size(), ReadFileBytes(SaverBuilder::KestrunPath()).size());
+    EXPECT_EQ(built.substr(0, 4), std::string("\x7f" "ELF"));
 }
 
 TEST(EmbeddedRuntime, HeadsEverySaverTheEditorWrites) {
