@@ -20,6 +20,7 @@
 
 #include "runtime/base/draw_lock.h"
 #include "runtime/text/text_drawer.h"
+#include "runtime/window/exit_watchdog.h"
 #include "runtime/window/x11_window_query.h"
 
 namespace glowmere {
@@ -305,6 +306,9 @@ void ShowWidget::HideAndRelease() {
     // The close goes on to wait for the show's workers: the server is told now, not
     // when the loop next runs, so the desktop is back whatever they take.
     FlushQtX11Requests();
+    // The show is over and so is the program: if it has a watchdog, it now sees
+    // that no worker keeps it alive for long.
+    ExitWatchdog::Arm();
 }
 
 TextDrawer* ShowWidget::Drawer() {

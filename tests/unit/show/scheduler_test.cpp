@@ -638,6 +638,7 @@ TEST_F(SchedulerTest, DelaysBeyondTheClocksReachAreClampedNotWrapped) {
 // of a whole cycle could be shown, the show goes on with its background, texts
 // and footer, and reads none of its pictures again.
 struct FailureCase {
+    const char* name;
     int pictures;
     std::set<int> failing;
     bool backgroundOnly;
@@ -675,10 +676,17 @@ TEST_P(PictureFailureTest, FailedPicturesAreSkippedForTheCycleAndAllFailingLeave
     }
 }
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PictureFailureTest,
-                         ::testing::Values(FailureCase{1, {0}, true},
-                                           FailureCase{3, {0, 1, 2}, true},
-                                           FailureCase{3, {1}, false}));
+                         ::testing::Values(FailureCase{"TheOnlyPicture", 1, {0}, true},
+                                           FailureCase{"AllThree", 3, {0, 1, 2}, true},
+                                           FailureCase{"OneOfThree", 3, {1}, false}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SchedulerTest, NothingToShowIsReportedAndCreationFails) {
     builder_.settings().MoviesOff = 1;
