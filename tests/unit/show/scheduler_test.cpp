@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -77,6 +78,10 @@ class TestShow : public CSaverWnd {
     TestShow() { loaderStopLimitMs_ = 50; }
 
     bool StartPictureLoader() override {
+        if (loader_throws)
+            throw std::bad_alloc();
+        if (no_loader_thread)
+            return false;
         loads.push_back(CurPicture);
         single_done.push_back(PictureJob.SingleDone);
         if (real_loader) {
@@ -115,7 +120,7 @@ class TestShow : public CSaverWnd {
     }
 
     bool StartTransitionRunner(int seconds) override {
-        if (!ArmTransition(seconds))
+        if (!ArmTransition(seconds) || no_runner_thread)
             return false;
         runner_active = runner.Start();
         return runner_active;
@@ -150,6 +155,10 @@ class TestShow : public CSaverWnd {
     bool auto_finish = true;
     bool ignores_cancel = false;
     bool real_loader = false;
+    // Out of threads or memory where the show starts its workers.
+    bool loader_throws = false;
+    bool no_loader_thread = false;
+    bool no_runner_thread = false;
     bool runner_active = false;
     TransitionRunner runner{[](int) {}};
 };
@@ -575,6 +584,44 @@ TEST_F(SchedulerTest, ClosingDuringALoadStopsEveryStep) {
 
 // The window leaves the screen before any worker is waited for, the load is
 // asked to stop, and a load that does not stop holds the close only so long.
+// Without a thread for a worker, or without memory in a step, the show goes on:
+// the item comes in without its effect, or is skipped, or the step is tried again.
+TEST_F(SchedulerTest, NoThreadOrMemoryForAWorkerNeverStopsTheShow) {
+    AddPictures(3);
+    builder_.settings().PictureShuffle = 0;
+    ASSERT_EQ(Create(), 0);
+
+    // No runner for the effect: the picture replaces the old one at once.
+    show_->no_runner_thread = true;
+    for (int i = 0; i < 20 && show_->State() != ShowWait; ++i)
+        Tick();
+    ASSERT_EQ(show_->State(), ShowWait);
+    EXPECT_EQ(show_->GetShownFrame().GetPixel(0, 0), PixelFromColor(TestShow::PictureColour(0)));
+    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    show_->no_runner_thread = false;
+
+    // A step that runs out of memory is given up; the next tick tries it again.
+    show_->loader_throws = true;
+    Ticks(12);  // past the delay, into the choice of the next picture
+    EXPECT_EQ(InTimerStep, 0);
+    show_->loader_throws = false;
+    const size_t loadsBefore = show_->loads.size();
+    Tick();
+    EXPECT_EQ(show_->loads.size(), loadsBefore + 1);
+
+    // No thread for the loader: that picture is skipped and the next one chosen.
+    for (int i = 0; i < 40 && show_->State() != ShowWait; ++i)
+        Tick();
+    show_->no_loader_thread = true;
+    for (int i = 0; i < 20 && show_->State() != ShowStart; ++i)
+        Tick();
+    EXPECT_EQ(show_->State(), ShowStart);
+    show_->no_loader_thread = false;
+    Ticks(30);
+    EXPECT_TRUE(ContainsRun(trace_, {ShowStart, ShowPictureLoad, ShowPictureTransition}))
+        << ::testing::PrintToString(trace_);
+}
+
 TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
     AddPictures(2);
     for (const bool stubborn : {false, true}) {
