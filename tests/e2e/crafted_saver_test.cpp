@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <climits>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "tests/e2e/show_on_xvfb.h"
+#include "tests/support/process_stats.h"
 
 namespace glowmere::e2e {
 namespace {
@@ -55,38 +54,6 @@ struct CraftedCase {
 
 void PrintTo(const CraftedCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-// A value from /proc/<pid>/status, in kB; -1 when it cannot be read.
-long StatusKb(qint64 pid, const char* key) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    }
-    return -1;
-}
-
-// CPU time the process has used so far, in milliseconds; -1 when unknown.
-long CpuMs(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = all.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::atol(field.c_str());
-        if (i == 15)
-            stime = std::atol(field.c_str());
-    }
-    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 int WriteToFile(GifFileType* gif, const GifByteType* data, int n) {
@@ -224,19 +191,18 @@ TEST_P(CraftedSaver, PlaysOrEndsCleanlyWithinItsMemoryAndEndsOnSigterm) {
             }
             EXPECT_TRUE(background) << "the background never came";
             EXPECT_TRUE(footer) << "the footer never came";
-            const long before = CpuMs(pid);
+            const long before = testing::ProcessCpuMs(static_cast<pid_t>(pid));
             QThread::msleep(2000);
-            const long used = CpuMs(pid) - before;
+            const long used = testing::ProcessCpuMs(static_cast<pid_t>(pid)) - before;
             EXPECT_LT(used, 800) << "ms of CPU in 2 s: the picture is read again and again";
             break;
         }
-        case Watch::KeyHidesWindow: {
+        case Watch::KeyHidesWindow:
+        case Watch::KeyEndsLoad: {
             // The large animation, the show's first picture, is being loaded.
             QThread::msleep(500);
-            ASSERT_EQ(Tool("xdotool", {"windowfocus", "--sync", window}).code, 0);
             QElapsedTimer t;
-            t.start();
-            ASSERT_EQ(Tool("xdotool", {"key", "a"}).code, 0);
+            ASSERT_TRUE(PressKey(window, t));
             bool gone = false;
             while (!gone && t.elapsed() < 3000) {
                 const ToolResult r =
@@ -245,27 +211,19 @@ TEST_P(CraftedSaver, PlaysOrEndsCleanlyWithinItsMemoryAndEndsOnSigterm) {
             }
             EXPECT_TRUE(gone);
             EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the window's going";
-            // Whatever the load still takes, the program ends soon after.
+            // Whatever the load still takes, the program ends soon after; once the
+            // load sees the stop, at once.
             ASSERT_TRUE(EndsWithin(2000));
-            EXPECT_EQ(saver.exitCode(), 0);
-            return;
-        }
-        case Watch::KeyEndsLoad: {
-            // The large animation, the show's first picture, is being loaded.
-            QThread::msleep(500);
-            ASSERT_EQ(Tool("xdotool", {"windowfocus", "--sync", window}).code, 0);
-            QElapsedTimer t;
-            t.start();
-            ASSERT_EQ(Tool("xdotool", {"key", "a"}).code, 0);
-            ASSERT_TRUE(EndsWithin(3000));
-            EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the end";
+            if (c.watch == Watch::KeyEndsLoad) {
+                EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the end";
+            }
             EXPECT_EQ(saver.exitCode(), 0);
             return;
         }
     }
 
     ASSERT_EQ(saver.state(), QProcess::Running) << "the saver ended by itself";
-    const long resident = StatusKb(pid, "VmHWM");
+    const long resident = testing::ProcessStatusKb(static_cast<pid_t>(pid), "VmHWM");
     EXPECT_GT(resident, 0);
     EXPECT_LT(resident, kResidentLimitKb) << "kB at the peak";
 

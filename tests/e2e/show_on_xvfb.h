@@ -284,6 +284,14 @@ class ShowOnXvfb : public ::testing::Test {
         return seen;
     }
 
+    // Gives `window` the focus and presses a key in it; `since` starts with the key.
+    bool PressKey(const QString& window, QElapsedTimer& since) {
+        if (Tool("xdotool", {"windowfocus", "--sync", window}).code != 0)
+            return false;
+        since.start();
+        return Tool("xdotool", {"key", "a"}).code == 0;
+    }
+
     // The only visible window named `name`, waited for.
     QString FindWindow(const QStringList& search) {
         const ToolResult r =

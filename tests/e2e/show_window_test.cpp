@@ -21,10 +21,8 @@ TEST_F(ShowOnXvfb, TheFullScreenShowChangesPicturesAndAKeyEndsIt) {
     ASSERT_GE(seen.size(), 2u) << "the show did not move on from " << (seen.empty() ? "" : seen[0]);
     EXPECT_NE(seen[0], seen[1]);
 
-    ASSERT_EQ(Tool("xdotool", {"windowfocus", "--sync", window}).code, 0);
     QElapsedTimer t;
-    t.start();
-    ASSERT_EQ(Tool("xdotool", {"key", "a"}).code, 0);
+    ASSERT_TRUE(PressKey(window, t));
     ASSERT_TRUE(EndsWithin(3000));
     EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the end of the program";
     EXPECT_EQ(saver.exitCode(), 0);
