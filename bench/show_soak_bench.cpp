@@ -11,9 +11,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +21,7 @@
 #include <jpeglib.h>
 
 #include "runtime/archive/saver_archive.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
@@ -72,32 +70,13 @@ std::string MakeJpeg(int index) {
 }
 
 long ResidentKb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
+    return glowmere::testing::ProcessStatusKb(pid, "VmRSS");
 }
 
 // User plus system time of the process, in seconds.
 double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = all.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const long ms = glowmere::testing::ProcessCpuMs(pid);
+    return ms < 0 ? -1 : static_cast<double>(ms) / 1000.0;
 }
 
 pid_t StartSaver(const std::string& path, const std::string& display, const std::string& tmp) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "runtime/app/message_box.h"
 #include "runtime/app/run_mode_dispatch.h"
 #include "runtime/app/saver_app.h"
+#include "runtime/window/exit_watchdog.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ int g_signal_pipe[2] = {-1, -1};
 void OnTerminate(int) {
     const char byte = 1;
     const int saved = errno;
+    glowmere::ExitWatchdog::Arm();
     [[maybe_unused]] ssize_t r = ::write(g_signal_pipe[1], &byte, 1);
     errno = saved;
 }
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
     // The media layer's players read numbers the C way whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QuitOnTerminate(qt);
+    // After SIGTERM or SIGINT, and once the show's loop has ended, the program has
+    // this long to end by itself before the watchdog ends it.
+    glowmere::ExitWatchdog watchdog(std::chrono::milliseconds(1500));
 
     glowmere::QtMessageBoxService boxes;
     auto dispatch = glowmere::CreateRunModeDispatch();

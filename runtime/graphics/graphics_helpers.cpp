@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "runtime/graphics/parallel_rows.h"
@@ -188,6 +191,25 @@ void MirrorDib(CDisplayDib& dib) {
 void FlipDib(CDisplayDib& dib) {
     for (int top = 0, bottom = dib.GetHeight() - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(dib.GetLine(top), dib.GetLine(top) + dib.GetWidth(), dib.GetLine(bottom));
+}
+
+bool CopyDib(CDisplayDib& to, const CDisplayDib& from) {
+    if (&to == &from)
+        return true;
+    if (to.GetWidth() == from.GetWidth() && to.GetHeight() == from.GetHeight()) {
+        if (!from.IsEmpty())
+            std::memcpy(to.GetBits(), from.GetBits(), from.GetStride() * from.GetHeight());
+        return true;
+    }
+    try {
+        CDisplayDib copy(from);
+        to = std::move(copy);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace glowmere

@@ -47,4 +47,9 @@ void FlipDib(CDisplayDib& dib);    // upside down
 // the memory cannot be had.
 bool ResizeBilinear(const CDisplayDib& src, int width, int height, CDisplayDib& dst);
 
+// Makes `to` a copy of `from`. A bitmap of the same size is copied in place; any
+// other needs new memory, and when that cannot be had `to` is left exactly as it
+// was and the answer is false. Never throws.
+bool CopyDib(CDisplayDib& to, const CDisplayDib& from);
+
 }  // namespace glowmere

@@ -3,6 +3,8 @@
 #include "runtime/show/draw_wnd.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
@@ -43,6 +45,9 @@ CDrawWnd::CDrawWnd(bool autoDelete) : AutoDelete(autoDelete) {}
 CDrawWnd::~CDrawWnd() {
     Timer.Stop();
     CloseTransition(RunnerThread);
+    // The loader writes into this object's bitmaps: it must have ended before they
+    // go. The close has asked it to stop already; a show never closed asks here.
+    PictureJob.Cancel = 1;
     JoinPictureLoader();
     AnimatedPicture.Unload();
     TextEffect.reset();
@@ -53,8 +58,10 @@ int CDrawWnd::OnCreate(ShowHost* host, int width, int height) {
     Host = host;
     StartPoint = Point{-1, -1};
     ScreenRect = Rect{0, 0, std::max(width, 0), std::max(height, 0)};
-    if (StartShow() < 0) return -1;
-    CreateBuffers(ScreenRect.Width(), ScreenRect.Height());
+    if (StartShow() < 0)
+        return -1;
+    if (!CreateBuffers(ScreenRect.Width(), ScreenRect.Height()))
+        return -1;
     ShowState = ShowStart;
     SinglePicture = 0;
     AnimatedPicture.SetInvalidateCallback([this](const Rect&) {
@@ -62,12 +69,14 @@ int CDrawWnd::OnCreate(ShowHost* host, int width, int height) {
         // rectangle itself; nothing to do from the animation thread.
     });
     // The draw lock exists since program start, so the first tick can already use it.
-    Timer.Start(kTimerPeriod, [this] {
+    // Without its timer the show would never move: then there is no show.
+    const bool ticking = Timer.Start(kTimerPeriod, [this] {
         Host->PostMmTimer();
         int expected = 0;
-        if (RepaintPending.compare_exchange_strong(expected, 1)) Host->PostRepaint();
+        if (RepaintPending.compare_exchange_strong(expected, 1))
+            Host->PostRepaint();
     });
-    return 0;
+    return ticking ? 0 : -1;
 }
 
 int CDrawWnd::StartShow() {
@@ -81,11 +90,13 @@ int CDrawWnd::StartShow() {
     // as a picture of its own.
     if (str[PictureBgImagePath].empty()) {
         s.PictureBgUseImage = 0;
-    } else if (!Pictures.empty() && FileNamePart(str[PictureBgImagePath]) == Pictures.front().Name) {
+    } else if (!Pictures.empty() &&
+               FileNamePart(str[PictureBgImagePath]) == Pictures.front().Name) {
         PictureBgMember = std::make_unique<SEFileInfo>(Pictures.front());
         Pictures.erase(Pictures.begin());
     }
-    if (s.MovieBgPictureImage) str[MovieBgImagePath] = str[PictureBgImagePath];
+    if (s.MovieBgPictureImage)
+        str[MovieBgImagePath] = str[PictureBgImagePath];
     if (str[MovieBgImagePath].empty() || s.MovieBgPictureImage) {
         s.MovieBgUseImage = 0;
     } else {
@@ -114,8 +125,10 @@ int CDrawWnd::StartShow() {
         s.MovieBgUseImage = s.PictureBgUseImage;
     }
 
-    if (s.MoviesOff) Movies.clear();
-    if (s.FlashOff) FlashItems.clear();
+    if (s.MoviesOff)
+        Movies.clear();
+    if (s.FlashOff)
+        FlashItems.clear();
     PicturePlayed.assign(Pictures.size(), 0);
     RemainingPictures = static_cast<int>(Pictures.size());
     MoviePlayed.assign(Movies.size(), 0);
@@ -123,7 +136,8 @@ int CDrawWnd::StartShow() {
     FlashPlayed.assign(FlashItems.size(), 0);
     RemainingFlash = static_cast<int>(FlashItems.size());
     // Decided on the final lists, so switched-off movies and Flash items count as absent.
-    if (Pictures.empty() && Movies.empty() && FlashItems.empty()) s.PictureDelay = 2;
+    if (Pictures.empty() && Movies.empty() && FlashItems.empty())
+        s.PictureDelay = 2;
 
     if (Pictures.empty() && Movies.empty() && FlashItems.empty()) {
         NoMedia = 1;
@@ -142,7 +156,8 @@ int CDrawWnd::StartShow() {
                s.FlashBgAngle, s.FlashBgGradient};
 
     auto loadBackground = [&](const SEFileInfo* member, CDisplayDib& into) {
-        if (!member || !Archive->MemberInBounds(*member)) return false;
+        if (!member || !Archive->MemberInBounds(*member))
+            return false;
         PictureLoadJob job;
         job.Member = member;
         job.JobSettings = Settings;
@@ -189,22 +204,28 @@ int CDrawWnd::StartShow() {
     return 0;
 }
 
-void CDrawWnd::CreateBuffers(int width, int height) {
+bool CDrawWnd::CreateBuffers(int width, int height) {
     const SaverSettings& s = *Settings;
-    ComposeBuffer = std::make_unique<CDisplayDib>();
-    ComposeBuffer->Create(width, height);
-    FillDib(*ComposeBuffer, width, height, PictureBg.StartColor);
-
-    ScreenBuffer = std::make_unique<CDisplayDib>();
-    ScreenBuffer->Create(width, height);
-    const bool snapshot = Host->SnapshotScreen(*ScreenBuffer);
-
-    MovieBuffer = std::make_unique<CDisplayDib>();
-    MovieBuffer->Create(width, height);
-    FillDib(*MovieBuffer, width, height, 0);
-    FlashBuffer = std::make_unique<CDisplayDib>();
-    FlashBuffer->Create(width, height);
-    FillDib(*FlashBuffer, width, height, FlashBg.StartColor);
+    auto make = [&](std::unique_ptr<CDisplayDib>& buffer, COLORREF fill) {
+        buffer = std::unique_ptr<CDisplayDib>(new (std::nothrow) CDisplayDib);
+        if (!buffer || !buffer->Create(width, height))
+            return false;
+        FillDib(*buffer, width, height, fill);
+        return true;
+    };
+    if (!make(ComposeBuffer, PictureBg.StartColor) || !make(ScreenBuffer, PictureBg.StartColor) ||
+        !make(MovieBuffer, 0) || !make(FlashBuffer, FlashBg.StartColor)) {
+        return false;
+    }
+    // The frame to come is screen-sized from the start, so composing into it later
+    // copies in place and never needs memory in the middle of the show.
+    if (!NextFrame.Create(width, height))
+        return false;
+    // Only the real screen saver starts from the desktop under it. The test run and
+    // the preview have first frames of their own and never read the screen.
+    const bool fromDesktop =
+        RunMode != RunPreview && RunMode != RunTest && RunMode != RunInstallPreview;
+    const bool snapshot = fromDesktop && Host->SnapshotScreen(*ScreenBuffer);
 
     TextDrawer* drawer = Host->Drawer();
     if (!(*Strings)[FooterText].empty() && drawer) {
@@ -221,22 +242,24 @@ void CDrawWnd::CreateBuffers(int width, int height) {
     if (RunMode == RunTest || RunMode == RunInstallPreview) {
         FillDib(*ScreenBuffer, width, height, PictureBg.StartColor);
         DrawSplash();
-    } else if (RunMode == RunPreview || !snapshot) {
+    } else if (!snapshot) {
         FillDib(*ScreenBuffer, width, height, PictureBg.StartColor);
     }
-    ShownFrame = *ScreenBuffer;
+    return CopyDib(ShownFrame, *ScreenBuffer);
 }
 
 void CDrawWnd::DrawSplash() {
     TextDrawer* drawer = Host->Drawer();
-    if (!drawer) return;
+    if (!drawer)
+        return;
     FontSpec desc;
     desc.face = "Arial";
     desc.height = -26;
     desc.weight = 700;
     desc.charset = 1;
     auto font = drawer->CreateFont(desc);
-    if (!font) return;
+    if (!font)
+        return;
     const std::string& text = LoadRuntimeString(IdsLoadingSplash);
     const TextSize size = drawer->MeasureText(*font, text);
     const int x = (ScreenRect.Width() - size.width) / 2;
@@ -253,40 +276,85 @@ void CDrawWnd::Draw(const CDisplayDib& dib) {
 }
 
 void CDrawWnd::OnMMTimer() {
-    if (InTimerStep) return;
+    if (InTimerStep)
+        return;
     InTimerStep = 1;
-    switch (ShowState) {
-        case ShowStart: OnStateStart(); break;
-        case ShowWait: OnStateWait(); break;
-        case ShowAnimatedPicture: OnStateAnimatedPicture(); break;
-        case ShowFlashPrepare: OnStateFlashPrepare(); break;
-        case ShowFlashTransition: OnStateFlashTransition(); break;
-        case ShowFlashPlay: OnStateFlashPlay(); break;
-        case ShowMoviePlay: OnStateMoviePlay(); break;
-        case ShowPictureLoad: OnStatePictureLoad(); break;
-        case ShowMoviePrepare: OnStateMoviePrepare(); break;
-        case ShowPictureTransition: OnStatePictureTransition(); break;
-        case ShowMovieTransition: OnStateMovieTransition(); break;
-        case ShowText: OnStateText(); break;
-        case ShowBackground: OnStateBackground(); break;
-        default: break;
+    try {
+        StepState();
+    } catch (const std::exception&) {
+        // Out of memory or threads in a step that had no better answer: the state
+        // stays as it is and the next tick tries again.
     }
     InTimerStep = 0;
+}
+
+void CDrawWnd::StepState() {
+    switch (ShowState) {
+        case ShowStart:
+            OnStateStart();
+            break;
+        case ShowWait:
+            OnStateWait();
+            break;
+        case ShowAnimatedPicture:
+            OnStateAnimatedPicture();
+            break;
+        case ShowFlashPrepare:
+            OnStateFlashPrepare();
+            break;
+        case ShowFlashTransition:
+            OnStateFlashTransition();
+            break;
+        case ShowFlashPlay:
+            OnStateFlashPlay();
+            break;
+        case ShowMoviePlay:
+            OnStateMoviePlay();
+            break;
+        case ShowPictureLoad:
+            OnStatePictureLoad();
+            break;
+        case ShowMoviePrepare:
+            OnStateMoviePrepare();
+            break;
+        case ShowPictureTransition:
+            OnStatePictureTransition();
+            break;
+        case ShowMovieTransition:
+            OnStateMovieTransition();
+            break;
+        case ShowText:
+            OnStateText();
+            break;
+        case ShowBackground:
+            OnStateBackground();
+            break;
+        default:
+            break;
+    }
 }
 
 namespace {
 
 void InvalidateRegion(ShowHost& host, const Region& region) {
-    if (!region.IsEmpty()) host.Invalidate(region.Bounds());
+    if (!region.IsEmpty())
+        host.Invalidate(region.Bounds());
 }
 
 }  // namespace
 
 void CDrawWnd::OnRepaint() {
-    if (!ScreenBuffer || ScreenBuffer->IsEmpty()) {
-        RepaintPending = 0;
-        return;
+    try {
+        ComposeFrame();
+    } catch (const std::exception&) {
+        // A frame that could not be made is skipped; the screen keeps the last one.
     }
+    RepaintPending = 0;
+}
+
+void CDrawWnd::ComposeFrame() {
+    if (!ScreenBuffer || ScreenBuffer->IsEmpty())
+        return;
     {
         std::lock_guard<DrawLockType> lock(DrawLock());
         DrawContext dc(*ScreenBuffer);
@@ -295,7 +363,8 @@ void CDrawWnd::OnRepaint() {
                 Draw(ShownFrame);
                 if (TextEffect) {
                     InvalidateRegion(*Host, TextEffect->UpdateRegion);
-                    if (TextEffect->Step(dc) == 0) TextEffect->Draw(dc);
+                    if (TextEffect->Step(dc) == 0)
+                        TextEffect->Draw(dc);
                     InvalidateRegion(*Host, TextEffect->UpdateRegion);
                     TextEffect->Draw(dc);
                 }
@@ -311,7 +380,8 @@ void CDrawWnd::OnRepaint() {
             case ShowFlashTransition:
             case ShowPictureTransition:
             case ShowMovieTransition:
-                if (PaintTransition(dc, ShownFrame, NextFrame)) Host->InvalidateAll();
+                if (PaintTransition(dc, ShownFrame, NextFrame))
+                    Host->InvalidateAll();
                 break;
             case ShowAnimatedPicture:
                 Draw(ShownFrame);
@@ -325,7 +395,7 @@ void CDrawWnd::OnRepaint() {
                     } else if (!GifFrameCopied) {
                         DrawContext compose(*ComposeBuffer);
                         AnimatedPicture.PaintFrame(compose);
-                        ShownFrame = *ComposeBuffer;
+                        CopyDib(ShownFrame, *ComposeBuffer);  // both screen-sized: no memory
                         Draw(ShownFrame);
                         GifFrameCopied = 1;
                         AnimatedPicture.Rewind();
@@ -340,13 +410,13 @@ void CDrawWnd::OnRepaint() {
         DrawFooter();
         Host->Present(*ScreenBuffer);
     }
-    RepaintPending = 0;
 }
 
 void CDrawWnd::DrawFooter() {
     const std::string& footer = (*Strings)[FooterText];
     TextDrawer* drawer = Host->Drawer();
-    if (footer.empty() || !FooterFont || !drawer) return;
+    if (footer.empty() || !FooterFont || !drawer)
+        return;
     // Expanded on every frame, so time tokens tick on screen.
     const std::string text = ExpandDateTimeTokens(footer, false);
     const TextSize size = drawer->MeasureText(*FooterFont, text);
@@ -358,24 +428,24 @@ void CDrawWnd::DrawFooter() {
     drawer->DrawText(dc, *FooterFont, text, box, static_cast<COLORREF>(Settings->FooterColor));
 }
 
-void CDrawWnd::OnPaint() {
-    std::lock_guard<DrawLockType> lock(DrawLock());
-    if (ScreenBuffer) {
-        Host->InvalidateAll();
-        Host->Present(*ScreenBuffer);
-    }
-}
-
 void CDrawWnd::OnClose() {
     ++CloseCount;
     TransitionComplete = 1;
     ShowState = ShowClosing;
+    // Out of sight and the keyboard and pointer given back before anything is
+    // waited for, so a worker that is slow to stop never holds the desktop.
+    if (CloseCount == 1)
+        Host->HideAndRelease();
     Timer.Stop();
-    // Every worker sees the close: the runner by its flags, the loader finishes its
-    // one picture, the animation by its stop request.
+    // Every worker is told first, then waited for: the runner ends within one 70 ms
+    // pass, a load at its next frame or band of rows, the animation at once.
+    PictureJob.Cancel = 1;
     CloseTransition(RunnerThread);
-    JoinPictureLoader();
-    AnimatedPicture.Stop();
+    // While a load runs the control belongs to the loader (it unloads and fills it),
+    // so the animation is stopped once the loader has ended. A loader that does not
+    // end in time is left to the window's destruction.
+    if (StopPictureLoader(loaderStopLimitMs_))
+        AnimatedPicture.Stop();
     if (CloseCount == 1) {
         if (RunMode == RunPreview) {
             Host->PostQuit(0);

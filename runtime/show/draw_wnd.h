@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,7 +24,6 @@
 #include "runtime/text/txt_effect.h"
 
 namespace glowmere {
-
 
 // The scheduler's states.
 enum ShowStateValue : int {
@@ -53,7 +53,7 @@ extern int TextFollowsState;
 extern int FirstBackground;
 
 class CDrawWnd {
-public:
+  public:
     explicit CDrawWnd(bool autoDelete = false);
     virtual ~CDrawWnd();
     CDrawWnd(const CDrawWnd&) = delete;
@@ -69,13 +69,19 @@ public:
     // size. Returns 0, or -1 when there is nothing to show (after the message box).
     int OnCreate(ShowHost* host, int width, int height);
 
-    // The handlers of the window's messages.
+    // The handlers of the window's messages. Neither lets an exception out: a step
+    // or a frame that fails (no memory for a bitmap, no thread) is given up and the
+    // next tick tries again.
     void OnMMTimer();
     void OnRepaint();
-    void OnPaint();
-    // The close sequence; safe to run more than once, only the first call ends the
-    // window (full screen) or the program's loop (preview).
+    // The close sequence: the window leaves the screen and gives back the keyboard
+    // and pointer first, then the workers are stopped, none waited for without a
+    // bound. Safe to run more than once; only the first call ends the window (full
+    // screen) or the program's loop (preview).
     virtual void OnClose();
+
+    // How long the close waits for a picture load it asked to stop.
+    static constexpr int kLoaderStopLimitMs = 1000;
 
     // Input and state that CSaverWnd reads.
     int CloseOnKey = 0;
@@ -91,16 +97,19 @@ public:
     const CDisplayDib* GetScreenBuffer() const { return ScreenBuffer.get(); }
     const CDisplayDib& GetShownFrame() const { return ShownFrame; }
 
-protected:
+  protected:
     friend class ShowTestAccess;
 
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
     // there is nothing to show.
     int StartShow();
-    void CreateBuffers(int width, int height);
+    // False when a buffer or the first frame cannot be made.
+    bool CreateBuffers(int width, int height);
 
     // The scheduler.
-    void SetDeadline(uint32_t ms);
+    // Deadline = now + ms, the wait clamped to 0 .. the longest the wrapping
+    // millisecond counter can tell apart (2^31 - 1 ms, about 24.8 days).
+    void SetDeadline(int64_t ms);
     void BuildMediaLists();
     int ChooseNextItem();
     int ChooseNextText(int itemIndex);
@@ -108,6 +117,9 @@ protected:
     void PaintBackground();
     void TextOrWait(int kindState, int itemIndex, int delaySeconds);
     void FirstItem();
+    // No item of the show could be shown for a whole cycle: from now on the show
+    // goes on as one without media (background, texts and footer).
+    void ShowBackgroundOnly();
     // One step of a transition state: returns true when the transition has ended and
     // the state's follow-up is to run.
     bool StepTransition(int kind, int transitionTime);
@@ -134,11 +146,17 @@ protected:
     virtual bool StartPictureLoader();
     virtual bool PictureLoaderRunning() const;
     virtual void JoinPictureLoader();
+    // Asks a running load to end (PictureJob.Cancel) and waits for it at most
+    // `limitMs`, joining it once it has ended. True when no load runs any more.
+    bool StopPictureLoader(int limitMs);
     // Arms CurrentTransition with its duration and starts its runner.
     virtual bool StartTransitionRunner(int durationSeconds);
     virtual void JoinTransitionRunner();
     virtual bool TransitionRunnerRunning() const;
 
+    // The bodies of OnMMTimer and OnRepaint.
+    void StepState();
+    void ComposeFrame();
     void DrawFooter();
     void DrawSplash();
     void Draw(const CDisplayDib& dib);  // into the screen buffer at (0, 0)
@@ -192,6 +210,11 @@ protected:
     std::unique_ptr<CTxtEffect> TextEffect;
     uint32_t TextDeadline = 0;  // safety limit of the running text effect
     uint32_t GifStartTick = 0;  // when the animation was asked to start
+    // Some item of the current cycle was shown; a cycle without one means that
+    // nothing in the show can be shown.
+    int itemShownThisCycle_ = 0;
+    // How long the close waits for a load it asked to stop (kLoaderStopLimitMs).
+    int loaderStopLimitMs_ = kLoaderStopLimitMs;
 
     int SinglePicture = 0;
     int SingleLoaded = 0;
@@ -199,7 +222,6 @@ protected:
     int ShowState = ShowStart;
 
     ShowTimer Timer;
-    std::thread PictureThread;
     std::thread RunnerThread;
 
     CDisplayDib LoadedPicture;

@@ -10,7 +10,8 @@ namespace glowmere {
 int CSaverWnd::OnCreate(ShowHost* host, int width, int height, const SaverValueReader& values) {
     CloseRequested = 0;
     VerifyingPassword = 0;
-    if (CDrawWnd::OnCreate(host, width, height) < 0) return -1;
+    if (CDrawWnd::OnCreate(host, width, height) < 0)
+        return -1;
     StartTick = TickCount();
     ReadSaverSettings(values);
     return 0;
@@ -24,10 +25,13 @@ void CSaverWnd::RequestClose() {
 void CSaverWnd::ReadSaverSettings(const SaverValueReader& values) {
     PasswordDelay = 0;
     MouseThreshold = 3;
-    if (!values) return;
+    if (!values)
+        return;
     int v = 0;
-    if (values("Password Delay", v)) PasswordDelay = v;
-    if (values("Mouse Threshold", v)) MouseThreshold = v;
+    if (values("Password Delay", v))
+        PasswordDelay = v;
+    if (values("Mouse Threshold", v))
+        MouseThreshold = v;
 }
 
 bool CSaverWnd::VerifyPassword() {
@@ -36,42 +40,54 @@ bool CSaverWnd::VerifyPassword() {
 }
 
 bool CSaverWnd::MovedBeyondThreshold(Point cursor) const {
-    if (!ShowStarted) return false;
-    if (FirstItemTick == 0) return false;
+    if (!ShowStarted)
+        return false;
+    if (FirstItemTick == 0)
+        return false;
     // In a test run the mouse may still be settling after the editor's click.
-    if (RunMode == RunTest && !DeadlineReached(TickCount(), FirstItemTick + 5000)) return false;
-    if (StartPoint == Point{-1, -1}) return false;
+    if (RunMode == RunTest && !DeadlineReached(TickCount(), FirstItemTick + 5000))
+        return false;
+    if (StartPoint == Point{-1, -1})
+        return false;
     return std::abs(static_cast<int64_t>(cursor.x) - StartPoint.x) > MouseThreshold ||
            std::abs(static_cast<int64_t>(cursor.y) - StartPoint.y) > MouseThreshold;
 }
 
 void CSaverWnd::OnKeyDown(int key) {
-    if (!VerifyingPassword && (CloseOnKey || (CloseOnEscOnly && key == kEscapeKey))) RequestClose();
+    if (!VerifyingPassword && (CloseOnKey || (CloseOnEscOnly && key == kEscapeKey)))
+        RequestClose();
 }
 
 void CSaverWnd::OnSysKeyDown() {
-    if (!VerifyingPassword && CloseOnKey) RequestClose();
+    if (!VerifyingPassword && CloseOnKey)
+        RequestClose();
 }
 
 void CSaverWnd::OnMouseButton() {
-    if (!VerifyingPassword && CloseOnMouseButton) RequestClose();
+    if (!VerifyingPassword && CloseOnMouseButton)
+        RequestClose();
 }
 
 void CSaverWnd::OnMouseMove(Point cursor) {
-    if (!VerifyingPassword && CloseOnMouseMove && MovedBeyondThreshold(cursor)) RequestClose();
+    if (!VerifyingPassword && CloseOnMouseMove && MovedBeyondThreshold(cursor))
+        RequestClose();
 }
 
 void CSaverWnd::OnActivate(bool active) {
-    if (!VerifyingPassword && !active) RequestClose();
+    if (!VerifyingPassword && !active)
+        RequestClose();
 }
 
 void CSaverWnd::OnActivateApp(bool active) {
-    if (!VerifyingPassword && !active) RequestClose();
+    if (!VerifyingPassword && !active)
+        RequestClose();
 }
 
 void CSaverWnd::OnClose() {
-    if (!CloseRequested || VerifyingPassword) return;
-    if (TickCount() - StartTick > static_cast<uint32_t>(PasswordDelay) * 1000u) {
+    if (!CloseRequested || VerifyingPassword)
+        return;
+    if (static_cast<int64_t>(TickCount() - StartTick) >
+        static_cast<int64_t>(PasswordDelay) * 1000) {
         VerifyingPassword = 1;
         const bool ok = VerifyPassword();
         VerifyingPassword = 0;
@@ -81,7 +97,7 @@ void CSaverWnd::OnClose() {
             return;
         }
     }
-    Host->Minimize();
+    // The close sequence takes the window off the screen before anything else.
     CDrawWnd::OnClose();
 }
 

@@ -12,14 +12,12 @@ namespace glowmere {
 class TextDrawer;
 
 class ShowHost {
-public:
+  public:
     virtual ~ShowHost() = default;
 
     // Marks a part of the window for copying from the screen buffer.
     virtual void Invalidate(const Rect& r) = 0;
     virtual void InvalidateAll() = 0;
-    // Removes a part of the window from what is to be copied.
-    virtual void Validate(const Rect& r) = 0;
     // Copies the invalidated parts of `screen` to the window now, if there are any.
     // Called at the end of a frame, with the draw lock held.
     virtual void Present(const CDisplayDib& screen) = 0;
@@ -42,8 +40,10 @@ public:
     virtual void DestroyWindow() = 0;
     // Posts a close request (WM_CLOSE) to the window's own queue.
     virtual void PostClose() = 0;
-    // Shows the window minimised (the full-screen window does so as it closes).
-    virtual void Minimize() = 0;
+    // Takes the window off the screen at once and gives back the keyboard and the
+    // pointer: the first step of every close, so the desktop is usable again while
+    // the show's workers are still being stopped.
+    virtual void HideAndRelease() = 0;
 
     // Draws the footer and the splash; null where no text can be drawn.
     virtual TextDrawer* Drawer() = 0;

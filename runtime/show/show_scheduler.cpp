@@ -2,6 +2,9 @@
 // weighted choice of the next item and text, and the random backgrounds.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <new>
+#include <thread>
 #include <system_error>
 
 #include "runtime/base/crt_random.h"
@@ -38,14 +41,18 @@ std::string LowerExtension(const std::string& name) {
 // the item shown last (unless it is the only one), skipping those already played;
 // without, the next in order.
 int PickIndex(int n, int offset, int last, int& current, std::vector<int>& played, bool shuffle) {
-    if (n <= 0) return -1;
+    if (n <= 0)
+        return -1;
     if (shuffle) {
         int i = (current + offset) % n;
-        if (i < 0) i = 0;
-        if (n > 1 && i == last) i = (i + 1) % n;
+        if (i < 0)
+            i = 0;
+        if (n > 1 && i == last)
+            i = (i + 1) % n;
         // A cycle never holds more picks than items, so a free one exists; the bound
         // only guards against a caller that breaks that.
-        for (int guard = 0; played[static_cast<size_t>(i)] && guard < n; ++guard) i = (i + 1) % n;
+        for (int guard = 0; played[static_cast<size_t>(i)] && guard < n; ++guard)
+            i = (i + 1) % n;
         played[static_cast<size_t>(i)] = 1;
         current = i;
     } else {
@@ -64,7 +71,22 @@ COLORREF RandomColor() {
 
 }  // namespace
 
-void CDrawWnd::SetDeadline(uint32_t ms) { Deadline = TickCount() + ms; }
+void CDrawWnd::SetDeadline(int64_t ms) {
+    // Waits are told apart from passed deadlines by the signed difference of two
+    // counter values, so no wait can be longer than half the counter's range; a
+    // longer one would wrap and end at once.
+    constexpr int64_t kLongestWaitMs = 0x7FFFFFFF;
+    Deadline = TickCount() + static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kLongestWaitMs));
+}
+
+namespace {
+
+// The settings' times are seconds; in 64 bits the product cannot overflow.
+int64_t SecondsToMs(int seconds) {
+    return static_cast<int64_t>(seconds) * 1000;
+}
+
+}  // namespace
 
 void CDrawWnd::BuildMediaLists() {
     TextCount = Settings->TextsOn ? static_cast<int>(Texts->size()) : 0;
@@ -91,14 +113,23 @@ void CDrawWnd::BuildMediaLists() {
 }
 
 int CDrawWnd::ChooseNextItem() {
-    if (ShowState == ShowClosing) return ShowClosing;
+    if (ShowState == ShowClosing)
+        return ShowClosing;
     const int np = static_cast<int>(Pictures.size());
     const int nm = static_cast<int>(Movies.size());
     const int nf = static_cast<int>(FlashItems.size());
-    if (np + nm + nf == 0) return ShowState;
+    if (np + nm + nf == 0)
+        return ShowState;
 
     int lp = -1, lm = -1, lf = -1;
     if (RemainingPictures == 0 && RemainingMovies == 0 && RemainingFlash == 0) {
+        // A whole cycle went by and not one of its items could be shown: trying them
+        // all again would only repeat that, with nothing on screen.
+        if (!itemShownThisCycle_) {
+            ShowBackgroundOnly();
+            return ShowBackground;
+        }
+        itemShownThisCycle_ = 0;
         lp = CurPicture;
         lm = CurMovie;
         lf = CurFlash;
@@ -133,12 +164,14 @@ int CDrawWnd::ChooseNextItem() {
 
     // A picture. A loader still busy with an earlier picture keeps the choice for a
     // later tick; nothing is consumed and no buffer it uses is touched.
-    if (PictureLoaderRunning()) return ShowState;
+    if (PictureLoaderRunning())
+        return ShowState;
     if (!SinglePicture) {
         PickIndex(np, r, lp, CurPicture, PicturePlayed, Settings->PictureShuffle != 0);
         --RemainingPictures;
     }
-    const SEFileInfo* member = Archive->GetFileInfo(Pictures[static_cast<size_t>(CurPicture)].Index);
+    const SEFileInfo* member =
+        Archive->GetFileInfo(Pictures[static_cast<size_t>(CurPicture)].Index);
     FillDib(*ComposeBuffer, ScreenRect.Width(), ScreenRect.Height(), PictureBg.StartColor);
     PictureJob.Member = member;
     PictureJob.JobSettings = Settings;
@@ -149,6 +182,7 @@ int CDrawWnd::ChooseNextItem() {
     PictureJob.BgImage = &PictureBgImage;
     PictureJob.Finished = 0;
     PictureJob.Succeeded = 0;
+    PictureJob.Cancel = 0;
     PictureJob.IsAnimated = Animated;
     PictureJob.Single = SinglePicture;
     PictureJob.SingleDone = SingleLoaded;
@@ -163,14 +197,17 @@ int CDrawWnd::ChooseNextItem() {
         PictureJob.Finished = 1;
         return ShowPictureLoad;
     }
-    if (!StartPictureLoader()) return ShowStart;
+    if (!StartPictureLoader())
+        return ShowStart;
     return ShowPictureLoad;
 }
 
 int CDrawWnd::ChooseNextText(int itemIndex) {
-    if (TextCount == 0) return 0;
+    if (TextCount == 0)
+        return 0;
     if (Settings->TextFollowsItem && !NoMedia) {
-        if (itemIndex < 0 || itemIndex >= TextCount) return 0;
+        if (itemIndex < 0 || itemIndex >= TextCount)
+            return 0;
         CurText = itemIndex;
     } else {
         if (RemainingTexts == 0) {
@@ -181,7 +218,8 @@ int CDrawWnd::ChooseNextText(int itemIndex) {
         const int r = CrtRand() % RemainingTexts + 1;
         if (Settings->TextShuffle) {
             int i = (CurText + r) % TextCount;
-            if (i < 0) i = 0;
+            if (i < 0)
+                i = 0;
             for (int guard = 0; TextPlayed[static_cast<size_t>(i)] && guard < TextCount; ++guard) {
                 i = (i + 1) % TextCount;
             }
@@ -198,7 +236,8 @@ int CDrawWnd::ChooseNextText(int itemIndex) {
     CTxtEffect& record = *(*Texts)[static_cast<size_t>(CurText)];
     const int kind = ResolveTextKind(record);
     std::unique_ptr<CTxtEffect> effect = CreateTextEffectOfKind(kind);
-    if (!effect) return 0;
+    if (!effect)
+        return 0;
     effect->SetParams(record.GetParams(), record.GetText(), record.GetFaceName());
     {
         std::lock_guard<DrawLockType> lock(DrawLock());
@@ -206,7 +245,8 @@ int CDrawWnd::ChooseNextText(int itemIndex) {
         effect->Start(dc, 0, 0, ScreenRect.Width(), ScreenRect.Height(), 120);
     }
     // The marquee runs for twice its duration; anything else well within that.
-    const int64_t limit = 2 * static_cast<int64_t>(std::max(effect->Duration, 0)) + kTextSafetyMarginMs;
+    const int64_t limit =
+        2 * static_cast<int64_t>(std::max(effect->Duration, 0)) + kTextSafetyMarginMs;
     TextDeadline = TickCount() + static_cast<uint32_t>(std::min<int64_t>(limit, 0x7FFFFFFF));
     TextEffect = std::move(effect);
     return 1;
@@ -224,9 +264,12 @@ void CDrawWnd::RandomizeColors() {
         {FlashBg, s.FlashBgRandomStartColor, s.FlashBgRandomEndColor, s.FlashBgRandomAngle},
     };
     for (Kind& k : kinds) {
-        if (k.randomStart) k.bg.StartColor = RandomColor();
-        if (k.randomEnd) k.bg.EndColor = RandomColor();
-        if (k.randomAngle) k.bg.Angle = CrtRand() % 360;
+        if (k.randomStart)
+            k.bg.StartColor = RandomColor();
+        if (k.randomEnd)
+            k.bg.EndColor = RandomColor();
+        if (k.randomAngle)
+            k.bg.Angle = CrtRand() % 360;
     }
 }
 
@@ -241,7 +284,7 @@ void CDrawWnd::PaintBackground() {
         FillDib(*ComposeBuffer, ScreenRect.Width(), ScreenRect.Height(), PictureBg.StartColor);
     }
     Host->InvalidateAll();
-    NextFrame = *ComposeBuffer;
+    CopyDib(NextFrame, *ComposeBuffer);  // both screen-sized: copied in place
 }
 
 void CDrawWnd::TextOrWait(int kindState, int itemIndex, int delaySeconds) {
@@ -250,16 +293,25 @@ void CDrawWnd::TextOrWait(int kindState, int itemIndex, int delaySeconds) {
         TextFollowsState = kindState;
         ShowState = ShowText;
     } else {
-        SetDeadline(static_cast<uint32_t>(std::max(delaySeconds, 0)) * 1000u);
+        SetDeadline(SecondsToMs(delaySeconds));
         ShowState = ShowWait;
     }
 }
 
 void CDrawWnd::FirstItem() {
-    if (FirstItemTick != 0) return;
+    if (FirstItemTick != 0)
+        return;
     StartPoint = Host->CursorPos();
     FirstItemTick = TickCount();
-    if (FirstItemTick == 0) FirstItemTick = 1;  // 0 means "not yet"
+    if (FirstItemTick == 0)
+        FirstItemTick = 1;  // 0 means "not yet"
+}
+
+void CDrawWnd::ShowBackgroundOnly() {
+    NoMedia = 1;
+    Animated = 0;
+    // As in a show made without media: a text stays two seconds.
+    Settings->PictureDelay = 2;
 }
 
 bool CDrawWnd::StepTransition(int kind, int transitionTime) {
@@ -267,10 +319,20 @@ bool CDrawWnd::StepTransition(int kind, int transitionTime) {
         const TransitionSwitches switches{Settings->PictureTransitions, Settings->MovieTransitions,
                                           Settings->FlashTransitions};
         CreateTransitionEffect(kind, switches, ScreenRect, &NextFrame, ThreadRandom());
-        StartTransitionRunner(transitionTime);
+        if (CurrentTransition.load() != nullptr && !StartTransitionRunner(transitionTime)) {
+            // No thread for the runner: the effect cannot run, so the item comes in
+            // at once, as with the instant effect (or, short of memory for even
+            // that, the old picture stays).
+            DeleteCurrentTransition();
+            std::lock_guard<DrawLockType> lock(DrawLock());
+            CopyDib(ShownFrame, NextFrame);
+            Host->InvalidateAll();
+            return true;
+        }
         return false;
     }
-    if (!PollTransition(RunnerThread)) return false;
+    if (!PollTransition(RunnerThread))
+        return false;
     return true;
 }
 
@@ -285,7 +347,8 @@ void CDrawWnd::OnStateStart() {
 }
 
 void CDrawWnd::OnStateWait() {
-    if (!DeadlineReached(TickCount(), Deadline)) return;
+    if (!DeadlineReached(TickCount(), Deadline))
+        return;
     if (TextEffect) {
         // The text becomes part of the picture the next transition starts from.
         std::lock_guard<DrawLockType> lock(DrawLock());
@@ -297,15 +360,21 @@ void CDrawWnd::OnStateWait() {
 }
 
 void CDrawWnd::OnStateAnimatedPicture() {
+    bool noThread = false;
     if (!GifStarted) {
         AnimatedPicture.Rewind();
-        AnimatedPicture.Draw();
+        try {
+            AnimatedPicture.Draw();
+        } catch (const std::system_error&) {
+            noThread = true;  // the composed first frame stays
+        }
         GifStarted = 1;
         GifStartTick = TickCount();
     }
     const bool animating = AnimatedPicture.GetIsAnimating();
-    const bool stalled = !animating && !AnimatedPicture.Played &&
-                         DeadlineReached(TickCount(), GifStartTick + kAnimationStartLimitMs);
+    const bool stalled =
+        noThread || (!animating && !AnimatedPicture.Played &&
+                     DeadlineReached(TickCount(), GifStartTick + kAnimationStartLimitMs));
     if ((animating && AnimatedPicture.Played && GifFrameCopied) || stalled) {
         // A thread that never started leaves the composed first frame on screen.
         if (SinglePicture || stalled) {
@@ -319,40 +388,74 @@ void CDrawWnd::OnStateAnimatedPicture() {
 
 // Movies and Flash items are not played yet: their copy workers never start, so
 // these states are not reached; should they be, they end the item.
-void CDrawWnd::OnStateFlashPrepare() { ShowState = ShowStart; }
-void CDrawWnd::OnStateFlashTransition() { ShowState = ShowStart; }
-void CDrawWnd::OnStateFlashPlay() { ShowState = ShowStart; }
-void CDrawWnd::OnStateMoviePlay() { ShowState = ShowStart; }
-void CDrawWnd::OnStateMoviePrepare() { ShowState = ShowStart; }
-void CDrawWnd::OnStateMovieTransition() { ShowState = ShowStart; }
-int CDrawWnd::StartCopyMovie(int) { return ShowStart; }
-int CDrawWnd::StartCopySwf(int) { return ShowStart; }
+void CDrawWnd::OnStateFlashPrepare() {
+    ShowState = ShowStart;
+}
+void CDrawWnd::OnStateFlashTransition() {
+    ShowState = ShowStart;
+}
+void CDrawWnd::OnStateFlashPlay() {
+    ShowState = ShowStart;
+}
+void CDrawWnd::OnStateMoviePlay() {
+    ShowState = ShowStart;
+}
+void CDrawWnd::OnStateMoviePrepare() {
+    ShowState = ShowStart;
+}
+void CDrawWnd::OnStateMovieTransition() {
+    ShowState = ShowStart;
+}
+int CDrawWnd::StartCopyMovie(int) {
+    return ShowStart;
+}
+int CDrawWnd::StartCopySwf(int) {
+    return ShowStart;
+}
 
 void CDrawWnd::OnStatePictureLoad() {
     FirstItem();
-    if (!PictureJob.Finished) return;
+    if (!PictureJob.Finished)
+        return;
     JoinPictureLoader();
+    bool composed = false;
     if (PictureJob.Succeeded) {
-        if (SinglePicture) SingleLoaded = 1;
+        if (SinglePicture)
+            SingleLoaded = 1;
         Animated = PictureJob.IsAnimated;
         PictureTop = PictureJob.Top;
         PictureLeft = PictureJob.Left;
-        {
+        try {
             std::lock_guard<DrawLockType> lock(DrawLock());
             ComposePicture(*ComposeBuffer, LoadedPicture, &AnimatedPicture, Animated != 0,
                            PictureLeft, PictureTop, NextFrame);
+            composed = true;
+        } catch (const std::bad_alloc&) {
+            // No memory to put it on its background: the picture is skipped.
         }
+    }
+    if (composed) {
+        itemShownThisCycle_ = 1;
         ShowState = ShowPictureTransition;
+    } else if (SinglePicture) {
+        // The show's one picture cannot be shown; its cycle holds nothing else.
+        ShowBackgroundOnly();
+        ShowState = ShowBackground;
     } else {
+        // Skipped: it counts as shown in this cycle and is not read again before the
+        // next one.
         ShowState = ChooseNextItem();
     }
 }
 
 void CDrawWnd::OnStatePictureTransition() {
-    if (!StepTransition(0, Settings->PictureTransitionTime)) return;
+    if (!StepTransition(0, Settings->PictureTransitionTime))
+        return;
     RandomizeColors();
     if (Animated) {
+        // A new animation: neither its start nor its last frame has happened yet.
         GifStarted = 0;
+        GifFrameCopied = 0;
         ShowState = ShowAnimatedPicture;
     } else {
         TextOrWait(ShowPictureTransition, CurPicture, Settings->PictureDelay);
@@ -361,19 +464,23 @@ void CDrawWnd::OnStatePictureTransition() {
 
 void CDrawWnd::OnStateText() {
     if (TextEffect) {
-        if (!TextEffect->UpdateRegion.IsEmpty()) Host->Invalidate(TextEffect->UpdateRegion.Bounds());
-        if (TextEffect->Running && !DeadlineReached(TickCount(), TextDeadline)) return;
+        if (!TextEffect->UpdateRegion.IsEmpty())
+            Host->Invalidate(TextEffect->UpdateRegion.Bounds());
+        if (TextEffect->Running && !DeadlineReached(TickCount(), TextDeadline))
+            return;
         int delay = Settings->FlashDelay;
-        if (TextFollowsState == ShowPictureTransition) delay = Settings->PictureDelay;
-        else if (TextFollowsState == ShowMoviePlay) delay = Settings->MovieDelay;
-        SetDeadline(static_cast<uint32_t>(std::max(delay, 0)) * 1000u);
+        if (TextFollowsState == ShowPictureTransition)
+            delay = Settings->PictureDelay;
+        else if (TextFollowsState == ShowMoviePlay)
+            delay = Settings->MovieDelay;
+        SetDeadline(SecondsToMs(delay));
         ShowState = ShowWait;
         return;
     }
     if (NoMedia) {
         ShowState = ShowBackground;
     } else {
-        SetDeadline(static_cast<uint32_t>(std::max(Settings->PictureDelay, 0)) * 1000u);
+        SetDeadline(SecondsToMs(Settings->PictureDelay));
         ShowState = ShowWait;
     }
 }
@@ -396,25 +503,44 @@ void CDrawWnd::OnStateBackground() {
 bool CDrawWnd::StartPictureLoader() {
     JoinPictureLoader();
     try {
-        PictureThread = std::thread([this] { ImageLoaderThread(PictureJob); });
+        PictureJob.Thread = std::thread([this] { ImageLoaderThread(PictureJob); });
     } catch (const std::system_error&) {
         return false;
     }
     return true;
 }
 
-bool CDrawWnd::PictureLoaderRunning() const { return PictureThread.joinable() && !PictureJob.Finished; }
+bool CDrawWnd::PictureLoaderRunning() const {
+    return PictureJob.Thread.joinable() && !PictureJob.Finished;
+}
 
 void CDrawWnd::JoinPictureLoader() {
-    if (PictureThread.joinable()) PictureThread.join();
+    if (PictureJob.Thread.joinable())
+        PictureJob.Thread.join();
+}
+
+bool CDrawWnd::StopPictureLoader(int limitMs) {
+    PictureJob.Cancel = 1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (PictureLoaderRunning()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    JoinPictureLoader();
+    return true;
 }
 
 bool CDrawWnd::StartTransitionRunner(int durationSeconds) {
     return StartTransition(RunnerThread, durationSeconds);
 }
 
-void CDrawWnd::JoinTransitionRunner() { CloseTransition(RunnerThread); }
+void CDrawWnd::JoinTransitionRunner() {
+    CloseTransition(RunnerThread);
+}
 
-bool CDrawWnd::TransitionRunnerRunning() const { return RunnerThread.joinable(); }
+bool CDrawWnd::TransitionRunnerRunning() const {
+    return RunnerThread.joinable();
+}
 
 }  // namespace glowmere

@@ -1,9 +1,10 @@
 #include "runtime/transitions/transition_owner.h"
 
 #include <mutex>
-#include <new>
+#include <system_error>
 
 #include "runtime/base/draw_lock.h"
+#include "runtime/graphics/graphics_helpers.h"
 #include "runtime/transitions/transition_effect.h"
 #include "runtime/transitions/transition_factory.h"
 #include "runtime/transitions/transition_runner.h"
@@ -36,7 +37,11 @@ bool StartTransition(std::thread& runner, int durationSeconds) {
     }
     if (!ArmTransition(durationSeconds))
         return false;
-    runner = std::thread(EffectRunnerThread);
+    try {
+        runner = std::thread(EffectRunnerThread);
+    } catch (const std::system_error&) {
+        return false;
+    }
     return true;
 }
 
@@ -46,6 +51,12 @@ bool PollTransition(std::thread& runner) {
     if (runner.joinable())
         runner.join();
     DeleteCurrentTransition();
+    // The ended transition's flags go with it. Left set, the repaint of the next
+    // transition state, which comes before that state arms its own effect, would
+    // take the old "finished" for the new one and put the next picture on screen
+    // at once; the new effect would then run from that picture to itself.
+    TransitionFinished = 0;
+    TransitionFrameDrawn = 0;
     return true;
 }
 
@@ -60,12 +71,11 @@ bool PaintTransition(DrawContext& dc, CDisplayDib& source, const CDisplayDib& ta
     } else {
         source.Draw(dc, 0, 0);
     }
-    if (TransitionFinished) {
-        try {
-            source = target;
-        } catch (const std::bad_alloc&) {
-            // Keep the old picture rather than stop the show.
-        }
+    // Only the end of the effect being drawn counts: no flag of an earlier one.
+    if (effect && effect->Active && TransitionFinished) {
+        // Both are screen-sized, so this copies in place; should it ever need memory
+        // that is not there, the old picture stays rather than the show stopping.
+        CopyDib(source, target);
         TransitionComplete = 1;
         source.Draw(dc, 0, 0);
     }

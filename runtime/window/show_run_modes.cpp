@@ -16,6 +16,7 @@
 #include "runtime/base/string_table.h"
 #include "runtime/show/draw_wnd.h"
 #include "runtime/show/saver_wnd.h"
+#include "runtime/window/exit_watchdog.h"
 #include "runtime/window/preview_host.h"
 #include "runtime/window/show_widget.h"
 #include "runtime/window/termination_watcher.h"
@@ -210,6 +211,9 @@ void ShowRunModes::EndOnSignal() {
 
 int ShowRunModes::RunMessageLoop() {
     const int code = QApplication::exec();
+    // The program is on its way out: if the program has a watchdog, it now sees
+    // that the rest does not take long.
+    ExitWatchdog::Arm();
     // Whatever ended the loop, the show's workers stop and its window goes while
     // the application's records they read still exist.
     EndShow();

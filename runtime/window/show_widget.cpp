@@ -20,6 +20,8 @@
 
 #include "runtime/base/draw_lock.h"
 #include "runtime/text/text_drawer.h"
+#include "runtime/window/exit_watchdog.h"
+#include "runtime/window/x11_window_query.h"
 
 namespace glowmere {
 
@@ -175,16 +177,11 @@ void ShowWidget::InvalidateAll() {
     pending_ = QRegion(kEverything);
 }
 
-void ShowWidget::Validate(const Rect& r) {
-    if (!r.IsEmpty())
-        pending_ -= ToQRect(r);
-}
-
 void ShowWidget::Present(const CDisplayDib& screen) {
     const QSize buffer(screen.GetWidth(), screen.GetHeight());
     const QRegion due = pending_.intersected(QRect(QPoint(0, 0), buffer));
     pending_ = QRegion();
-    if (due.isEmpty() || !isVisible() || destroyed_)
+    if (due.isEmpty() || !isVisible() || hidden_)
         return;
     QRegion onWidget;
     for (const QRect& r : due)
@@ -276,17 +273,13 @@ void ShowWidget::DestroyWindow() {
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (keyboardTaken_) {
-        windowHandle()->setKeyboardGrabEnabled(false);
-        keyboardTaken_ = false;
-    }
-    hide();
+    HideAndRelease();
     // The full-screen window ends the program's loop as it goes.
     PostQuit(0);
 }
 
 void ShowWidget::TakeKeyboard(int tries) {
-    if (destroyed_ || !isVisible())
+    if (hidden_ || !isVisible())
         return;
     activateWindow();
     setFocus(Qt::OtherFocusReason);
@@ -300,9 +293,22 @@ void ShowWidget::TakeKeyboard(int tries) {
         QTimer::singleShot(kKeyboardRetryMs, this, [this, tries] { TakeKeyboard(tries - 1); });
 }
 
-void ShowWidget::Minimize() {
-    if (isVisible() && !destroyed_)
-        showMinimized();
+void ShowWidget::HideAndRelease() {
+    if (QWindow* handle = windowHandle()) {
+        if (keyboardTaken_)
+            handle->setKeyboardGrabEnabled(false);
+        handle->setMouseGrabEnabled(false);
+    }
+    keyboardTaken_ = false;
+    // From here on the window's own going (its deactivation among them) is no input.
+    hidden_ = true;
+    hide();
+    // The close goes on to wait for the show's workers: the server is told now, not
+    // when the loop next runs, so the desktop is back whatever they take.
+    FlushQtX11Requests();
+    // The show is over and so is the program: if it has a watchdog, it now sees
+    // that no worker keeps it alive for long.
+    ExitWatchdog::Arm();
 }
 
 TextDrawer* ShowWidget::Drawer() {
@@ -327,7 +333,7 @@ bool ShowWidget::event(QEvent* e) {
             show_->OnClose();
         return true;
     }
-    if (saver_ && !destroyed_) {
+    if (saver_ && !hidden_) {
         if (type == QEvent::WindowActivate)
             saver_->OnActivate(true);
         if (type == QEvent::WindowDeactivate)
@@ -341,12 +347,12 @@ void ShowWidget::closeEvent(QCloseEvent* e) {
     // manager) is refused by the full-screen window: only input the exit condition
     // allows ends it. A preview in a window of its own closes like its host would.
     e->ignore();
-    if (!saver_ && created_ && !destroyed_)
+    if (!saver_ && created_ && !hidden_)
         show_->OnClose();
 }
 
 void ShowWidget::keyPressEvent(QKeyEvent* e) {
-    if (!saver_ || destroyed_) {
+    if (!saver_ || hidden_) {
         QWidget::keyPressEvent(e);
         return;
     }
@@ -361,7 +367,7 @@ void ShowWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void ShowWidget::mousePressEvent(QMouseEvent* e) {
-    if (!saver_ || destroyed_) {
+    if (!saver_ || hidden_) {
         QWidget::mousePressEvent(e);
         return;
     }
@@ -372,7 +378,7 @@ void ShowWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void ShowWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (!saver_ || destroyed_) {
+    if (!saver_ || hidden_) {
         QWidget::mouseMoveEvent(e);
         return;
     }
@@ -385,9 +391,9 @@ void ShowWidget::mouseMoveEvent(QMouseEvent* e) {
 void ShowWidget::OnApplicationStateChanged(Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
     // Only a real loss counts: the application was active before.
-    if (saver_ && !destroyed_ && !active && appWasActive_)
+    if (saver_ && !hidden_ && !active && appWasActive_)
         saver_->OnActivateApp(false);
-    if (saver_ && !destroyed_ && active && !appWasActive_)
+    if (saver_ && !hidden_ && active && !appWasActive_)
         saver_->OnActivateApp(true);
     appWasActive_ = active;
 }

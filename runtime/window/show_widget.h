@@ -54,7 +54,6 @@ class ShowWidget : public QWidget, public ShowHost {
     // ShowHost.
     void Invalidate(const Rect& r) override;
     void InvalidateAll() override;
-    void Validate(const Rect& r) override;
     void Present(const CDisplayDib& screen) override;
     void PostMmTimer() override;
     void PostRepaint() override;
@@ -64,7 +63,7 @@ class ShowWidget : public QWidget, public ShowHost {
     void PostQuit(int code) override;
     void DestroyWindow() override;
     void PostClose() override;
-    void Minimize() override;
+    void HideAndRelease() override;
     TextDrawer* Drawer() override;
 
     // The event types the timer thread and the show post to the window.
@@ -99,6 +98,8 @@ class ShowWidget : public QWidget, public ShowHost {
     bool keyboardTaken_ = false;
     bool appWasActive_ = false;
     bool destroyed_ = false;
+    // Taken off the screen by the close: input and activation no longer count.
+    bool hidden_ = false;
 };
 
 }  // namespace glowmere

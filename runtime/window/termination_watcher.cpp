@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "runtime/window/exit_watchdog.h"
+
 namespace glowmere {
 
 namespace {
@@ -17,6 +19,9 @@ std::atomic<int> g_write_fd{-1};
 
 void OnSignal(int) {
     const int saved = errno;
+    // The UI thread closes the show when it gets to it; should it be stuck, the
+    // watchdog ends the program in its stead.
+    ExitWatchdog::Arm();
     const int fd = g_write_fd.load();
     if (fd >= 0) {
         const char byte = 1;

@@ -1,6 +1,7 @@
 // TerminationWatcher: turns SIGTERM and SIGINT into a call on the UI thread. The
 // desktop's screen saver daemon stops a saver with SIGTERM and nothing else, so the
-// show must end then exactly as it ends after a key press.
+// show must end then exactly as it ends after a key press. Each signal also arms
+// the program's ExitWatchdog, if it has one, for a UI thread that cannot answer.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "runtime/window/x11_window_query.h"
 
+#include <QGuiApplication>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -105,6 +106,13 @@ uint64_t X11WindowQuery::ActiveWindow() {
 uint64_t X11WindowQuery::RootWindowId() {
     Display* d = connection_->display;
     return d ? static_cast<uint64_t>(DefaultRootWindow(d)) : 0;
+}
+
+void FlushQtX11Requests() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display* display = x11 ? x11->display() : nullptr)
+        XFlush(display);
 }
 
 }  // namespace glowmere

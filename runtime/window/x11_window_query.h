@@ -31,4 +31,9 @@ class X11WindowQuery {
     std::unique_ptr<Connection> connection_;
 };
 
+// Sends the requests Qt has queued on its own X connection (an unmap, a released
+// grab) to the server now, instead of when the event loop next runs. Does nothing
+// off X11.
+void FlushQtX11Requests();
+
 }  // namespace glowmere

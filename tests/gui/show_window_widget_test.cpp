@@ -85,12 +85,10 @@ TEST_F(PresentTest, OnlyTheInvalidatedPartsReachTheScreen) {
     const CDisplayDib red = Filled(100, 80, kRed);
     window->Invalidate(Rect{10, 10, 40, 30});
     window->Invalidate(Rect{60, 50, 70, 60});
-    window->Validate(Rect{20, 10, 40, 30});
     window->Present(red);
     QImage shot = Grab(*window);
     EXPECT_EQ(shot.pixel(10, 10), Rgb(kRed));
     EXPECT_EQ(shot.pixel(19, 29), Rgb(kRed));
-    EXPECT_EQ(shot.pixel(20, 15), Rgb(kBlue)) << "validated again";
     EXPECT_EQ(shot.pixel(65, 55), Rgb(kRed));
     EXPECT_EQ(shot.pixel(70, 60), Rgb(kBlue)) << "right and bottom edges are excluded";
     EXPECT_EQ(shot.pixel(50, 40), Rgb(kBlue));

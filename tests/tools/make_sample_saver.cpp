@@ -2,8 +2,11 @@
 // scripts/run and for trying the runtime by hand. Not part of the product.
 //
 //   make_sample_saver OUTPUT [--stub RUNTIME] [--name NAME] [--author AUTHOR]
-//                     [--description TEXT] [--footer TEXT] [--text MESSAGE]... FILE...
+//                     [--description TEXT] [--footer TEXT] [--text MESSAGE]...
+//                     [--delay SECONDS] [--transition SECONDS] [--resize MODEL]
+//                     [--in-order] FILE...
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,7 +18,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: make_sample_saver OUTPUT [--stub RUNTIME] [--name NAME] "
                  "[--author AUTHOR]\n"
-                 "       [--description TEXT] [--footer TEXT] [--text MESSAGE]... FILE...\n");
+                 "       [--description TEXT] [--footer TEXT] [--text MESSAGE]...\n"
+                 "       [--delay SECONDS] [--transition SECONDS] [--resize MODEL] "
+                 "[--in-order] FILE...\n");
     return 2;
 }
 
@@ -52,6 +57,16 @@ int main(int argc, char** argv) {
             params.Style = 2;
             params.Color = 0x40D0FF;
             builder.AddText(v, params);
+        } else if (arg == "--delay" && (v = value())) {
+            builder.settings().PictureDelay = std::atoi(v);
+        } else if (arg == "--transition" && (v = value())) {
+            builder.settings().PictureTransitionTime = std::atoi(v);
+        } else if (arg == "--resize" && (v = value())) {
+            builder.settings().PictureResize = std::atoi(v);
+        } else if (arg == "--in-order") {
+            // Pictures in the order given, each centred.
+            builder.settings().PictureShuffle = 0;
+            builder.settings().PictureRandomPosition = 0;
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else {

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <map>
+#include <new>
+#include <set>
 #include <string>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "runtime/archive/self_extractor.h"
@@ -15,11 +21,14 @@
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/show/draw_wnd.h"
 #include "runtime/show/saver_wnd.h"
+#include "runtime/text/txt_marquee_effect.h"
+#include "runtime/transitions/transition_effect.h"
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/unit/imaging/picture_fixtures.h"
 
 namespace glowmere {
 namespace {
@@ -27,47 +36,81 @@ namespace {
 using testing::SaverBuilder;
 using testing::TempDir;
 
+// What the window and the workers were asked to do, in order, across the fakes.
+std::vector<std::string> g_events;
+
 class FakeHost : public ShowHost {
-public:
+  public:
     void Invalidate(const Rect&) override { ++invalidations; }
     void InvalidateAll() override { ++invalidations; }
-    void Validate(const Rect&) override {}
     void Present(const CDisplayDib&) override { ++presents; }
     void PostMmTimer() override {}
     void PostRepaint() override {}
     Point CursorPos() override { return cursor; }
-    bool SnapshotScreen(CDisplayDib&) override { return false; }
+    bool SnapshotScreen(CDisplayDib&) override {
+        ++snapshots;
+        return false;
+    }
     void ShowErrorBox(const std::string& text, const std::string& caption) override {
         boxes.push_back(caption + ": " + text);
     }
     void PostQuit(int) override { ++quits; }
-    void DestroyWindow() override { ++destroys; }
+    void DestroyWindow() override {
+        ++destroys;
+        g_events.push_back("destroy");
+    }
     void PostClose() override { ++close_posts; }
-    void Minimize() override {}
+    void HideAndRelease() override {
+        ++hides;
+        g_events.push_back("hide");
+    }
     TextDrawer* Drawer() override { return nullptr; }
 
-    int invalidations = 0, presents = 0, quits = 0, destroys = 0, close_posts = 0;
+    int invalidations = 0, presents = 0, quits = 0, destroys = 0, close_posts = 0, hides = 0;
+    int snapshots = 0;
     Point cursor{100, 100};
     std::vector<std::string> boxes;
 };
 
 // A show window whose workers are under the test's control.
 class TestShow : public CSaverWnd {
-public:
+  public:
+    TestShow() { loaderStopLimitMs_ = 50; }
+
     bool StartPictureLoader() override {
+        if (loader_throws)
+            throw std::bad_alloc();
+        if (no_loader_thread)
+            return false;
         loads.push_back(CurPicture);
         single_done.push_back(PictureJob.SingleDone);
+        if (real_loader) {
+            ImageLoaderThread(PictureJob);  // on the test's thread, to the end
+            return true;
+        }
         pending = true;
-        if (auto_finish) FinishLoad(true);
+        if (auto_finish)
+            FinishLoad(failing.count(CurPicture) == 0);
         return true;
     }
-    bool PictureLoaderRunning() const override { return pending; }
-    void JoinPictureLoader() override {}
+    // Like the real loader, the fake ends when asked to, unless told not to.
+    bool PictureLoaderRunning() const override {
+        return pending && !(PictureJob.Cancel && !ignores_cancel);
+    }
+    void JoinPictureLoader() override {
+        if (pending && !PictureLoaderRunning()) {
+            g_events.push_back("join loader");
+            FinishLoad(false);
+        }
+    }
+
+    // Each picture fills the 64 x 48 screen with a colour of its own.
+    static COLORREF PictureColour(int index) { return RGB(40 + 60 * index, 200 - 50 * index, 90); }
 
     void FinishLoad(bool ok, int animated = 0) {
         if (ok) {
-            LoadedPicture.Create(8, 8);
-            FillDib(LoadedPicture, 8, 8, 0x0000FF);
+            LoadedPicture.Create(64, 48);
+            FillDib(LoadedPicture, 64, 48, PictureColour(CurPicture));
             PictureJob.Left = PictureJob.Top = 0;
             PictureJob.IsAnimated = animated;
         }
@@ -77,7 +120,8 @@ public:
     }
 
     bool StartTransitionRunner(int seconds) override {
-        if (!ArmTransition(seconds)) return false;
+        if (!ArmTransition(seconds) || no_runner_thread)
+            return false;
         runner_active = runner.Start();
         return runner_active;
     }
@@ -102,19 +146,36 @@ public:
     bool IsSingle() const { return SinglePicture != 0; }
     CTxtEffect* Text() const { return TextEffect.get(); }
     int ChooseItem() { return ChooseNextItem(); }
+    CAnimatedPicture& Control() { return AnimatedPicture; }
+    bool LoadCancelled() const { return PictureJob.Cancel != 0; }
 
     std::vector<int> loads, single_done, movie_choices;
+    std::set<int> failing;  // pictures whose loads fail
     bool pending = false;
     bool auto_finish = true;
+    bool ignores_cancel = false;
+    bool real_loader = false;
+    // Out of threads or memory where the show starts its workers.
+    bool loader_throws = false;
+    bool no_loader_thread = false;
+    bool no_runner_thread = false;
     bool runner_active = false;
     TransitionRunner runner{[](int) {}};
 };
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetShowClock(&clock_);
+        ResetShowGlobals();
+        builder_.SetStub("STUB");
+        builder_.settings().PictureDelay = 1;
+        builder_.settings().PictureTransitionTime = 1;
+    }
+    // The program-wide state a show starts from.
+    void ResetShowGlobals() {
         CrtSrand(1);
+        g_events.clear();
         RunMode = RunSaver;
         OwnPath.clear();
         FirstItemTick = 0;
@@ -123,9 +184,6 @@ protected:
         InTimerStep = 0;
         RepaintPending = 0;
         TextFollowsState = ShowPictureTransition;
-        builder_.SetStub("STUB");
-        builder_.settings().PictureDelay = 1;
-        builder_.settings().PictureTransitionTime = 1;
     }
     void TearDown() override {
         if (show_) {
@@ -136,7 +194,8 @@ protected:
     }
 
     void AddPictures(int n) {
-        for (int i = 0; i < n; ++i) builder_.AddBlob("p" + std::to_string(i) + ".jpg", "JPEG");
+        for (int i = 0; i < n; ++i)
+            builder_.AddBlob("p" + std::to_string(i) + ".jpg", "JPEG");
     }
 
     // Writes the saver, reads it back and creates the window at 64 x 48.
@@ -161,10 +220,12 @@ protected:
         show_->OnMMTimer();
         show_->DriveRunner();
         show_->OnRepaint();
-        if (trace_.empty() || trace_.back() != show_->State()) trace_.push_back(show_->State());
+        if (trace_.empty() || trace_.back() != show_->State())
+            trace_.push_back(show_->State());
     }
     void Ticks(int n) {
-        for (int i = 0; i < n; ++i) Tick();
+        for (int i = 0; i < n; ++i)
+            Tick();
     }
 
     static bool ContainsRun(const std::vector<int>& trace, const std::vector<int>& run) {
@@ -195,6 +256,88 @@ TEST_F(SchedulerTest, APictureLoadsTransitionsAndWaits) {
     EXPECT_EQ(show_->StartPoint, (Point{100, 100}));
 }
 
+// How a frame on screen relates to the two pictures of a transition.
+enum class Seen { Old, New, Between };
+
+Seen Classify(const CDisplayDib& screen, uint32_t oldPixel, uint32_t newPixel) {
+    bool allOld = true, allNew = true;
+    for (int y = 0; y < screen.GetHeight(); ++y) {
+        for (int x = 0; x < screen.GetWidth(); ++x) {
+            const uint32_t p = screen.GetPixel(x, y);
+            allOld = allOld && p == oldPixel;
+            allNew = allNew && p == newPixel;
+        }
+    }
+    return allOld ? Seen::Old : allNew ? Seen::New : Seen::Between;
+}
+
+// Every picture change of two whole cycles is drawn: after each repaint of a
+// transition the screen shows the old picture, then frames between the two, then
+// the new one, and never the new picture before the effect has run.
+TEST_F(SchedulerTest, EveryTransitionOfACycleIsDrawnFromTheOldPictureToTheNew) {
+    AddPictures(3);
+    builder_.settings().PictureShuffle = 0;
+    builder_.settings().PictureTransitionTime = 2;
+    ASSERT_EQ(Create(), 0);
+
+    struct Change {
+        int picture = -1;
+        int index = -1;      // the effect's
+        std::string frames;  // o, b, n per repaint
+    };
+    std::vector<Change> changes;
+    int lastState = ShowStart;
+    uint32_t oldPixel = 0;
+    for (int i = 0; i < 600 && changes.size() < 8; ++i) {
+        Tick();
+        const int state = show_->State();
+        if (state != ShowPictureTransition) {
+            // The last frame before a transition state shows the old picture.
+            oldPixel = show_->GetScreenBuffer()->GetPixel(0, 0);
+        } else {
+            if (lastState != ShowPictureTransition) {
+                changes.emplace_back();
+                changes.back().picture = show_->CurrentPicture();
+            }
+            Change& c = changes.back();
+            if (const CTransitionEffect* effect = CurrentTransition.load())
+                c.index = effect->Index();
+            const uint32_t newPixel = PixelFromColor(TestShow::PictureColour(c.picture));
+            switch (Classify(*show_->GetScreenBuffer(), oldPixel, newPixel)) {
+                case Seen::Old:
+                    c.frames += 'o';
+                    break;
+                case Seen::New:
+                    c.frames += 'n';
+                    break;
+                case Seen::Between:
+                    c.frames += 'b';
+                    break;
+            }
+        }
+        lastState = state;
+    }
+    // The first change comes from the start colour, so it is left to the others: six
+    // changes make two cycles of three pictures.
+    ASSERT_GE(changes.size(), 7u);
+    for (size_t k = 1; k < 7; ++k) {
+        const Change& c = changes[k];
+        SCOPED_TRACE("change " + std::to_string(k) + " to picture " + std::to_string(c.picture) +
+                     ", effect " + std::to_string(c.index) + ": " + c.frames);
+        ASSERT_NE(c.index, -1);
+        const size_t firstNew = c.frames.find('n');
+        const size_t firstBetween = c.frames.find('b');
+        if (c.index == 0) {
+            EXPECT_EQ(firstBetween, std::string::npos);  // the instant effect
+            continue;
+        }
+        // 2 s at one frame per 120 ms: most of the frames lie between the pictures.
+        EXPECT_GE(std::count(c.frames.begin(), c.frames.end(), 'b'), 10);
+        EXPECT_LT(firstBetween, firstNew) << "the new picture came before the effect";
+        EXPECT_EQ(c.frames.find('o', firstBetween), std::string::npos);
+    }
+}
+
 TEST_F(SchedulerTest, ATextFollowsThePictureTransition) {
     AddPictures(2);
     TextParams params;
@@ -202,8 +345,8 @@ TEST_F(SchedulerTest, ATextFollowsThePictureTransition) {
     builder_.AddText("Hello", params);
     ASSERT_EQ(Create(), 0);
     Ticks(40);
-    EXPECT_TRUE(ContainsRun(trace_, {ShowPictureLoad, ShowPictureTransition, ShowText, ShowWait,
-                                     ShowPictureLoad}))
+    EXPECT_TRUE(ContainsRun(
+        trace_, {ShowPictureLoad, ShowPictureTransition, ShowText, ShowWait, ShowPictureLoad}))
         << ::testing::PrintToString(trace_);
 }
 
@@ -238,7 +381,8 @@ TEST_F(SchedulerTest, OnePictureAloneIsDecodedOnceAndReused) {
     ASSERT_GE(show_->loads.size(), 3u);
     EXPECT_TRUE(show_->IsSingle());
     EXPECT_EQ(show_->single_done.front(), 0);
-    for (size_t i = 1; i < show_->single_done.size(); ++i) EXPECT_EQ(show_->single_done[i], 1);
+    for (size_t i = 1; i < show_->single_done.size(); ++i)
+        EXPECT_EQ(show_->single_done[i], 1);
 }
 
 TEST_F(SchedulerTest, ShuffledCyclesNeverStartWithTheItemShownLast) {
@@ -246,7 +390,8 @@ TEST_F(SchedulerTest, ShuffledCyclesNeverStartWithTheItemShownLast) {
     builder_.settings().PictureDelay = 0;
     builder_.settings().PictureTransitionTime = 0;
     ASSERT_EQ(Create(), 0);
-    for (int i = 0; i < 2000 && show_->loads.size() < 41; ++i) Tick();
+    for (int i = 0; i < 2000 && show_->loads.size() < 41; ++i)
+        Tick();
     ASSERT_GE(show_->loads.size(), 41u);
     for (size_t cycle = 0; cycle + 1 < 10; ++cycle) {
         std::vector<int> items(show_->loads.begin() + 4 * cycle,
@@ -268,8 +413,10 @@ TEST_F(SchedulerTest, TenPicturesAndOneMovieShowTheMovieOncePerCycle) {
     size_t loads = 0, movies = 0;
     for (int i = 0; i < 5000 && order.size() < 55; ++i) {
         Tick();
-        for (; loads < show_->loads.size(); ++loads) order += 'P';
-        for (; movies < show_->movie_choices.size(); ++movies) order += 'M';
+        for (; loads < show_->loads.size(); ++loads)
+            order += 'P';
+        for (; movies < show_->movie_choices.size(); ++movies)
+            order += 'M';
     }
     ASSERT_GE(order.size(), 55u);
     for (size_t c = 0; c < 5; ++c) {
@@ -302,17 +449,22 @@ TEST_F(SchedulerTest, TextsFollowTheirItemsWhenAsked) {
     EXPECT_EQ(text_after, (std::map<int, int>{{0, 0}, {1, 1}, {2, 2}, {3, -1}, {4, -1}}));
 }
 
-TEST_F(SchedulerTest, ARandomKindTextGetsAKindAndItsDefaultFlags) {
+TEST_F(SchedulerTest, ARandomKindTextGetsTheSeededKindAndItsDefaultFlags) {
     AddPictures(1);
     TextParams params;
     params.Kind = -1;
     params.Flags = 0x1234;
     builder_.AddText("Surprise", params);
+    // The show seeds its generator with the calendar clock; from this second the
+    // transition's draw is followed by a 4 for the text: the marquee.
+    clock_.SetSeconds(1'100'000'001);
     ASSERT_EQ(Create(), 0);
-    for (int i = 0; i < 100 && !show_->Text(); ++i) Tick();
+    for (int i = 0; i < 100 && !show_->Text(); ++i)
+        Tick();
     ASSERT_NE(show_->Text(), nullptr);
-    const int flags = texts_[0]->Flags;
-    EXPECT_TRUE(flags == 0x8800 || flags == 0x880F || flags == 0x8F || flags == 0x1234) << flags;
+    const CTxtEffect& effect = *show_->Text();
+    EXPECT_EQ(typeid(effect), typeid(CTxtMarqueeEffect));
+    EXPECT_EQ(texts_[0]->Flags, 0x8F);
     EXPECT_EQ(texts_[0]->Kind, -1);  // the record stays random for its next showing
 }
 
@@ -359,6 +511,59 @@ TEST_F(SchedulerTest, WaitsEndAcrossTheMillisecondCounterWrap) {
         << ::testing::PrintToString(trace_);
 }
 
+// Two animated GIFs one after the other, through the real loader and control:
+// each plays to its last frame, that frame becomes the picture on screen, and
+// the second animates as the first did.
+TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
+    using fixtures::GifSpec;
+    using fixtures::MakeGif;
+    using fixtures::SolidFrame;
+    const uint32_t firstColours[] = {0xFF0000, 0xFFFF00};
+    const uint32_t lastColours[] = {0x0000FF, 0xFF00FF};
+    for (int g = 0; g < 2; ++g) {
+        GifSpec gif;
+        gif.width = 16;
+        gif.height = 12;
+        gif.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+        // Three frames of 50 ms: red, green, blue for the first; yellow, cyan,
+        // magenta for the second.
+        for (int f = 0; f < 3; ++f) {
+            gif.frames.push_back(SolidFrame(0, 0, 16, 12, static_cast<uint8_t>(1 + 3 * g + f), 5));
+        }
+        const std::vector<uint8_t> bytes = MakeGif(gif);
+        builder_.AddBlob("anim" + std::to_string(g) + ".gif",
+                         std::string(bytes.begin(), bytes.end()));
+    }
+    builder_.settings().PictureShuffle = 0;
+    builder_.settings().PictureTransitionTime = 0;
+    ASSERT_EQ(Create(), 0);
+    show_->real_loader = true;
+
+    for (int g = 0; g < 2; ++g) {
+        SCOPED_TRACE("GIF " + std::to_string(g));
+        for (int i = 0; i < 200 && show_->State() != ShowAnimatedPicture; ++i)
+            Tick();
+        ASSERT_EQ(show_->State(), ShowAnimatedPicture);
+        ASSERT_EQ(show_->CurrentPicture(), g);
+        const Rect at = show_->Control().PaintRect;
+        ASSERT_EQ(at.Width(), 16);
+        const int cx = (at.left + at.right) / 2, cy = (at.top + at.bottom) / 2;
+        EXPECT_EQ(show_->GetShownFrame().GetPixel(cx, cy), fixtures::Px(firstColours[g]));
+        Tick();  // starts the animation
+        // The animation runs on its own clock; no frame is composed meanwhile, so
+        // only the last one can reach the picture on screen.
+        for (int i = 0; i < 300 && !show_->Control().Played; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(show_->Control().Played);
+        for (int i = 0; i < 10 && show_->State() == ShowAnimatedPicture; ++i)
+            Tick();
+        EXPECT_EQ(show_->State(), ShowWait);
+        EXPECT_EQ(show_->GetShownFrame().GetPixel(cx, cy), fixtures::Px(lastColours[g]));
+        EXPECT_EQ(show_->GetScreenBuffer()->GetPixel(cx, cy), fixtures::Px(lastColours[g]));
+    }
+}
+
 TEST_F(SchedulerTest, ClosingDuringALoadStopsEveryStep) {
     AddPictures(2);
     ASSERT_EQ(Create(), 0);
@@ -376,6 +581,159 @@ TEST_F(SchedulerTest, ClosingDuringALoadStopsEveryStep) {
     EXPECT_EQ(host_.destroys, 1);
     EXPECT_EQ(CloseCount, 2);
 }
+
+// The window leaves the screen before any worker is waited for, the load is
+// asked to stop, and a load that does not stop holds the close only so long.
+// Without a thread for a worker, or without memory in a step, the show goes on:
+// the item comes in without its effect, or is skipped, or the step is tried again.
+TEST_F(SchedulerTest, NoThreadOrMemoryForAWorkerNeverStopsTheShow) {
+    AddPictures(3);
+    builder_.settings().PictureShuffle = 0;
+    ASSERT_EQ(Create(), 0);
+
+    // No runner for the effect: the picture replaces the old one at once.
+    show_->no_runner_thread = true;
+    for (int i = 0; i < 20 && show_->State() != ShowWait; ++i)
+        Tick();
+    ASSERT_EQ(show_->State(), ShowWait);
+    EXPECT_EQ(show_->GetShownFrame().GetPixel(0, 0), PixelFromColor(TestShow::PictureColour(0)));
+    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    show_->no_runner_thread = false;
+
+    // A step that runs out of memory is given up; the next tick tries it again.
+    show_->loader_throws = true;
+    Ticks(12);  // past the delay, into the choice of the next picture
+    EXPECT_EQ(InTimerStep, 0);
+    show_->loader_throws = false;
+    const size_t loadsBefore = show_->loads.size();
+    Tick();
+    EXPECT_EQ(show_->loads.size(), loadsBefore + 1);
+
+    // No thread for the loader: that picture is skipped and the next one chosen.
+    for (int i = 0; i < 40 && show_->State() != ShowWait; ++i)
+        Tick();
+    show_->no_loader_thread = true;
+    for (int i = 0; i < 20 && show_->State() != ShowStart; ++i)
+        Tick();
+    EXPECT_EQ(show_->State(), ShowStart);
+    show_->no_loader_thread = false;
+    Ticks(30);
+    EXPECT_TRUE(ContainsRun(trace_, {ShowStart, ShowPictureLoad, ShowPictureTransition}))
+        << ::testing::PrintToString(trace_);
+}
+
+TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
+    AddPictures(2);
+    for (const bool stubborn : {false, true}) {
+        SCOPED_TRACE(stubborn ? "a load that ignores the stop" : "a load that stops");
+        ResetShowGlobals();
+        ASSERT_EQ(Create(), 0);
+        show_->auto_finish = false;
+        show_->ignores_cancel = stubborn;
+        Tick();
+        ASSERT_EQ(show_->State(), ShowPictureLoad);
+        const auto start = std::chrono::steady_clock::now();
+        show_->CloseNow();
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(show_->LoadCancelled());
+        EXPECT_LT(took, std::chrono::milliseconds(1000));
+        const std::vector<std::string> order =
+            stubborn ? std::vector<std::string>{"hide", "destroy"}
+                     : std::vector<std::string>{"hide", "join loader", "destroy"};
+        EXPECT_EQ(g_events, order);
+        show_->ignores_cancel = false;
+        show_.reset();
+    }
+}
+
+TEST_F(SchedulerTest, OnlyTheFullScreenSaverStartsFromASnapshotOfTheDesktop) {
+    AddPictures(1);
+    const struct {
+        RunModeValue mode;
+        int snapshots;
+    } cases[] = {{RunSaver, 1}, {RunTest, 0}, {RunInstallPreview, 0}, {RunPreview, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ResetShowGlobals();
+        RunMode = c.mode;
+        host_.snapshots = 0;
+        ASSERT_EQ(Create(), 0);
+        EXPECT_EQ(host_.snapshots, c.snapshots);
+        show_.reset();
+    }
+}
+
+// Delays beyond what the 32-bit millisecond counter can tell apart are waited as
+// the longest wait it can: the picture stays, instead of changing on every tick.
+TEST_F(SchedulerTest, DelaysBeyondTheClocksReachAreClampedNotWrapped) {
+    AddPictures(2);
+    for (const int delay : {2'147'484, 3'000'000, 4'294'968, INT_MAX}) {
+        SCOPED_TRACE(delay);
+        ResetShowGlobals();
+        trace_.clear();
+        builder_.settings().PictureDelay = delay;
+        ASSERT_EQ(Create(), 0);
+        Ticks(300);  // 36 s
+        EXPECT_EQ(show_->State(), ShowWait);
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), ShowPictureLoad), 1)
+            << ::testing::PrintToString(trace_);
+        show_.reset();
+    }
+}
+
+// A picture that cannot be read is skipped for the rest of its cycle; when nothing
+// of a whole cycle could be shown, the show goes on with its background, texts
+// and footer, and reads none of its pictures again.
+struct FailureCase {
+    const char* name;
+    int pictures;
+    std::set<int> failing;
+    bool backgroundOnly;
+};
+
+class PictureFailureTest : public SchedulerTest,
+                           public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PictureFailureTest, FailedPicturesAreSkippedForTheCycleAndAllFailingLeavesTheBackground) {
+    const FailureCase& c = GetParam();
+    AddPictures(c.pictures);
+    TextParams params;
+    params.Kind = 0;
+    builder_.AddText("Still here", params);
+    builder_.strings()[FooterText] = "footer";
+    builder_.settings().PictureShuffle = 0;
+    ASSERT_EQ(Create(), 0);
+    show_->failing = c.failing;
+    Ticks(400);
+    std::map<int, int> loads;
+    for (int p : show_->loads)
+        ++loads[p];
+    if (c.backgroundOnly) {
+        // Each picture was read once, then the background show took over.
+        for (int p = 0; p < c.pictures; ++p)
+            EXPECT_EQ(loads[p], 1) << "picture " << p;
+        EXPECT_TRUE(ContainsRun(
+            trace_, {ShowBackground, ShowPictureTransition, ShowText, ShowWait, ShowBackground}))
+            << ::testing::PrintToString(trace_);
+    } else {
+        // The failing picture is read once per cycle, like the others.
+        EXPECT_GE(loads[0], 3);
+        EXPECT_NEAR(loads[1], loads[0], 1);
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), ShowBackground), 0);
+    }
+}
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureFailureTest,
+                         ::testing::Values(FailureCase{"TheOnlyPicture", 1, {0}, true},
+                                           FailureCase{"AllThree", 3, {0, 1, 2}, true},
+                                           FailureCase{"OneOfThree", 3, {1}, false}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SchedulerTest, NothingToShowIsReportedAndCreationFails) {
     builder_.settings().MoviesOff = 1;
@@ -399,7 +757,7 @@ TEST(SaverWndTest, ExitConditionsAndTheMouseThreshold) {
         int key, esc, move, button;
     };
     const Case cases[] = {
-        {ExitAnyInput, 1, 0, 1, 1}, {ExitKeyOnly, 1, 0, 0, 0},    {ExitMouseMove, 0, 0, 1, 0},
+        {ExitAnyInput, 1, 0, 1, 1},    {ExitKeyOnly, 1, 0, 0, 0}, {ExitMouseMove, 0, 0, 1, 0},
         {ExitMouseButton, 0, 0, 0, 1}, {ExitEscOnly, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -439,7 +797,8 @@ TEST(SaverWndTest, MouseMovesCountOnlyBeyondTheThresholdAfterTheFirstItem) {
     const std::map<std::string, int> values{{"Mouse Threshold", 3}};
     w.ReadSaverSettings([&](const std::string& name, int& v) {
         auto it = values.find(name);
-        if (it == values.end()) return false;
+        if (it == values.end())
+            return false;
         v = it->second;
         return true;
     });

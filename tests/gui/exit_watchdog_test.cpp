@@ -1,0 +1,94 @@
+// The exit watchdog: it acts only once armed and only if it is still there when
+// its time is up, and SIGTERM arms it even while the UI thread cannot answer.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "runtime/window/exit_watchdog.h"
+#include "runtime/window/termination_watcher.h"
+#include "tests/support/qt_app.h"
+
+namespace glowmere {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// What the watchdog did, in place of ending the test program.
+struct Acted {
+    std::atomic<int> times{0};
+    std::atomic<Clock::rep> at{0};
+    ExitWatchdog::Action Record() {
+        return [this] {
+            at = Clock::now().time_since_epoch().count();
+            ++times;
+        };
+    }
+    milliseconds Since(Clock::time_point start) const {
+        return std::chrono::duration_cast<milliseconds>(
+            Clock::time_point(Clock::duration(at.load())) - start);
+    }
+};
+
+bool WaitFor(const std::atomic<int>& flag, milliseconds limit) {
+    const auto until = Clock::now() + limit;
+    while (!flag && Clock::now() < until)
+        std::this_thread::sleep_for(milliseconds(5));
+    return flag != 0;
+}
+
+TEST(ExitWatchdogTest, ActsOnceItsTimeIsUpAfterItWasArmed) {
+    Acted acted;
+    ExitWatchdog watchdog(milliseconds(150), acted.Record());
+    ASSERT_TRUE(watchdog.Watching());
+    std::this_thread::sleep_for(milliseconds(250));
+    EXPECT_EQ(acted.times, 0) << "not armed yet";
+    const auto start = Clock::now();
+    ExitWatchdog::Arm();
+    ExitWatchdog::Arm();  // a second arm does not restart the count
+    ASSERT_TRUE(WaitFor(acted.times, milliseconds(2000)));
+    EXPECT_GE(acted.Since(start), milliseconds(150));
+    EXPECT_LT(acted.Since(start), milliseconds(650));
+    EXPECT_EQ(acted.times, 1);
+}
+
+TEST(ExitWatchdogTest, AProgramThatEndsInTimeIsLeftAlone) {
+    Acted acted;
+    {
+        ExitWatchdog watchdog(milliseconds(200), acted.Record());
+        ExitWatchdog::Arm();
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    ExitWatchdog::Arm();  // no watchdog any more: nothing to arm
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(acted.times, 0);
+}
+
+TEST(ExitWatchdogTest, SigtermArmsItWhileTheUiThreadIsBusy) {
+    testing::EnsureQApplication();
+    Acted acted;
+    ExitWatchdog watchdog(milliseconds(200), acted.Record());
+    int closes = 0;
+    TerminationWatcher watcher([&] { ++closes; });
+    ASSERT_TRUE(watcher.Active());
+    const auto start = Clock::now();
+    ::raise(SIGTERM);
+    // This thread is the UI thread, and it does not look at its events for a while.
+    std::this_thread::sleep_for(milliseconds(600));
+    EXPECT_EQ(closes, 0);
+    ASSERT_EQ(acted.times, 1) << "the watchdog waited for the busy UI thread";
+    EXPECT_LT(acted.Since(start), milliseconds(550));
+    // Once free, the UI thread still gets its clean close.
+    for (int i = 0; i < 50 && closes == 0; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace glowmere
