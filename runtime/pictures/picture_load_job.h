@@ -50,6 +50,8 @@ struct PictureLoadJob {
     std::atomic<int> Finished{0};
     // out: 1 when the picture is ready; written just before Finished.
     std::atomic<int> Succeeded{0};
+    // in: set by the show to end the load early; the loader then ends with Succeeded 0.
+    std::atomic<int> Cancel{0};
     // in: the previous picture's value; out: 1 when this picture is an animated GIF
     // held by Control.
     int IsAnimated = 0;
