@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/imaging/byte_source.h"
@@ -268,8 +269,16 @@ bool ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture
             Rect::FromXYWH(left, top, loadedPicture.GetWidth(), loadedPicture.GetHeight());
         loadedPicture.DrawEx(dc, &r, nullptr);
     }
+    if (nextFrame.GetWidth() == composeBuffer.GetWidth() &&
+        nextFrame.GetHeight() == composeBuffer.GetHeight()) {
+        nextFrame = composeBuffer;  // same size: the pixels are copied, nothing is made
+        return true;
+    }
+    // A bitmap of another size is made whole first, so a failure leaves the next
+    // frame as it was.
     try {
-        nextFrame = composeBuffer;
+        CDisplayDib copy(composeBuffer);
+        nextFrame = std::move(copy);
     } catch (const std::bad_alloc&) {
         return false;
     }
