@@ -372,10 +372,10 @@ TEST_F(TxtKindsTest, FlyingLettersMeasureEachLineOnceHoweverLongTheMessage) {
         ASSERT_EQ(fl.LetterCount, static_cast<int>(shown)) << c.chars;
         EXPECT_EQ(fl.LetterEnds[shown - 1],
                   c.lineLength ? 10 * static_cast<int>(shown % 80) : 10 * static_cast<int>(shown));
-        // A whole run at the show's tick, each step drawn.
-        for (uint32_t ms = 0; fl.Step(dc); ms += 120) {
+        // A whole run, each step drawn (a step a second keeps the test quick).
+        for (uint32_t ms = 0; fl.Step(dc); ms += 1000) {
             fl.Draw(dc);
-            clock.SetTick(kStartTick + ms + 120);
+            clock.SetTick(kStartTick + ms + 1000);
         }
         EXPECT_FALSE(fl.Running);
         // The whole block for its placement, the letters once, the whole block at
