@@ -30,6 +30,14 @@ void BM_ExpandDateTimeTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandDateTimeTokens);
 
+// A Static Text message started on a full-HD frame and stepped to its place.
+void StartStatic(CTxtStaticEffect& e, DrawContext& dc, const TextParams& p,
+                 const std::string& text) {
+    e.SetParams(p, text, "Arial");
+    e.Start(dc, 0, 0, 1920, 1080, 120);
+    e.Step(dc);
+}
+
 // One tick's Draw of a two-line message into a full-HD frame.
 void BM_DrawStaticMessage(benchmark::State& state) {
     CDisplayDib frame;
@@ -39,9 +47,7 @@ void BM_DrawStaticMessage(benchmark::State& state) {
     TextParams p;
     p.Flags = 0x2200;
     p.Height = static_cast<int>(-state.range(0));
-    e.SetParams(p, "Glowmere screen saver\\n$$H:$$MM:$$SS", "Arial");
-    e.Start(dc, 0, 0, 1920, 1080, 120);
-    e.Step(dc);
+    StartStatic(e, dc, p, "Glowmere screen saver\\n$$H:$$MM:$$SS");
     for (auto _ : state)
         e.Draw(dc);
 }
@@ -145,9 +151,7 @@ void BM_TurnedMessageFrame(benchmark::State& state) {
     TextParams p;
     p.Flags = 0x1100;
     p.Orientation = 450;
-    e.SetParams(p, LongMessage(state.range(0), state.range(1)), "Arial");
-    e.Start(dc, 0, 0, 1920, 1080, 120);
-    e.Step(dc);
+    StartStatic(e, dc, p, LongMessage(state.range(0), state.range(1)));
     for (auto _ : state)
         e.Draw(dc);
 }
