@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -206,25 +208,40 @@ TEST(PictureMemory, MemoryThatCannotBeHadEndsTheLoadAsAFailure) {
     EXPECT_EQ(next.GetPixel(5, 5), picture.GetPixel(0, 0));
 }
 
-// Runs `load` on a thread of its own, asks it to stop after `afterMs`, and answers
-// how long it took to end after the request.
-template <typename Load, typename Request>
-Clock::duration StopDuringLoad(Load load, Request request, int afterMs = 60) {
-    std::atomic<bool> done{false};
+// CPU time a thread has used.
+std::chrono::nanoseconds CpuTime(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// Runs `load` on a thread of its own, asks it to stop once `started` says the
+// control is decoding its frames (and a little after), and answers how much work
+// (the loading thread's CPU time) it still did after the request. Unlike the time
+// on the clock, that does not grow when a busy machine keeps the thread waiting.
+template <typename Load, typename Started, typename Request>
+std::chrono::nanoseconds StopDuringLoad(Load load, Started started, Request request) {
+    std::chrono::nanoseconds atEnd{0};
     std::thread worker([&] {
         load();
-        done = true;
+        atEnd = CpuTime(CLOCK_THREAD_CPUTIME_ID);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-    const auto asked = Clock::now();
+    clockid_t workerClock{};
+    pthread_getcpuclockid(worker.native_handle(), &workerClock);
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    while (!started() && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const auto atRequest = CpuTime(workerClock);
     request();
     worker.join();
-    return Clock::now() - asked;
+    return atEnd - atRequest;
 }
 
 TEST(PictureStop, ALongAnimationEndsSoonAfterTheStopRequest) {
     const std::vector<uint8_t>& gif = FullHdAnimation();
-    constexpr auto kSoon = std::chrono::milliseconds(100);
+    // A frame takes about 16 ms to decode here, the whole animation over a second.
+    constexpr auto kSoon = std::chrono::milliseconds(40);
 
     // The show's request: Cancel in the job of the running loader.
     SaverFile file;
@@ -232,7 +249,9 @@ TEST(PictureStop, ALongAnimationEndsSoonAfterTheStopRequest) {
     const std::string path = file.Write();
     LoadRun run(path, &member, 1920, 1080);
     int result = 0;
-    const auto byCancel = StopDuringLoad([&] { result = run.Run(); }, [&] { run.job.Cancel = 1; });
+    const auto byCancel =
+        StopDuringLoad([&] { result = run.Run(); }, [&] { return run.control.GetIsGif(); },
+                       [&] { run.job.Cancel = 1; });
     EXPECT_LT(byCancel, kSoon);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(run.job.Succeeded, 0);
@@ -242,8 +261,9 @@ TEST(PictureStop, ALongAnimationEndsSoonAfterTheStopRequest) {
     // Stop on the control while another thread loads into it.
     CAnimatedPicture control;
     bool loaded = true;
-    const auto byStop =
-        StopDuringLoad([&] { loaded = control.LoadFromMemory(gif); }, [&] { control.Stop(); });
+    // (A Stop before the load has begun belongs to what ran before it.)
+    const auto byStop = StopDuringLoad([&] { loaded = control.LoadFromMemory(gif); },
+                                       [&] { return control.GetIsGif(); }, [&] { control.Stop(); });
     EXPECT_LT(byStop, kSoon);
     EXPECT_FALSE(loaded);
     EXPECT_FALSE(control.GetIsGif());
