@@ -38,7 +38,7 @@ inline constexpr COLORREF kButtonFaceColor = 0xF0F0F0;
 // What one animation may hold in memory: its frames (one byte per pixel and a
 // colour table each), the frame buffer and the save buffer (four bytes per pixel of
 // the logical screen each), so a small crafted GIF cannot ask for gigabytes. A
-// 1920 x 1080 animation fits about 230 frames.
+// 1920 x 1080 animation fits about 250 frames.
 inline constexpr uint64_t kMaxAnimationBytes = 512ull << 20;
 
 class CAnimatedPicture {
