@@ -1,6 +1,8 @@
 // Costs of the text effects per show tick, with the real Qt drawer: token
 // expansion, one frame's text draw, a whole Interlace run in its largest cell
-// pattern, and measuring a message letter by letter for Flying letters.
+// pattern, measuring a message letter by letter for Flying letters, and long
+// messages: the start and one frame of 20,000 flying letters, and one frame of a
+// turned 10,000-character message.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -28,6 +30,14 @@ void BM_ExpandDateTimeTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandDateTimeTokens);
 
+// A Static Text message started on a full-HD frame and stepped to its place.
+void StartStatic(CTxtStaticEffect& e, DrawContext& dc, const TextParams& p,
+                 const std::string& text) {
+    e.SetParams(p, text, "Arial");
+    e.Start(dc, 0, 0, 1920, 1080, 120);
+    e.Step(dc);
+}
+
 // One tick's Draw of a two-line message into a full-HD frame.
 void BM_DrawStaticMessage(benchmark::State& state) {
     CDisplayDib frame;
@@ -37,9 +47,7 @@ void BM_DrawStaticMessage(benchmark::State& state) {
     TextParams p;
     p.Flags = 0x2200;
     p.Height = static_cast<int>(-state.range(0));
-    e.SetParams(p, "Glowmere screen saver\\n$$H:$$MM:$$SS", "Arial");
-    e.Start(dc, 0, 0, 1920, 1080, 120);
-    e.Step(dc);
+    StartStatic(e, dc, p, "Glowmere screen saver\\n$$H:$$MM:$$SS");
     for (auto _ : state)
         e.Draw(dc);
 }
@@ -82,7 +90,77 @@ void BM_FlyingLettersPositions(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(e.BuildLetterPositions(dc));
 }
-BENCHMARK(BM_FlyingLettersPositions)->Arg(20)->Arg(200);
+BENCHMARK(BM_FlyingLettersPositions)->Arg(20)->Arg(200)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// `chars` characters in all, in lines of `lineLength` letters (0: one line).
+std::string LongMessage(int64_t chars, int64_t lineLength) {
+    std::string text;
+    for (int64_t i = 0; i < chars; ++i) {
+        const bool lineEnd = lineLength > 0 && i % (lineLength + 1) == lineLength;
+        text += lineEnd ? '\n' : static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+// Start of a Flying letters message of n characters (font, measuring, every
+// letter's place), then one tick (Step and Draw) half-way through its run.
+void BM_FlyingLettersLong(benchmark::State& state) {
+    CDisplayDib frame;
+    frame.Create(1920, 1080);
+    DrawContext dc(frame);
+    ManualClock clock;
+    SetShowClock(&clock);
+    const std::string text = LongMessage(state.range(0), state.range(2));
+    TextParams p;
+    p.Flags = 0x1101;
+    p.Duration = 10000;
+    const bool frameOnly = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTxtFlyingLettersEffect e;
+        e.SetParams(p, text, "Arial");
+        clock.SetTick(0);
+        if (frameOnly) {
+            e.Start(dc, 0, 0, 1920, 1080, 120);
+            clock.SetTick(5000);
+            state.ResumeTiming();
+            e.Step(dc);
+            e.Draw(dc);
+        } else {
+            state.ResumeTiming();
+            e.Start(dc, 0, 0, 1920, 1080, 120);
+        }
+    }
+    SetShowClock(nullptr);
+}
+BENCHMARK(BM_FlyingLettersLong)
+    ->ArgNames({"chars", "frame", "line"})
+    ->Args({20000, 0, 0})
+    ->Args({20000, 1, 0})
+    ->Args({20000, 0, 80})
+    ->Args({20000, 1, 80})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// One frame's Draw of a message turned by 45 degrees.
+void BM_TurnedMessageFrame(benchmark::State& state) {
+    CDisplayDib frame;
+    frame.Create(1920, 1080);
+    DrawContext dc(frame);
+    CTxtStaticEffect e;
+    TextParams p;
+    p.Flags = 0x1100;
+    p.Orientation = 450;
+    StartStatic(e, dc, p, LongMessage(state.range(0), state.range(1)));
+    for (auto _ : state)
+        e.Draw(dc);
+}
+BENCHMARK(BM_TurnedMessageFrame)
+    ->ArgNames({"chars", "line"})
+    ->Args({10000, 0})
+    ->Args({10000, 80})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

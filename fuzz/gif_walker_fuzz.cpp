@@ -1,6 +1,6 @@
 // Fuzzes the GIF block walker of the animated picture control: block kinds and
 // lengths anywhere in the data, the walk over graphic blocks, and the one-frame
-// GIFs cut out of it, each decoded as the control would.
+// GIFs cut out of it, each decoded as the control would (palette indices).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountGifGraphicBlocks(bytes);
     DecodeOptions options;
     options.gifFrameOnly = true;
+    options.gifIndices = true;
     options.maxPixels = 1 << 20;  // keeps each run short; the limit itself is tested elsewhere
     size_t pos = header.Size();
     GifFrameInfo info;
@@ -40,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (one.size() != 14 + header.GlobalColorTableSize + (pos - start))
             std::abort();
         DecodedPicture picture;
-        DecodePicture(one, options, picture);
+        if (DecodePicture(one, options, picture) &&
+            (picture.indices.size() != static_cast<size_t>(picture.originalWidth) *
+                                           static_cast<size_t>(picture.originalHeight) ||
+             picture.palette.size() != 256 || !picture.bitmap.IsEmpty())) {
+            std::abort();  // the control composes from exactly this shape
+        }
     }
     return 0;
 }

@@ -49,6 +49,58 @@ uint32_t PixelOf(const GifColorType& c) {
            (static_cast<uint32_t>(c.Green) << 8) | c.Blue;
 }
 
+// Rows between two looks at the caller's stop request.
+constexpr int kRowsPerBand = 64;
+
+// Calls `row(y, line)` for every row of the image in the order the data holds them
+// (interlaced images in their four passes), looking at the stop request between
+// bands of rows.
+template <typename RowFn>
+bool ReadRows(GifFileType* gif, const DecodeOptions& options, DecodedPicture& out, RowFn row) {
+    const GifImageDesc& desc = gif->Image;
+    const int iw = desc.Width, ih = desc.Height;
+    std::vector<GifPixelType> line(static_cast<size_t>(iw));
+    const int passStart[] = {0, 4, 2, 1};
+    const int passStep[] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    int rowsRead = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int start = desc.Interlace ? passStart[pass] : 0;
+        const int step = desc.Interlace ? passStep[pass] : 1;
+        for (int y = start; y < ih; y += step) {
+            if (rowsRead++ % kRowsPerBand == 0 && options.cancelled && options.cancelled()) {
+                out.stopped = true;
+                return Fail(out, "stopped");
+            }
+            if (DGifGetLine(gif, line.data(), iw) == GIF_ERROR) {
+                return Fail(out, "damaged GIF image data", gif->Error);
+            }
+            row(y, line.data());
+        }
+    }
+    return true;
+}
+
+// The image alone as palette indices with its colour table.
+bool DecodeIndices(GifFileType* gif, const ColorMapObject& map, int transparentIndex,
+                   const DecodeOptions& options, DecodedPicture& out) {
+    const GifImageDesc& desc = gif->Image;
+    const int iw = desc.Width, ih = desc.Height;
+    out.originalWidth = iw;
+    out.originalHeight = ih;
+    out.left = desc.Left;
+    out.top = desc.Top;
+    out.transparentIndex = transparentIndex;
+    out.palette.assign(256, 0xFF000000u);
+    for (int i = 0; i < map.ColorCount && i < 256; ++i)
+        out.palette[static_cast<size_t>(i)] = PixelOf(map.Colors[i]);
+    out.indices.resize(static_cast<size_t>(iw) * ih);
+    uint8_t* indices = out.indices.data();
+    return ReadRows(gif, options, out, [&](int y, const GifPixelType* line) {
+        std::copy(line, line + iw, indices + static_cast<size_t>(y) * iw);
+    });
+}
+
 bool DecodeImage(GifFileType* gif, int transparentIndex, const DecodeOptions& options,
                  DecodedPicture& out) {
     if (DGifGetImageDesc(gif) == GIF_ERROR)
@@ -63,6 +115,8 @@ bool DecodeImage(GifFileType* gif, int transparentIndex, const DecodeOptions& op
     if (static_cast<uint64_t>(iw) * static_cast<uint64_t>(ih) > options.maxPixels) {
         return Fail(out, "GIF image too large");
     }
+    if (options.gifFrameOnly && options.gifIndices)
+        return DecodeIndices(gif, *map, transparentIndex, options, out);
 
     // The canvas: the image alone, or the logical screen with the image on it (a
     // screen of no size takes the image's).
@@ -94,36 +148,27 @@ bool DecodeImage(GifFileType* gif, int transparentIndex, const DecodeOptions& op
         out.top = desc.Top;
     }
 
-    std::vector<GifPixelType> line(static_cast<size_t>(iw));
-    const int passStart[] = {0, 4, 2, 1};
-    const int passStep[] = {8, 8, 4, 2};
-    const int passes = desc.Interlace ? 4 : 1;
     bool transparent = onCanvas;
-    for (int pass = 0; pass < passes; ++pass) {
-        const int start = desc.Interlace ? passStart[pass] : 0;
-        const int step = desc.Interlace ? passStep[pass] : 1;
-        for (int y = start; y < ih; y += step) {
-            if (DGifGetLine(gif, line.data(), iw) == GIF_ERROR) {
-                return Fail(out, "damaged GIF image data", gif->Error);
-            }
-            const int dy = oy + y;
-            if (dy >= ch)
+    const bool ok = ReadRows(gif, options, out, [&](int y, const GifPixelType* line) {
+        const int dy = oy + y;
+        if (dy >= ch)
+            return;
+        uint32_t* row = out.bitmap.GetLine(dy);
+        uint8_t* maskRow = out.mask.data() + static_cast<size_t>(dy) * cw;
+        const int count = std::min(iw, cw - ox);
+        for (int x = 0; x < count; ++x) {
+            const int index = line[x];
+            if (index == transparentIndex) {
+                maskRow[ox + x] = 0;
+                transparent = true;
                 continue;
-            uint32_t* row = out.bitmap.GetLine(dy);
-            uint8_t* maskRow = out.mask.data() + static_cast<size_t>(dy) * cw;
-            const int count = std::min(iw, cw - ox);
-            for (int x = 0; x < count; ++x) {
-                const int index = line[static_cast<size_t>(x)];
-                if (index == transparentIndex) {
-                    maskRow[ox + x] = 0;
-                    transparent = true;
-                    continue;
-                }
-                row[ox + x] = index < map->ColorCount ? PixelOf(map->Colors[index]) : 0xFF000000u;
-                maskRow[ox + x] = 1;
             }
+            row[ox + x] = index < map->ColorCount ? PixelOf(map->Colors[index]) : 0xFF000000u;
+            maskRow[ox + x] = 1;
         }
-    }
+    });
+    if (!ok)
+        return false;
     if (!transparent)
         out.mask.clear();
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,12 @@ struct SourceManager {
 struct ProgressMonitor {
     jpeg_progress_mgr pub;
     int maxScans;
+    const std::function<bool()>* cancelled;
+    bool stopped;
 };
+
+// Scanlines read between two looks at the caller's stop request.
+constexpr JDIMENSION kRowsPerBand = 16;
 
 // Everything one decode needs lives here, outside the function that calls setjmp:
 // a longjmp out of libjpeg must not skip a destructor.
@@ -85,9 +91,16 @@ void OnProgress(j_common_ptr cinfo) {
         return;
     auto* progress = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (dinfo->input_scan_number > progress->maxScans) {
-        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
         std::snprintf(err->message, sizeof(err->message), "more than %d scans", progress->maxScans);
+        FailWith(cinfo);
+    }
+    // A progressive picture is read whole inside jpeg_start_decompress; this hook is
+    // where a stop request can reach it.
+    if (*progress->cancelled && (*progress->cancelled)()) {
+        progress->stopped = true;
+        std::snprintf(err->message, sizeof(err->message), "stopped");
         FailWith(cinfo);
     }
 }
@@ -192,6 +205,7 @@ bool RunDecode(JpegJob& job, ByteSource& src, const DecodeOptions& options, Deco
     job.created = true;
     job.progress.pub.progress_monitor = OnProgress;
     job.progress.maxScans = options.maxJpegScans;
+    job.progress.cancelled = &options.cancelled;
     cinfo->progress = &job.progress.pub;
     AttachSource(job, src);
 
@@ -225,6 +239,11 @@ bool RunDecode(JpegJob& job, ByteSource& src, const DecodeOptions& options, Deco
 
     while (cinfo->output_scanline < cinfo->output_height) {
         const JDIMENSION y = cinfo->output_scanline;
+        if (y % kRowsPerBand == 0 && options.cancelled && options.cancelled()) {
+            job.progress.stopped = true;
+            std::snprintf(job.err.message, sizeof(job.err.message), "stopped");
+            return false;
+        }
         uint32_t* line = out.bitmap.GetLine(static_cast<int>(y));
         JSAMPROW row = cmyk ? job.cmykRow.data() : reinterpret_cast<JSAMPROW>(line);
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
@@ -256,6 +275,7 @@ bool DecodeJpeg(ByteSource& src, const DecodeOptions& options, DecodedPicture& o
     job->err.pub.emit_message = OnEmitMessage;
 
     const bool ok = RunDecode(*job, src, options, out);
+    out.stopped = job->progress.stopped;
     if (!ok) {
         out.bitmap.Destroy();
         out.error = job->err.message[0] ? job->err.message : "cannot decode JPEG";

@@ -79,7 +79,9 @@ bool DecodePicture(ByteSource& src, const DecodeOptions& options, DecodedPicture
     }
     if (!ok) {
         out.bitmap.Destroy();
-        out.mask.clear();
+        out.mask = {};
+        out.indices = {};
+        out.palette = {};
         if (out.error.empty())
             out.error = "cannot decode picture";
     }

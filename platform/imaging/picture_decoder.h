@@ -40,6 +40,13 @@ struct DecodeOptions {
     // GIF only: deliver the first image at its own size and position, with its
     // transparency mask, instead of composited onto the logical screen.
     bool gifFrameOnly = false;
+    // GIF with gifFrameOnly: deliver the image as palette indices with its colour
+    // table and transparent index instead of 32-bit pixels (a quarter of the
+    // memory); `bitmap` and `mask` stay empty.
+    bool gifIndices = false;
+    // Asked between bands of rows (and, in long progressive JPEG passes, as libjpeg
+    // reports progress): true ends the decode early, as a failure. Unset: never.
+    std::function<bool()> cancelled;
 };
 
 struct DecodedPicture {
@@ -54,6 +61,14 @@ struct DecodedPicture {
     // One byte per pixel of `bitmap`, row by row: 1 where the picture covers the
     // pixel, 0 where it is transparent. Empty when every pixel is covered.
     std::vector<uint8_t> mask;
+    // gifIndices: the image's palette indices row by row (originalWidth x
+    // originalHeight), its colour table as pixels (always 256 entries, black past
+    // the table's own end) and the index that stands for transparent (-1: none).
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
+    int transparentIndex = -1;
+    // The decode ended because `cancelled` said so.
+    bool stopped = false;
     // Why decoding failed (for traces and tests).
     std::string error;
 };
@@ -66,7 +81,8 @@ PictureFormat DetectPictureFormat(std::span<const uint8_t> head);
 PictureFormat DetectPictureFormat(ByteSource& src);
 
 // Decodes the picture in `src` (never reading outside it). On failure returns false
-// with `out.bitmap` empty and `out.error` set; never throws for bad data.
+// with `out.bitmap` (and the indices) empty and `out.error` set; never throws for bad
+// data nor when the memory cannot be had.
 bool DecodePicture(ByteSource& src, const DecodeOptions& options, DecodedPicture& out);
 bool DecodePicture(std::span<const uint8_t> bytes, const DecodeOptions& options,
                    DecodedPicture& out);

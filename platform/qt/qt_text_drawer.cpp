@@ -9,7 +9,12 @@
 #include <QTextBoundaryFinder>
 #include <QVector>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "runtime/text/text_chars.h"
 
 namespace glowmere {
 
@@ -45,15 +50,20 @@ QtTextFont::QtTextFont(const QFont& font, int orientation)
     internalLeading_ = std::max(0, lineHeight_ - font_.pixelSize());
 }
 
-std::unique_ptr<TextFont> QtTextDrawer::CreateFont(const FontSpec& desc) {
+std::unique_ptr<TextFont> QtTextDrawer::CreateFont(const FontSpec& request) {
+    // The footer's settings reach the drawer straight from the file.
+    const FontSpec desc = ClampFontSpec(request);
     QFont font(QString::fromStdString(desc.face));
     font.setStyleStrategy(QFont::PreferAntialias);
+    // Characters advance by their own widths, with no kerning pairs, as the system's
+    // text drawing does: a line's width is then the sum of its characters' advances,
+    // so the letter effects can measure a line once and place every character in it.
+    font.setKerning(false);
     font.setWeight(desc.weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setItalic(desc.italic);
     font.setUnderline(desc.underline);
     // Negative heights give the character (em) height, positive ones the cell height.
-    const int magnitude =
-        std::min(std::abs(desc.height == 0 ? kDefaultCellHeight : desc.height), kMaxPixelHeight);
+    const int magnitude = std::abs(desc.height == 0 ? kDefaultCellHeight : desc.height);
     if (desc.height < 0) {
         font.setPixelSize(std::max(magnitude, 1));
     } else {
@@ -72,6 +82,26 @@ TextSize QtTextDrawer::MeasureText(const TextFont& font, std::string_view text) 
     for (const QString& line : lines)
         width = std::max(width, m.horizontalAdvance(line));
     return TextSize{width, static_cast<int>(lines.size()) * qtFont->LineHeight()};
+}
+
+std::vector<int> QtTextDrawer::CharacterEnds(const TextFont& font, std::string_view line) {
+    const auto* qtFont = dynamic_cast<const QtTextFont*>(&font);
+    const std::vector<size_t> starts = CharStarts(line);
+    std::vector<int> ends(starts.size(), 0);
+    if (!qtFont)
+        return ends;
+    const QFontMetricsF m(qtFont->GetQFont());
+    // The sum is kept in fractions and rounded at each end, which is what measuring
+    // the line up to that character gives.
+    double x = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] : line.size();
+        const QString ch =
+            QString::fromUtf8(line.data() + starts[i], static_cast<qsizetype>(end - starts[i]));
+        x += ch.size() == 1 ? m.horizontalAdvance(ch[0]) : m.horizontalAdvance(ch);
+        ends[i] = static_cast<int>(std::min<double>(qRound64(x), std::numeric_limits<int>::max()));
+    }
+    return ends;
 }
 
 void QtTextDrawer::DrawText(DrawContext& dc, const TextFont& font, std::string_view text,
@@ -105,26 +135,50 @@ void QtTextDrawer::DrawText(DrawContext& dc, const TextFont& font, std::string_v
     painter.setFont(qtFont->GetQFont());
     painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
 
-    const QFontMetrics m(qtFont->GetQFont());
     const QStringList lines = SplitLines(text);
+    const bool turned = qtFont->Orientation() != 0;
     const double angle = -qtFont->Orientation() / 10.0;  // counter-clockwise on screen
+    const int64_t lineHeight = qtFont->LineHeight();
+    // Only what can reach the clip is drawn, so a long message costs what shows of
+    // it. A turned character stays within its advance plus two line heights of its
+    // origin.
+    const QRect visible = clip.boundingRect();
+    const int64_t reach = turned ? 3 * lineHeight : lineHeight;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int64_t top = box.top + static_cast<int64_t>(i) * lineHeight;
+        if (top - reach > visible.bottom())
+            break;
+        if (top + lineHeight + reach < visible.top())
+            continue;
         const QString& line = lines[i];
-        const int baseline =
-            box.top + static_cast<int>(i) * qtFont->LineHeight() + qtFont->Ascent();
-        if (qtFont->Orientation() == 0) {
+        const int baseline = static_cast<int>(top) + qtFont->Ascent();
+        if (!turned) {
             painter.drawText(QPoint(box.left, baseline), line);
             continue;
         }
         // Each character turns about its own origin; the line itself stays level.
+        // The line is measured once and each character advances by its own width.
+        const std::vector<int> ends = CharacterEnds(font, line.toUtf8().toStdString());
+        auto endOf = [&ends](size_t codePoints) -> int64_t {
+            if (codePoints == 0 || ends.empty())
+                return 0;
+            return ends[std::min(codePoints, ends.size()) - 1];
+        };
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
         qsizetype from = 0;
+        size_t codePoints = 0;
         for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
-            painter.save();
-            painter.translate(box.left + m.horizontalAdvance(line.left(from)), baseline);
-            painter.rotate(angle);
-            painter.drawText(QPoint(0, 0), line.mid(from, to - from));
-            painter.restore();
+            const int64_t x = box.left + endOf(codePoints);
+            for (qsizetype k = from; k < to; ++k)
+                codePoints += line[k].isLowSurrogate() ? 0 : 1;
+            const int64_t reachX = box.left + endOf(codePoints) - x + 2 * lineHeight;
+            if (x - reachX <= visible.right() && x + reachX >= visible.left()) {
+                painter.save();
+                painter.translate(static_cast<qreal>(x), baseline);
+                painter.rotate(angle);
+                painter.drawText(QPoint(0, 0), line.mid(from, to - from));
+                painter.restore();
+            }
             from = to;
         }
     }

@@ -29,12 +29,13 @@ class QtTextFont : public TextFont {
 class QtTextDrawer : public TextDrawer {
   public:
     // Font sizes are kept within this many pixels, whatever a file asks for.
-    static constexpr int kMaxPixelHeight = 2048;
+    static constexpr int kMaxPixelHeight = kMaxFontHeight;
     // The size a height of 0 stands for (a cell of this many pixels).
     static constexpr int kDefaultCellHeight = 16;
 
-    std::unique_ptr<TextFont> CreateFont(const FontSpec& desc) override;
+    std::unique_ptr<TextFont> CreateFont(const FontSpec& request) override;
     TextSize MeasureText(const TextFont& font, std::string_view text) override;
+    std::vector<int> CharacterEnds(const TextFont& font, std::string_view line) override;
     void DrawText(DrawContext& dc, const TextFont& font, std::string_view text, const Rect& box,
                   COLORREF color) override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "platform/imaging/byte_source.h"
 
@@ -46,6 +47,41 @@ void BlitWithMask(CDisplayDib& dst, int x, int y, const CDisplayDib& src,
     }
 }
 
+// Draws a frame 1:1 over `dst` at its own place, each index turned into its
+// palette's pixel; pixels of the transparent index keep what lies under them.
+// Clipped to `dst`.
+void ComposeFrame(CDisplayDib& dst, const CAnimatedPicture::Frame& frame) {
+    const Rect r =
+        ClipToBitmap(Rect::FromXYWH(frame.left, frame.top, frame.width, frame.height), dst);
+    if (r.IsEmpty() || frame.palette.size() != 256 ||
+        frame.indices.size() != static_cast<size_t>(frame.width) * frame.height) {
+        return;
+    }
+    const uint32_t* palette = frame.palette.data();
+    const int transparent = frame.transparentIndex;
+    const int count = r.Width();
+    for (int dy = r.top; dy < r.bottom; ++dy) {
+        const uint8_t* from = frame.indices.data() +
+                              static_cast<size_t>(dy - frame.top) * frame.width +
+                              (r.left - frame.left);
+        uint32_t* to = dst.GetLine(dy) + r.left;
+        if (transparent < 0) {
+            for (int i = 0; i < count; ++i)
+                to[i] = palette[from[i]];
+        } else {
+            for (int i = 0; i < count; ++i) {
+                if (from[i] != transparent)
+                    to[i] = palette[from[i]];
+            }
+        }
+    }
+}
+
+// What a frame costs in memory beyond its record.
+uint64_t FrameBytes(int width, int height) {
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) + 256 * sizeof(uint32_t);
+}
+
 }  // namespace
 
 std::mutex& PictureLock() {
@@ -59,21 +95,33 @@ CAnimatedPicture::~CAnimatedPicture() {
     Unload();
 }
 
-bool CAnimatedPicture::LoadFromMemory(std::span<const uint8_t> data) {
+bool CAnimatedPicture::LoadFromMemory(std::span<const uint8_t> data,
+                                      const std::atomic<int>* cancel) {
     Unload();
+    loadStop_ = 0;
     DataSize = data.size();
-    const bool ok = HasGifSignature(data) ? LoadGif(data) : LoadStill(data);
+    DecodeOptions options;
+    options.cancelled = [this, cancel] {
+        return loadStop_.load() != 0 || (cancel && cancel->load() != 0);
+    };
+    bool ok = false;
+    try {
+        ok = HasGifSignature(data) ? LoadGif(data, options) : LoadStill(data, options);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
     if (!ok)
         Unload();
     return ok;
 }
 
-bool CAnimatedPicture::LoadFromFileRange(const std::string& path, uint64_t offset, uint64_t size) {
+bool CAnimatedPicture::LoadFromFileRange(const std::string& path, uint64_t offset, uint64_t size,
+                                         const std::atomic<int>* cancel) {
     Unload();
     std::vector<uint8_t> bytes;
     if (!ReadFileRange(path, offset, size, bytes))
         return false;
-    return LoadFromMemory(bytes);
+    return LoadFromMemory(bytes, cancel);
 }
 
 bool CAnimatedPicture::LoadFromFile(const std::string& path) {
@@ -85,30 +133,28 @@ bool CAnimatedPicture::LoadFromFile(const std::string& path) {
     return LoadFromMemory(bytes);
 }
 
-std::unique_ptr<CAnimatedPicture::Frame> CAnimatedPicture::DecodeSingle(
-    std::span<const uint8_t> data) {
+std::unique_ptr<CAnimatedPicture::Still> CAnimatedPicture::DecodeSingle(
+    std::span<const uint8_t> data, const DecodeOptions& options) {
     DecodedPicture decoded;
-    if (!DecodePicture(data, DecodeOptions{}, decoded))
+    if (!DecodePicture(data, options, decoded))
         return nullptr;
-    auto picture = std::make_unique<Frame>();
-    picture->width = decoded.bitmap.GetWidth();
-    picture->height = decoded.bitmap.GetHeight();
+    auto picture = std::make_unique<Still>();
     picture->picture = std::move(decoded.bitmap);
     picture->mask = std::move(decoded.mask);
     return picture;
 }
 
-bool CAnimatedPicture::LoadStill(std::span<const uint8_t> data) {
-    Picture = DecodeSingle(data);
+bool CAnimatedPicture::LoadStill(std::span<const uint8_t> data, const DecodeOptions& base) {
+    Picture = DecodeSingle(data, base);
     if (!Picture)
         return false;
-    Width = Picture->width;
-    Height = Picture->height;
+    Width = Picture->picture.GetWidth();
+    Height = Picture->picture.GetHeight();
     PaintRect = Rect{0, 0, Width, Height};
     return PrepareFrameDC(Width, Height);
 }
 
-bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data) {
+bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data, const DecodeOptions& base) {
     IsGif = 1;
     // Nothing is read before the data is known to hold the screen descriptor and
     // the colour table it announces.
@@ -118,41 +164,56 @@ bool CAnimatedPicture::LoadGif(std::span<const uint8_t> data) {
     Width = header_.Width;
     Height = header_.Height;
     PaintRect = Rect{0, 0, Width, Height};
+    // The logical screen becomes the frame buffer (and the save buffer): it is held
+    // to the limits of any picture before anything is made for it.
+    const uint64_t screenPixels = static_cast<uint64_t>(Width) * static_cast<uint64_t>(Height);
+    if (screenPixels == 0 || screenPixels > base.maxPixels)
+        return false;
 
     ParsePos = header_.Size();
     int blocks = 0;
-    for (size_t pos = ParsePos; WalkGraphicBlock(data, pos, nullptr);)
+    for (size_t pos = ParsePos; blocks < 2 && WalkGraphicBlock(data, pos, nullptr);)
         ++blocks;
     if (blocks == 0)
         return false;
 
     if (blocks == 1) {
         // A still GIF: the whole data as one picture, at the screen descriptor's size.
-        Picture = DecodeSingle(data);
+        Picture = DecodeSingle(data, base);
         if (!Picture)
             return false;
         return PrepareFrameDC(Width, Height);
     }
 
-    DecodeOptions options;
+    // Frame buffer and save buffer first, then every frame as it comes.
+    uint64_t bytes = 2 * 4 * screenPixels;
+    if (bytes > kMaxAnimationBytes)
+        return false;
+    DecodeOptions options = base;
     options.gifFrameOnly = true;
-    uint64_t pixels = 0;
+    options.gifIndices = true;
     std::vector<uint8_t> frameGif;
     GifFrameInfo info;
     while (SplitGifFrames(data, frameGif, info)) {
-        DecodedPicture decoded;
-        if (!DecodePicture(frameGif, options, decoded))
-            continue;
-        pixels += static_cast<uint64_t>(decoded.bitmap.GetWidth()) * decoded.bitmap.GetHeight();
-        if (pixels > kMaxAnimationPixels)
+        if (options.cancelled())
             return false;
+        bytes += sizeof(Frame) + FrameBytes(info.Width, info.Height);
+        if (bytes > kMaxAnimationBytes)
+            return false;
+        DecodedPicture decoded;
+        if (!DecodePicture(frameGif, options, decoded)) {
+            if (decoded.stopped)
+                return false;
+            continue;
+        }
         Frame frame;
-        frame.picture = std::move(decoded.bitmap);
-        frame.mask = std::move(decoded.mask);
-        frame.width = info.Width;
-        frame.height = info.Height;
-        frame.left = info.Left;
-        frame.top = info.Top;
+        frame.indices = std::move(decoded.indices);
+        frame.palette = std::move(decoded.palette);
+        frame.transparentIndex = decoded.transparentIndex;
+        frame.width = decoded.originalWidth;
+        frame.height = decoded.originalHeight;
+        frame.left = decoded.left;
+        frame.top = decoded.top;
         frame.delay = info.Delay;
         frame.disposal = info.Disposal;
         frame.transparent = info.Transparent;
@@ -211,7 +272,7 @@ bool CAnimatedPicture::Draw() {
         return false;
     {
         std::lock_guard<std::mutex> lock(PictureLock());
-        const Frame& p = *Picture;
+        const Still& p = *Picture;
         if (p.picture.GetWidth() == Width && p.picture.GetHeight() == Height) {
             BlitWithMask(frameBuffer_, 0, 0, p.picture, p.mask);
         } else {
@@ -225,6 +286,7 @@ bool CAnimatedPicture::Draw() {
 }
 
 void CAnimatedPicture::Stop() {
+    loadStop_ = 1;
     IsAnimating = 0;
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
@@ -247,7 +309,7 @@ void CAnimatedPicture::Unload() {
     {
         std::lock_guard<std::mutex> lock(PictureLock());
         Picture.reset();
-        Frames.clear();
+        Frames = {};
         frameBuffer_.Destroy();
         saveBuffer_.Destroy();
         hasSaved_ = false;
@@ -292,8 +354,7 @@ void CAnimatedPicture::DrawFrameAt(DrawContext& dc, const Rect* dst, int index) 
         return;
     DrawContext areaDc(area);
     areaDc.StretchCopy(Rect{0, 0, Width, Height}, dc.Target(), PaintRect);
-    const Frame& frame = Frames[static_cast<size_t>(index)];
-    BlitWithMask(area, frame.left, frame.top, frame.picture, frame.mask);
+    ComposeFrame(area, Frames[static_cast<size_t>(index)]);
     area.DrawEx(dc, &target, nullptr);
 }
 
@@ -361,7 +422,7 @@ void CAnimatedPicture::AnimationLoop() {
 }
 
 void CAnimatedPicture::RenderFrame(const Frame& frame) {
-    BlitWithMask(frameBuffer_, frame.left, frame.top, frame.picture, frame.mask);
+    ComposeFrame(frameBuffer_, frame);
 }
 
 void CAnimatedPicture::FillFrameRect(const Frame& frame) {

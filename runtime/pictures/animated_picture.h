@@ -35,16 +35,20 @@ std::mutex& PictureLock();
 inline constexpr COLORREF kWindowColor = 0xFFFFFF;
 inline constexpr COLORREF kButtonFaceColor = 0xF0F0F0;
 
-// All frames of one animation together may hold at most this many pixels, so a
-// small crafted GIF cannot ask for gigabytes of frames.
-inline constexpr uint64_t kMaxAnimationPixels = 4 * kMaxPicturePixels;
+// What one animation may hold in memory: its frames (one byte per pixel and a
+// colour table each), the frame buffer and the save buffer (four bytes per pixel of
+// the logical screen each), so a small crafted GIF cannot ask for gigabytes. A
+// 1920 x 1080 animation fits about 250 frames.
+inline constexpr uint64_t kMaxAnimationBytes = 512ull << 20;
 
 class CAnimatedPicture {
   public:
-    // One GIF frame, or the single picture of a still load.
+    // One GIF frame. Its picture is kept as the GIF holds it, palette indices with
+    // their colour table, and turned into 32-bit pixels only where it is drawn.
     struct Frame {
-        CDisplayDib picture;
-        std::vector<uint8_t> mask;  // 1 = covered, 0 = transparent; empty when all covered
+        std::vector<uint8_t> indices;   // width x height, row by row
+        std::vector<uint32_t> palette;  // 256 pixels
+        int transparentIndex = -1;      // the index that keeps what lies under it; -1: none
         int width = 0;
         int height = 0;
         int left = 0;
@@ -52,6 +56,11 @@ class CAnimatedPicture {
         int delay = -1;  // hundredths of a second; -1 without a control extension
         int disposal = 0;
         int transparent = 0;
+    };
+    // The single picture of a still load.
+    struct Still {
+        CDisplayDib picture;
+        std::vector<uint8_t> mask;  // 1 = covered, 0 = transparent; empty when all covered
     };
     // Called where the window would invalidate a rectangle: after a frame was
     // rendered (on the animation thread, with no lock held) and after Draw rendered a
@@ -64,20 +73,25 @@ class CAnimatedPicture {
     CAnimatedPicture& operator=(const CAnimatedPicture&) = delete;
     ~CAnimatedPicture();
 
-    // The data stays the caller's; a failed load leaves the control empty.
-    bool LoadFromMemory(std::span<const uint8_t> data);
+    // The data stays the caller's; a failed load leaves the control empty. The load
+    // runs on the calling thread; it ends early, as a failure, when `cancel` (when
+    // given) is set or Stop is called from another thread, looking at both between
+    // frames and between bands of rows.
+    bool LoadFromMemory(std::span<const uint8_t> data, const std::atomic<int>* cancel = nullptr);
     bool LoadFromMemory(const uint8_t* data, size_t size) {
         return LoadFromMemory(std::span<const uint8_t>(data, size));
     }
     // Exactly the bytes [offset, offset + size) of the file; a range outside the file
     // fails.
-    bool LoadFromFileRange(const std::string& path, uint64_t offset, uint64_t size);
+    bool LoadFromFileRange(const std::string& path, uint64_t offset, uint64_t size,
+                           const std::atomic<int>* cancel = nullptr);
     bool LoadFromFile(const std::string& path);
 
     // A still: renders it into the frame buffer, true. An animation: starts its
     // thread (ending one still running first), false. Otherwise false.
     bool Draw();
-    // Ends the animation thread and waits until it has ended.
+    // Ends the animation thread and waits until it has ended. Called from another
+    // thread while a load runs, it also asks that load to end (without waiting).
     void Stop();
     // Stops and frees everything; the control is empty again.
     void Unload();
@@ -129,10 +143,11 @@ class CAnimatedPicture {
     std::atomic<int> DCReady{0};
 
   private:
-    bool LoadGif(std::span<const uint8_t> data);
-    bool LoadStill(std::span<const uint8_t> data);
+    bool LoadGif(std::span<const uint8_t> data, const DecodeOptions& base);
+    bool LoadStill(std::span<const uint8_t> data, const DecodeOptions& base);
     // The one picture of a still load (a JPEG, or a GIF of one frame).
-    static std::unique_ptr<Frame> DecodeSingle(std::span<const uint8_t> data);
+    static std::unique_ptr<Still> DecodeSingle(std::span<const uint8_t> data,
+                                               const DecodeOptions& options);
     // The next frame after ParsePos as a stand-alone one-frame GIF.
     bool SplitGifFrames(std::span<const uint8_t> data, std::vector<uint8_t>& frameGif,
                         GifFrameInfo& info);
@@ -150,7 +165,7 @@ class CAnimatedPicture {
     void Notify(const Rect& rect);
 
     GifHeader header_;
-    std::unique_ptr<Frame> Picture;
+    std::unique_ptr<Still> Picture;
     std::vector<Frame> Frames;
     CDisplayDib frameBuffer_;
     CDisplayDib saveBuffer_;
@@ -158,6 +173,8 @@ class CAnimatedPicture {
     bool hasSaved_ = false;
 
     std::thread thread_;
+    // Set by Stop: a load running on another thread ends at its next look.
+    std::atomic<int> loadStop_{0};
     std::mutex stopMutex_;
     std::condition_variable stopEvent_;
     InvalidateCallback invalidate_;

@@ -1,7 +1,8 @@
 #include "runtime/pictures/picture_loader.h"
 
 #include <algorithm>
-#include <exception>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/imaging/byte_source.h"
@@ -67,8 +68,9 @@ bool ResampleTo(CDisplayDib& target, PictureExtent size) {
 // (a large JPEG) delivers the smallest size still covering what the picture will
 // be fitted to; the fitted size itself always comes from the original size.
 bool DecodeStill(ByteSource& src, int screenW, int screenH, int model, CDisplayDib& target,
-                 PictureExtent& original) {
+                 PictureExtent& original, const std::atomic<int>& cancel) {
     DecodeOptions options;
+    options.cancelled = [&cancel] { return cancel.load() != 0; };
     options.targetSize = [&](int w, int h) {
         const PictureExtent fitted = FitPictureSize(w, h, screenW, screenH, model);
         return PictureSize{fitted.width, fitted.height};
@@ -130,23 +132,27 @@ bool RunLoad(PictureLoadJob& job) {
             std::vector<uint8_t> bytes;
             if (!ReadAllBytes(file, bytes))
                 return false;
-            if (LoadAnimatedGif(*job.Control, bytes)) {
+            if (LoadAnimatedGif(*job.Control, bytes, &job.Cancel)) {
                 job.IsAnimated = 1;
                 original = PictureExtent{job.Control->Width, job.Control->Height};
             } else {
                 MemoryByteSource memory(bytes);
-                if (!DecodeStill(memory, sw, sh, model, *job.Target, original))
+                if (job.Cancel ||
+                    !DecodeStill(memory, sw, sh, model, *job.Target, original, job.Cancel)) {
                     return false;
+                }
             }
         } else {
             if (job.Control)
                 job.Control->Unload();
-            if (!DecodeStill(file, sw, sh, model, *job.Target, original))
+            if (!DecodeStill(file, sw, sh, model, *job.Target, original, job.Cancel))
                 return false;
         }
         size = FitPictureSize(original.width, original.height, sw, sh, model);
     }
 
+    if (job.Cancel)
+        return false;
     const Point at = PlacePicture(size.width, size.height, sw, sh, RandomPositionOf(job));
     job.Left = at.x;
     job.Top = at.y;
@@ -168,7 +174,7 @@ bool RunBackgroundLoad(PictureLoadJob& job) {
     if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size))
         return false;
     PictureExtent original;
-    if (!DecodeStill(file, sw, sh, ResizeZoomAndShrink, *job.Target, original))
+    if (!DecodeStill(file, sw, sh, ResizeZoomAndShrink, *job.Target, original, job.Cancel))
         return false;
     // The image is always stretched over the whole screen; the fitted size only sets
     // the resolution it is kept at.
@@ -222,32 +228,37 @@ Point PlacePicture(int w, int h, int screenW, int screenH, bool randomPosition) 
     return p;
 }
 
-int ImageLoaderThread(PictureLoadJob& job) {
-    CrtSrand(static_cast<uint32_t>(NowSeconds()));
+namespace {
+
+// Runs one load so that nothing escapes the worker: a picture that fails, memory
+// that cannot be had and a stop request all end in Succeeded 0, and Finished is
+// always written last.
+int ReportLoad(PictureLoadJob& job, bool (*load)(PictureLoadJob&)) {
     bool ok = false;
     try {
-        ok = RunLoad(job);
-    } catch (const std::exception&) {
+        ok = load(job);
+    } catch (...) {
         ok = false;
     }
+    if (job.Cancel)
+        ok = false;
     job.Succeeded = ok ? 1 : 0;
     job.Finished = 1;
     return ok ? 0 : -1;
+}
+
+}  // namespace
+
+int ImageLoaderThread(PictureLoadJob& job) {
+    CrtSrand(static_cast<uint32_t>(NowSeconds()));
+    return ReportLoad(job, RunLoad);
 }
 
 int LoadBackgroundImage(PictureLoadJob& job) {
-    bool ok = false;
-    try {
-        ok = RunBackgroundLoad(job);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    job.Succeeded = ok ? 1 : 0;
-    job.Finished = 1;
-    return ok ? 0 : -1;
+    return ReportLoad(job, RunBackgroundLoad);
 }
 
-void ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture,
+bool ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture,
                     CAnimatedPicture* control, bool animated, int left, int top,
                     CDisplayDib& nextFrame) {
     DrawContext dc(composeBuffer);
@@ -258,17 +269,31 @@ void ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture
             Rect::FromXYWH(left, top, loadedPicture.GetWidth(), loadedPicture.GetHeight());
         loadedPicture.DrawEx(dc, &r, nullptr);
     }
-    nextFrame = composeBuffer;
+    if (nextFrame.GetWidth() == composeBuffer.GetWidth() &&
+        nextFrame.GetHeight() == composeBuffer.GetHeight()) {
+        nextFrame = composeBuffer;  // same size: the pixels are copied, nothing is made
+        return true;
+    }
+    // A bitmap of another size is made whole first, so a failure leaves the next
+    // frame as it was.
+    try {
+        CDisplayDib copy(composeBuffer);
+        nextFrame = std::move(copy);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
-int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes) {
+int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes,
+                    const std::atomic<int>* cancel) {
     // Walking the blocks is cheap; only a GIF with more than one graphic block is
     // worth splitting and decoding frame by frame.
     if (CountGifGraphicBlocks(bytes) < 2) {
         control.Unload();
         return 0;
     }
-    if (!control.LoadFromMemory(bytes))
+    if (!control.LoadFromMemory(bytes, cancel))
         return 0;
     if (!control.IsAnimated()) {
         control.Unload();
@@ -278,13 +303,13 @@ int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes) {
 }
 
 int LoadAnimatedGif(CAnimatedPicture& control, const std::string& path, uint64_t offset,
-                    uint64_t size) {
+                    uint64_t size, const std::atomic<int>* cancel) {
     std::vector<uint8_t> bytes;
     if (!ReadFileRange(path, offset, size, bytes)) {
         control.Unload();
         return 0;
     }
-    return LoadAnimatedGif(control, bytes);
+    return LoadAnimatedGif(control, bytes, cancel);
 }
 
 }  // namespace glowmere

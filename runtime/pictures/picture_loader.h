@@ -3,6 +3,7 @@
 // background.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,7 +41,9 @@ Point PlacePicture(int w, int h, int screenW, int screenH, bool randomPosition);
 
 // The loader's thread function: decodes Member (or reuses the single picture),
 // fits and places it, paints the background into TargetDC, and reports through
-// Succeeded and Finished. Returns 0 on success, -1 on failure.
+// Succeeded and Finished. Returns 0 on success, -1 on failure. Cancel ends it
+// early, between frames and bands of rows, as a failure; nothing it meets (a
+// damaged picture, memory that cannot be had) escapes it.
 int ImageLoaderThread(PictureLoadJob& job);
 
 // Decodes Member into Target at the resolution it will be shown with (fitted to
@@ -49,16 +52,19 @@ int LoadBackgroundImage(PictureLoadJob& job);
 
 // Puts the loaded picture on the background already in `composeBuffer`: frame 0 of
 // the control at its paint rectangle when `animated`, else `loadedPicture` at
-// (left, top). `nextFrame` becomes a copy of the result.
-void ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture,
+// (left, top). `nextFrame` becomes a copy of the result; false, and `nextFrame`
+// left as it was, when the memory for the copy cannot be had.
+bool ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture,
                     CAnimatedPicture* control, bool animated, int left, int top,
                     CDisplayDib& nextFrame);
 
 // Offers a member of the saver file to the control: 1 when the control now holds
-// an animated GIF, else 0 and the control is empty.
+// an animated GIF, else 0 and the control is empty. `cancel` (when given) ends the
+// load early.
 int LoadAnimatedGif(CAnimatedPicture& control, const std::string& path, uint64_t offset,
-                    uint64_t size);
+                    uint64_t size, const std::atomic<int>* cancel = nullptr);
 // The same for bytes already read.
-int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes);
+int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes,
+                    const std::atomic<int>* cancel = nullptr);
 
 }  // namespace glowmere

@@ -9,6 +9,12 @@
 
 namespace glowmere {
 
+// A message shows at most this many characters (the first ones, before and after
+// its tokens are expanded); the rest is neither measured nor drawn, so one message
+// costs a bounded amount per frame whatever a file holds. A full-HD screen holds
+// about 4,000 characters at the default height.
+inline constexpr size_t kMaxMessageChars = 20000;
+
 // Byte offset at which each character begins. A malformed byte counts as one
 // character of its own, so any byte string splits without reading past its end.
 std::vector<size_t> CharStarts(std::string_view s);

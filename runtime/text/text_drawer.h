@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/geometry.h"
@@ -26,6 +27,14 @@ struct FontSpec {
     // Angle of each character's baseline, tenths of a degree counter-clockwise.
     int orientation = 0;
 };
+
+// Font heights are held to this many pixels either way, whatever a file asks for.
+inline constexpr int kMaxFontHeight = 2048;
+
+// A font request as any drawer may take it: the height held to +-kMaxFontHeight and
+// the orientation brought within one turn (the same angle). Text records and the
+// footer settings come from files, and a value such as INT_MIN cannot be negated.
+FontSpec ClampFontSpec(FontSpec desc);
 
 struct TextSize {
     int width = 0;
@@ -53,6 +62,12 @@ class TextDrawer {
     // width, and the number of lines times the line height. An empty text is one
     // empty line: width 0, one line high. A line break at the end starts a line.
     virtual TextSize MeasureText(const TextFont& font, std::string_view text) = 0;
+    // Where each character of a one-line text ends, measured from the line's start:
+    // one entry per character as CharStarts splits the text. The line is measured
+    // once and each character advances by its own width, so the cost grows with the
+    // line's length, not with its square. The default adds up the characters
+    // measured one by one.
+    virtual std::vector<int> CharacterEnds(const TextFont& font, std::string_view line);
     // Paints the text's glyphs in `color` with a transparent background, lines from
     // the top left corner of `box` down, left-aligned, no prefix processing. Nothing
     // is painted outside `box`, outside the context's clip region (when it has one)

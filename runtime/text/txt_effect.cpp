@@ -112,7 +112,13 @@ FontSpec CTxtEffect::MakeFontSpec() const {
     desc.underline = (Style & 0x4) != 0;
     desc.charset = Charset;
     desc.orientation = Orientation;
-    return desc;
+    return ClampFontSpec(desc);
+}
+
+std::string CTxtEffect::ShownText(std::string_view text, bool fixedTime) {
+    // Cut before the expansion too, so a huge text is never expanded whole.
+    return FirstChars(ExpandDateTimeTokens(FirstChars(text, kMaxMessageChars), fixedTime),
+                      kMaxMessageChars);
 }
 
 TextSize CTxtEffect::MeasureInFont(const std::string& text) const {
@@ -131,7 +137,7 @@ void CTxtEffect::CreateTextFont(DrawContext& /*dc*/) {
     if (TextDrawer* drawer = GetTextDrawer())
         Font = drawer->CreateFont(MakeFontSpec());
     // Measured at the fixed time, so a ticking clock does not change the size.
-    DisplayText = ExpandDateTimeTokens(Text, true);
+    DisplayText = ShownText(Text, true);
     const TextSize size = MeasureInFont(DisplayText);
     TextWidth = size.width;
     TextHeight = size.height;
@@ -236,7 +242,7 @@ void CTxtEffect::Draw(DrawContext& dc) {
         return;
     // Drawn with the live time, so clocks tick; what is wider than the measured
     // block is clipped.
-    DisplayText = ExpandDateTimeTokens(Text, false);
+    DisplayText = ShownText(Text, false);
     PaintText(dc, DisplayText, TextBlock(DrawX, DrawY));
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/geometry.h"
@@ -119,7 +120,11 @@ class CTxtEffect : public TextParams {
     int AreaHeight() const { return Area.Height(); }
     // A direction value of 15 becomes one of 0x1, 0x2, 0x4, 0x8 at random.
     static int RandomOfFour(int direction);
+    // The font request of the parameters, held to what a drawer can take.
     FontSpec MakeFontSpec() const;
+    // `text` as it is measured (tokens at the fixed time) or drawn (live), cut to
+    // the first kMaxMessageChars characters.
+    static std::string ShownText(std::string_view text, bool fixedTime);
     // Size of `text` in the current font, italic text widened by the internal leading.
     TextSize MeasureInFont(const std::string& text) const;
     Rect TextBlock(int x, int y) const { return Rect::FromXYWH(x, y, TextWidth, TextHeight); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "runtime/base/crt_random.h"
-#include "runtime/text/date_time_tokens.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_effect_clock.h"
 
@@ -39,39 +38,66 @@ int CTxtFlyingLettersEffect::Start(DrawContext& dc, int left, int top, int right
 int CTxtFlyingLettersEffect::BuildLetterPositions(DrawContext& dc) {
     // On the empty text, so the block has an empty text's size until a letter lands.
     CreateTextFont(dc);
-    const std::string expanded = ExpandDateTimeTokens(ShownLetterText(), true);
-    letters_.clear();
-    const std::vector<size_t> starts = CharStarts(expanded);
-    for (size_t i = 0; i < starts.size(); ++i) {
-        const size_t end = i + 1 < starts.size() ? starts[i + 1] : expanded.size();
-        letters_.push_back(expanded.substr(starts[i], end - starts[i]));
-    }
-    const size_t n = letters_.size();
+    shown_ = ShownText(ShownLetterText(), true);
+    letterStarts_ = CharStarts(shown_);
+    const size_t n = letterStarts_.size();
+    letterStarts_.push_back(shown_.size());
     LetterEnds.assign(n, 0);
     LetterWidths.assign(n, 0);
     LineOffsets.assign(n, 0);
+    landedWidths_.assign(n + 1, 0);
     TextDrawer* drawer = GetTextDrawer();
     const int lineHeight = Font ? Font->LineHeight() : 0;
     int line = 0;
-    std::string lineText;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string& ch = letters_[i];
-        if (IsLineBreakChar(ch)) {
-            // A carriage return and line feed pair is one break.
-            if (!(ch == "\n" && i > 0 && letters_[i - 1] == "\r"))
-                ++line;
-            lineText.clear();
-            LineOffsets[i] = line * lineHeight;
-            continue;
+    int widest = 0;
+    // Each line is measured once; its characters' ends come from that one pass.
+    for (size_t i = 0; i < n;) {
+        size_t lineEnd = i;
+        while (lineEnd < n && !IsLineBreakChar(Letter(lineEnd)))
+            ++lineEnd;
+        if (lineEnd > i && drawer && Font) {
+            const std::string_view text(shown_.data() + letterStarts_[i],
+                                        letterStarts_[lineEnd] - letterStarts_[i]);
+            const std::vector<int> ends = drawer->CharacterEnds(*Font, text);
+            for (size_t k = i; k < lineEnd && k - i < ends.size(); ++k) {
+                LetterEnds[k] = ends[k - i];
+                LetterWidths[k] = ends[k - i] - (k > i ? ends[k - i - 1] : 0);
+            }
         }
-        lineText += ch;
-        const int width = (drawer && Font) ? drawer->MeasureText(*Font, lineText).width : 0;
-        const bool lineStart = lineText.size() == ch.size();
-        LetterEnds[i] = width;
-        LetterWidths[i] = width - (lineStart ? 0 : LetterEnds[i - 1]);
-        LineOffsets[i] = line * lineHeight;
+        for (size_t k = i; k < lineEnd; ++k) {
+            LineOffsets[k] = line * lineHeight;
+            widest = std::max(widest, LetterEnds[k]);
+            landedWidths_[k + 1] = widest;
+        }
+        if (lineEnd < n) {
+            // A carriage return and line feed pair is one break.
+            const std::string_view ch = Letter(lineEnd);
+            if (!(ch == "\n" && lineEnd > 0 && Letter(lineEnd - 1) == "\r"))
+                ++line;
+            LineOffsets[lineEnd] = line * lineHeight;
+            landedWidths_[lineEnd + 1] = widest;
+            ++lineEnd;
+        }
+        i = lineEnd;
     }
     return static_cast<int>(n);
+}
+
+std::string_view CTxtFlyingLettersEffect::Letter(size_t i) const {
+    return std::string_view(shown_).substr(letterStarts_[i],
+                                           letterStarts_[i + 1] - letterStarts_[i]);
+}
+
+void CTxtFlyingLettersEffect::SetLandedSize(int k) {
+    // The size of the first k characters as measuring them would give, taken from
+    // the letter table instead of measuring them again at every landing.
+    if (!Font || !GetTextDrawer()) {
+        TextWidth = TextHeight = 0;
+        return;
+    }
+    const size_t i = static_cast<size_t>(k);
+    TextWidth = landedWidths_[i] + ((Style & 0x1) ? Font->InternalLeading() : 0);
+    TextHeight = (k > 0 ? LineOffsets[i - 1] : 0) + Font->LineHeight();
 }
 
 void CTxtFlyingLettersEffect::RandomLetterDirection(int k) {
@@ -149,12 +175,10 @@ int CTxtFlyingLettersEffect::Step(DrawContext& dc) {
     if (k != LetterIndex) {
         RandomLetterDirection(k);
         LetterIndex = k;
-        Text.clear();
-        for (int i = 0; i < k; ++i)
-            Text += letters_[static_cast<size_t>(i)];
+        Text.assign(shown_, 0, letterStarts_[static_cast<size_t>(k)]);
         // The landed letters' block (an empty text's size while none has landed).
-        CreateTextFont(dc);
-        FlyingChar = letters_[static_cast<size_t>(k)];
+        SetLandedSize(k);
+        FlyingChar = std::string(Letter(static_cast<size_t>(k)));
     }
     if (k >= 1) {
         SetRegionsToBlock(DrawX, DrawY);
@@ -181,7 +205,7 @@ void CTxtFlyingLettersEffect::Draw(DrawContext& dc) {
     if (!Visible || LetterIndex < 0)
         return;
     // Landed letters are drawn with the live time, so a clock in the message ticks.
-    const std::string live = ExpandDateTimeTokens(ShownLetterText(), false);
+    const std::string live = ShownText(ShownLetterText(), false);
     DisplayText = FirstChars(live, static_cast<size_t>(LetterIndex));
     PaintText(dc, DisplayText, TextBlock(DrawX, DrawY));
     if (LetterIndex >= LetterCount || FlyingChar.empty() || IsLineBreakChar(FlyingChar))

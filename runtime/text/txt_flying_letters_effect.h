@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/text/txt_letter_effect.h"
@@ -23,7 +24,7 @@ class CTxtFlyingLettersEffect : public CTxtLetterEffect {
     void Draw(DrawContext& dc) override;
 
     // Measures where each character of the message ends on its line, its width and
-    // its line's offset; returns the number of characters.
+    // its line's offset, each line once; returns the number of characters.
     int BuildLetterPositions(DrawContext& dc);
     // Direction, target and start of character k's flight.
     void RandomLetterDirection(int k);
@@ -47,8 +48,16 @@ class CTxtFlyingLettersEffect : public CTxtLetterEffect {
 
   private:
     void Finish(DrawContext& dc);
-    // The message's characters with tokens at the fixed time, as measured.
-    std::vector<std::string> letters_;
+    std::string_view Letter(size_t i) const;
+    // TextWidth and TextHeight of the first k characters.
+    void SetLandedSize(int k);
+
+    // The message with tokens at the fixed time, as measured, and where each of its
+    // characters starts (one more entry: its end).
+    std::string shown_;
+    std::vector<size_t> letterStarts_;
+    // Widest line among the first k characters, for k = 0 .. LetterCount.
+    std::vector<int> landedWidths_;
 };
 
 }  // namespace glowmere

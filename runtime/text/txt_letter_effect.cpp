@@ -1,6 +1,5 @@
 #include "runtime/text/txt_letter_effect.h"
 
-#include "runtime/text/date_time_tokens.h"
 #include "runtime/text/text_chars.h"
 
 namespace glowmere {
@@ -21,7 +20,7 @@ TextSize CTxtLetterEffect::CreateLetterFont(DrawContext& /*dc*/) {
     Font.reset();
     if (TextDrawer* drawer = GetTextDrawer())
         Font = drawer->CreateFont(MakeFontSpec());
-    return MeasureInFont(ExpandDateTimeTokens(ShownLetterText(), true));
+    return MeasureInFont(ShownText(ShownLetterText(), true));
 }
 
 }  // namespace glowmere

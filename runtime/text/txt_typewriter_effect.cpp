@@ -1,6 +1,5 @@
 #include "runtime/text/txt_typewriter_effect.h"
 
-#include "runtime/text/date_time_tokens.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/text_effect_clock.h"
 
@@ -19,7 +18,7 @@ int CTxtTypewriterEffect::Start(DrawContext& dc, int left, int top, int right, i
     if (!HasTextToShow())
         return 0;
 
-    const size_t length = CharCount(ExpandDateTimeTokens(Text, true));
+    const size_t length = CharCount(ShownText(Text, true));
     TextEffectClock(Progress, true, Duration, static_cast<double>(length));
     ClipRegion = Region();
     UpdateRegion = Region();
@@ -39,8 +38,8 @@ int CTxtTypewriterEffect::Step(DrawContext& dc) {
     const int ended = TextEffectClock(Progress, false, 0, 0);
     const int typed = ClampToInt(Progress);
     CreateLetterFont(dc);
-    DisplayText = FirstChars(ExpandDateTimeTokens(ShownLetterText(), false),
-                             typed > 0 ? static_cast<size_t>(typed) : 0);
+    DisplayText =
+        FirstChars(ShownText(ShownLetterText(), false), typed > 0 ? static_cast<size_t>(typed) : 0);
     SetRegionsToBlock(DrawX, DrawY);
     if (ended)
         Running = false;

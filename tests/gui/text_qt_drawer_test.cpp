@@ -5,11 +5,17 @@
 
 #include <QFontInfo>
 #include <QLocale>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_date_locale.h"
 #include "platform/qt/qt_text_drawer.h"
 #include "platform/qt/qt_text_services.h"
 #include "runtime/text/date_time_tokens.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/txt_static_effect.h"
 #include "tests/support/qt_app.h"
 
@@ -135,6 +141,83 @@ TEST_F(QtTextDrawerTest, TurnedCharactersStayInTheirBox) {
             differing += upright.GetPixel(x, y) != turned.GetPixel(x, y);
     }
     EXPECT_GT(differing, 20);
+}
+
+// Counts what the drawer is asked to measure, through its own measuring calls.
+class CountingQtDrawer : public QtTextDrawer {
+  public:
+    TextSize MeasureText(const TextFont& font, std::string_view text) override {
+        measured += CharCount(text);
+        return QtTextDrawer::MeasureText(font, text);
+    }
+    std::vector<int> CharacterEnds(const TextFont& font, std::string_view line) override {
+        measured += CharCount(line);
+        ++lines;
+        return QtTextDrawer::CharacterEnds(font, line);
+    }
+    size_t measured = 0;
+    int lines = 0;
+};
+
+TEST_F(QtTextDrawerTest, TurnedTextMeasuresEachLineOnce) {
+    CountingQtDrawer counting;
+    FontSpec desc;
+    desc.orientation = 450;
+    auto font = counting.CreateFont(desc);
+    CDisplayDib target;
+    ASSERT_TRUE(target.Create(400, 200));
+    DrawContext dc(target);
+    const Rect box{0, 0, 400, 200};
+    // One line of 5000 characters is measured once, as a whole.
+    counting.DrawText(dc, *font, std::string(5000, 'm'), box, 0xFFFFFF);
+    EXPECT_EQ(counting.lines, 1);
+    EXPECT_EQ(counting.measured, 5000u);
+    // Of 50 lines only those that can reach the box are measured, each once.
+    std::string lines;
+    for (int i = 0; i < 50; ++i)
+        lines += std::string(99, static_cast<char>('a' + i % 26)) + "\n";
+    counting.measured = 0;
+    counting.lines = 0;
+    counting.DrawText(dc, *font, lines, box, 0xFFFFFF);
+    const int nearBox = 200 / font->LineHeight() + 2 * 3 + 1;
+    EXPECT_GE(counting.lines, 200 / font->LineHeight());
+    EXPECT_LE(counting.lines, nearBox);
+    EXPECT_EQ(counting.measured, 99u * static_cast<size_t>(counting.lines));
+    EXPECT_GT(CountLit(target, Region::FromRect(0, 0, 400, 200)).inside, 50);
+
+    // A character lands where the line measured up to it ends, as the letter
+    // effects place it.
+    auto flat = drawer.CreateFont(FontSpec{});
+    const std::vector<int> ends = drawer.CharacterEnds(*flat, "AVAWAY. fi");
+    ASSERT_EQ(ends.size(), 10u);
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_EQ(ends[i],
+                  drawer.MeasureText(*flat, std::string("AVAWAY. fi").substr(0, i + 1)).width)
+            << i;
+}
+
+TEST_F(QtTextDrawerTest, ExtremeHeightsAndOrientationsDrawSafely) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    CDisplayDib target;
+    ASSERT_TRUE(target.Create(300, 100));
+    DrawContext dc(target);
+    // As the footer settings ask for them, straight from the file.
+    for (auto [height, orientation] :
+         {std::pair{kMin, 0}, {-29, kMin}, {kMin, kMin}, {kMax, kMax}}) {
+        FontSpec desc;
+        desc.height = height;
+        desc.orientation = orientation;
+        auto font = drawer.CreateFont(desc);
+        const auto& qt = static_cast<const QtTextFont&>(*font);
+        EXPECT_LE(qt.GetQFont().pixelSize(), QtTextDrawer::kMaxPixelHeight);
+        EXPECT_GT(qt.GetQFont().pixelSize(), 0);
+        EXPECT_LT(std::abs(qt.Orientation()), 3600);
+        const Rect box{10, 10, 290, 90};
+        drawer.DrawText(dc, *font, "Hi", box, 0xFFFFFF);
+        EXPECT_EQ(CountLit(target, Region::FromRect(box)).outside, 0)
+            << height << " " << orientation;
+    }
 }
 
 TEST_F(QtTextDrawerTest, AStaticMessageDrawnThroughTheInstalledServices) {

@@ -300,6 +300,84 @@ TEST(GifDecoder, ReadsInterlacedRowsIntoPlace) {
     EXPECT_TRUE(out.mask.empty());
 }
 
+TEST(GifDecoder, DeliversAFrameAsPaletteIndicesWithItsOwnTable) {
+    const std::vector<uint32_t> global = {0x000000, 0xFF0000, 0x00FF00};
+    const std::vector<uint32_t> local = {0x111111, 0x222222, 0x333333};
+    struct Case {
+        bool localTable;
+        bool interlace;
+        int transparentIndex;
+    };
+    for (const Case c : {Case{false, false, -1}, Case{true, false, 2}, Case{false, true, 0}}) {
+        fixtures::GifSpec desc;
+        desc.width = 8;
+        desc.height = 12;
+        desc.palette = global;
+        fixtures::GifFrameSpec f;
+        f.left = 2;
+        f.top = 1;
+        f.width = 3;
+        f.height = 10;
+        for (int i = 0; i < 30; ++i)
+            f.indices.push_back(static_cast<uint8_t>(i % 3));
+        f.transparentIndex = c.transparentIndex;
+        f.delay = 5;
+        f.interlace = c.interlace;
+        if (c.localTable)
+            f.localPalette = local;
+        desc.frames = {f};
+        DecodeOptions options;
+        options.gifFrameOnly = true;
+        options.gifIndices = true;
+        DecodedPicture out;
+        ASSERT_TRUE(DecodePicture(fixtures::MakeGif(desc), options, out)) << out.error;
+        EXPECT_TRUE(out.bitmap.IsEmpty());
+        EXPECT_TRUE(out.mask.empty());
+        EXPECT_EQ(out.originalWidth, 3);
+        EXPECT_EQ(out.originalHeight, 10);
+        EXPECT_EQ(out.left, 2);
+        EXPECT_EQ(out.top, 1);
+        EXPECT_EQ(out.indices, f.indices) << c.interlace;
+        EXPECT_EQ(out.transparentIndex, c.transparentIndex);
+        ASSERT_EQ(out.palette.size(), 256u);
+        const std::vector<uint32_t>& table = c.localTable ? local : global;
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(out.palette[i], Px(table[i])) << i;
+    }
+}
+
+TEST(PictureDecoder, AStopRequestEndsADecodeWithinItsRows) {
+    fixtures::GifSpec desc;
+    desc.width = 64;
+    desc.height = 600;
+    desc.palette = {0x000000, 0xFFFFFF};
+    desc.frames = {fixtures::SolidFrame(0, 0, 64, 600, 1)};
+    const std::vector<uint8_t> gif = fixtures::MakeGif(desc);
+    const CDisplayDib pattern = fixtures::MakePattern(64, 600);
+    const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(pattern);
+    const std::vector<uint8_t> progressive =
+        fixtures::MakeJpeg(pattern, 90, fixtures::JpegKind::Progressive);
+    for (bool indices : {false, true}) {
+        for (const std::vector<uint8_t>* data : {&gif, &jpeg, &progressive}) {
+            DecodeOptions options;
+            options.gifFrameOnly = options.gifIndices = indices;
+            int looks = 0;
+            options.cancelled = [&looks] { return ++looks >= 3; };
+            DecodedPicture out;
+            EXPECT_FALSE(DecodePicture(*data, options, out));
+            EXPECT_TRUE(out.stopped);
+            EXPECT_EQ(looks, 3) << "stops at the first look that sees the request";
+            EXPECT_TRUE(out.bitmap.IsEmpty());
+            EXPECT_TRUE(out.indices.empty());
+
+            // Nobody asking: the same picture decodes whole.
+            options.cancelled = [] { return false; };
+            EXPECT_TRUE(DecodePicture(*data, options, out)) << out.error;
+            EXPECT_FALSE(out.stopped);
+        }
+    }
+}
+
 TEST(GifDecoder, RefusesHugeScreensAndDamagedData) {
     fixtures::GifSpec desc;
     desc.width = 8;

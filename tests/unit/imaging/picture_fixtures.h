@@ -161,6 +161,7 @@ struct GifFrameSpec {
     int disposal = 0;
     int transparentIndex = -1;
     bool interlace = false;
+    std::vector<uint32_t> localPalette;  // 0xRRGGBB; empty: the frame uses the global table
 };
 
 struct GifSpec {
@@ -215,7 +216,18 @@ inline std::vector<uint8_t> MakeGif(const GifSpec& desc) {
             EGifGCBToExtension(&gcb, ext);
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
         }
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, nullptr);
+        ColorMapObject* local = nullptr;
+        if (!f.localPalette.empty()) {
+            GifColorType localColors[256] = {};
+            for (size_t i = 0; i < f.localPalette.size() && i < 256; ++i) {
+                localColors[i].Red = (f.localPalette[i] >> 16) & 0xFF;
+                localColors[i].Green = (f.localPalette[i] >> 8) & 0xFF;
+                localColors[i].Blue = f.localPalette[i] & 0xFF;
+            }
+            local = GifMakeMapObject(256, localColors);
+        }
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local);
+        GifFreeMapObject(local);
         std::vector<GifPixelType> line(static_cast<size_t>(f.width));
         auto putRow = [&](int y) {
             for (int x = 0; x < f.width; ++x) {
@@ -236,6 +248,17 @@ inline std::vector<uint8_t> MakeGif(const GifSpec& desc) {
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
+    return out;
+}
+
+// A GIF of `count` frames, each a copy of the one frame of `oneFrameGif` (as MakeGif
+// writes it without extensions): a long animation without encoding every frame.
+inline std::vector<uint8_t> RepeatFrame(const std::vector<uint8_t>& oneFrameGif, int count) {
+    const size_t header = 13 + 3 * 256;  // MakeGif always writes a full global table
+    std::vector<uint8_t> out(oneFrameGif.begin(), oneFrameGif.begin() + header);
+    for (int i = 0; i < count; ++i)
+        out.insert(out.end(), oneFrameGif.begin() + header, oneFrameGif.end() - 1);
+    out.push_back(0x3B);
     return out;
 }
 

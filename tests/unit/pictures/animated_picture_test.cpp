@@ -181,6 +181,65 @@ TEST(AnimatedPicture, DisposalsRestoreTheRightPixelsAndTheLastFrameStays) {
     EXPECT_FALSE(control.GetIsAnimating());
 }
 
+// Every pixel of what PaintFrame shows, row by row.
+std::vector<uint32_t> Painted(CAnimatedPicture& control) {
+    CDisplayDib shot;
+    shot.Create(control.Width, control.Height);
+    DrawContext dc(shot);
+    control.PaintFrame(dc);
+    std::vector<uint32_t> all;
+    for (int y = 0; y < shot.GetHeight(); ++y) {
+        const std::vector<uint32_t> row = Row(shot, y);
+        all.insert(all.end(), row.begin(), row.end());
+    }
+    return all;
+}
+
+TEST(AnimatedPicture, PlaysToItsLastFrameAndASecondGifAnimatesToo) {
+    // Three frames over a 3 x 2 screen: red everywhere; then a green column with a
+    // transparent pixel from a table of its own; then a blue pixel.
+    fixtures::GifSpec first;
+    first.width = 3;
+    first.height = 2;
+    first.palette = {0x000000, kRed, kGreen, kBlue};
+    fixtures::GifFrameSpec column;
+    column.left = 1;
+    column.width = 1;
+    column.height = 2;
+    column.indices = {5, 0};
+    column.transparentIndex = 0;
+    column.delay = 0;
+    column.localPalette = {0x000000, 0, 0, 0, 0, kGreen};
+    first.frames = {fixtures::SolidFrame(0, 0, 3, 2, 1, 0), column,
+                    fixtures::SolidFrame(2, 1, 1, 1, 3, 0)};
+    fixtures::GifSpec second = first;
+    second.palette = {0x000000, 0x808080, kGreen, 0xFFFF00};
+
+    CAnimatedPicture control;
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(first)));
+    ASSERT_TRUE(control.IsAnimated());
+    FrameRecorder recorder(control);
+    EXPECT_FALSE(control.Draw());
+    ASSERT_TRUE(WaitFor([&] { return control.Played == 1; }));
+    EXPECT_EQ(control.CurrentFrame, 2);
+    EXPECT_GE(recorder.Count(), 3u);
+    EXPECT_EQ(Painted(control), (std::vector<uint32_t>{Px(kRed), Px(kGreen), Px(kRed),  //
+                                                       Px(kRed), Px(kRed), Px(kBlue)}));
+    control.Stop();
+
+    // The next GIF replaces the first and plays through its own frames.
+    ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(second)));
+    EXPECT_EQ(control.Played, 0);
+    EXPECT_EQ(control.CurrentFrame, 0);
+    FrameRecorder again(control);
+    EXPECT_FALSE(control.Draw());
+    ASSERT_TRUE(WaitFor([&] { return control.Played == 1 && again.Count() >= 3; }));
+    EXPECT_EQ(again.At(0), (std::vector<uint32_t>{Px(0x808080), Px(0x808080), Px(0x808080)}));
+    EXPECT_EQ(Painted(control), (std::vector<uint32_t>{Px(0x808080), Px(kGreen), Px(0x808080),
+                                                       Px(0x808080), Px(0x808080), Px(0xFFFF00)}));
+    control.Stop();
+}
+
 TEST(AnimatedPicture, LoopStartsOverOnAClearedBuffer) {
     fixtures::GifSpec desc;
     desc.width = 3;

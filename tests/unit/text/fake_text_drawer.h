@@ -1,5 +1,6 @@
 // A text drawer for tests: every character is 10 pixels wide, a line 20 pixels
-// high with 4 of internal leading; draws are recorded, not painted.
+// high with 4 of internal leading; draws are recorded, not painted, and the
+// characters it is asked to measure are counted.
 #pragma once
 
 #include <algorithm>
@@ -38,6 +39,7 @@ class FakeTextDrawer : public TextDrawer {
         return std::make_unique<FakeTextFont>(desc);
     }
     TextSize MeasureText(const TextFont&, std::string_view text) override {
+        measuredChars += CharCount(text);
         int widest = 0, lines = 1, current = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' || text[i] == '\n') {
@@ -66,6 +68,7 @@ class FakeTextDrawer : public TextDrawer {
     }
 
     int fontsMade = 0;
+    size_t measuredChars = 0;
     FontSpec lastSpec;
     std::vector<RecordedDraw> draws;
 };

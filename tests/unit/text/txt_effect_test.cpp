@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "runtime/base/crt_random.h"
@@ -187,6 +188,55 @@ TEST_F(TxtEffectTest, FontFollowsTheParameters) {
     e.CreateTextFont(dc);
     EXPECT_EQ(fake.drawer.lastSpec.weight, 400);
     EXPECT_FALSE(fake.drawer.lastSpec.italic);
+}
+
+TEST_F(TxtEffectTest, HeightsAndOrientationsFromFilesAreHeldToWhatCanBeDrawn) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int height, orientation;
+        int wantHeight, wantOrientation;
+    };
+    const Case cases[] = {
+        {kMin, kMin, -kMaxFontHeight, -(2147483648LL % 3600)},
+        {kMax, kMax, kMaxFontHeight, 2147483647 % 3600},
+        {-29, 3600 + 450, -29, 450},
+        {-kMaxFontHeight - 1, -900, -kMaxFontHeight, -900},
+    };
+    for (const Case& c : cases) {
+        // A text record goes through the message's font request ...
+        CTxtEffect e;
+        TextParams p;
+        p.Height = c.height;
+        p.Orientation = c.orientation;
+        p.Flags = 0x2200;
+        e.SetParams(p, "Hi", "Arial");
+        e.Start(dc, 0, 0, 800, 600, 120);
+        e.Draw(dc);
+        EXPECT_EQ(fake.drawer.lastSpec.height, c.wantHeight) << c.height;
+        EXPECT_EQ(fake.drawer.lastSpec.orientation, c.wantOrientation) << c.orientation;
+        // ... the footer's request straight through the drawer's own rule.
+        FontSpec footer;
+        footer.height = c.height;
+        footer.orientation = c.orientation;
+        const FontSpec held = ClampFontSpec(footer);
+        EXPECT_EQ(held.height, c.wantHeight);
+        EXPECT_EQ(held.orientation, c.wantOrientation);
+    }
+}
+
+TEST_F(TxtEffectTest, AMessageShowsAtMostItsFirstCharacters) {
+    const std::string longText(kMaxMessageChars + 500, 'x');
+    CTxtEffect e;
+    TextParams p;
+    p.Flags = 0x2200;
+    e.SetParams(p, longText + "##YYYY", "Arial");
+    e.Start(dc, 0, 0, 800, 600, 120);
+    EXPECT_EQ(CharCount(e.DisplayText), kMaxMessageChars);
+    e.Draw(dc);
+    ASSERT_FALSE(fake.drawer.draws.empty());
+    EXPECT_EQ(fake.drawer.draws.back().text, std::string(kMaxMessageChars, 'x'));
+    EXPECT_EQ(e.GetText(), longText + "##YYYY") << "the stored text keeps everything";
 }
 
 TEST_F(TxtEffectTest, ItalicTextIsMeasuredWiderByTheInternalLeading) {

@@ -3,11 +3,13 @@
 // run, and the random kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
 #include "runtime/base/crt_random.h"
 #include "runtime/base/show_clock.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/text_effect_factory.h"
 #include "runtime/text/txt_flying_letters_effect.h"
 #include "runtime/text/txt_interlace_effect.h"
@@ -350,6 +352,40 @@ TEST_F(TxtKindsTest, FlyingLettersLandOneAfterAnother) {
     ASSERT_EQ(fake.drawer.draws.size(), 1u);
     EXPECT_EQ(fake.drawer.draws[0].text, "AB\nC");
     EXPECT_EQ(*fl.ClipRegion, Region::FromRect(Rect::FromXYWH(100, 200, 20, 40)));
+}
+
+TEST_F(TxtKindsTest, FlyingLettersMeasureEachLineOnceHoweverLongTheMessage) {
+    struct Case {
+        size_t chars;
+        size_t lineLength;  // 0: one line
+    };
+    for (const Case c : {Case{2000, 0}, Case{20000, 0}, Case{20000, 79}, Case{100000, 0}}) {
+        std::string text;
+        for (size_t i = 0; i < c.chars; ++i) {
+            const bool lineEnd = c.lineLength && i % (c.lineLength + 1) == c.lineLength;
+            text += lineEnd ? '\n' : static_cast<char>('a' + i % 26);
+        }
+        const size_t shown = std::min(c.chars, kMaxMessageChars);
+        fake.drawer.measuredChars = 0;
+        auto e = StartKind(7, 0x1, text, 10000);
+        auto& fl = static_cast<CTxtFlyingLettersEffect&>(*e);
+        ASSERT_EQ(fl.LetterCount, static_cast<int>(shown)) << c.chars;
+        EXPECT_EQ(fl.LetterEnds[shown - 1],
+                  c.lineLength ? 10 * static_cast<int>(shown % 80) : 10 * static_cast<int>(shown));
+        // A whole run, each step drawn (a step a second keeps the test quick).
+        for (uint32_t ms = 0; fl.Step(dc); ms += 1000) {
+            fl.Draw(dc);
+            clock.SetTick(kStartTick + ms + 1000);
+        }
+        EXPECT_FALSE(fl.Running);
+        // The whole block for its placement, the letters once, the whole block at
+        // the end: nothing grows with the square of the message.
+        EXPECT_LE(fake.drawer.measuredChars, 3 * shown) << c.chars;
+        fake.drawer.draws.clear();
+        fl.Draw(dc);
+        ASSERT_EQ(fake.drawer.draws.size(), 1u);
+        EXPECT_EQ(fake.drawer.draws[0].text, text.substr(0, shown));
+    }
 }
 
 TEST_F(TxtKindsTest, FlyingLetterStartsByDirection) {

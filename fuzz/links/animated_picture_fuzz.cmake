@@ -1,0 +1,1 @@
+set(FUZZ_LIBS glowmere_pictures platform_imaging)
