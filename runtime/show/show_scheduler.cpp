@@ -427,9 +427,8 @@ void CDrawWnd::OnStatePictureLoad() {
         PictureLeft = PictureJob.Left;
         try {
             std::lock_guard<DrawLockType> lock(DrawLock());
-            ComposePicture(*ComposeBuffer, LoadedPicture, &AnimatedPicture, Animated != 0,
-                           PictureLeft, PictureTop, NextFrame);
-            composed = true;
+            composed = ComposePicture(*ComposeBuffer, LoadedPicture, &AnimatedPicture,
+                                      Animated != 0, PictureLeft, PictureTop, NextFrame);
         } catch (const std::bad_alloc&) {
             // No memory to put it on its background: the picture is skipped.
         }

@@ -17,11 +17,6 @@
 namespace glowmere::e2e {
 namespace {
 
-// Cases that can pass only once the picture decoders see stop requests and keep
-// within their budgets, and text is measured in linear time. Switch on when that
-// work is in.
-constexpr bool kBoundedWorkMerged = false;
-
 // The memory a show may take. The plain build limits the child's address space
 // (a show of 1024 x 768 maps about 400 MB); the sanitizers reserve terabytes of
 // address space, so there the sanitizer's own resident-memory limit stands in.
@@ -46,7 +41,6 @@ class CraftedSaver;
 
 struct CraftedCase {
     const char* name;
-    bool needsBoundedWork;
     Watch watch;
     // Fills the saver; `fixture` makes pictures.
     std::function<void(CraftedSaver& fixture, SaverBuilder& b)> build;
@@ -136,8 +130,6 @@ class CraftedSaver : public ShowOnXvfb, public ::testing::WithParamInterface<Cra
 
 TEST_P(CraftedSaver, PlaysOrEndsCleanlyWithinItsMemoryAndEndsOnSigterm) {
     const CraftedCase& c = GetParam();
-    if (c.needsBoundedWork && !kBoundedWorkMerged)
-        GTEST_SKIP() << "needs the bounded decoders and text measuring";
 
     SaverBuilder b;
     b.settings().PictureResize = 1;
@@ -244,46 +236,46 @@ TextParams Text(int kind, int duration, int orientation = 0, int height = -24) {
 }
 
 const CraftedCase kCases[] = {
-    {"IntMinTextHeightAndOrientation", true, Watch::PicturesChange,
+    {"IntMinTextHeightAndOrientation", Watch::PicturesChange,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.Picture(0)).AddFile(f.Picture(1));
          b.AddText("Upside down", Text(0, 1000, INT_MIN, INT_MIN));
      }},
-    {"IntMinFooterHeight", true, Watch::PicturesChange,
+    {"IntMinFooterHeight", Watch::PicturesChange,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.Picture(0)).AddFile(f.Picture(1));
          b.strings()[FooterText] = "Footer";
          b.settings().FooterHeight = INT_MIN;
      }},
-    {"TwentyThousandFlyingLetters", true, Watch::PicturesChange,
+    {"TwentyThousandFlyingLetters", Watch::PicturesChange,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.Picture(0)).AddFile(f.Picture(1));
          b.AddText(std::string(20000, 'W'), Text(7, 1000));
      }},
-    {"TenThousandRotatedCharacters", true, Watch::PicturesChange,
+    {"TenThousandRotatedCharacters", Watch::PicturesChange,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.Picture(0)).AddFile(f.Picture(1));
          b.AddText(std::string(10000, 'W'), Text(0, 1000, 450));
      }},
-    {"GifScreenOf65535Squared", true, Watch::PicturesChange,
+    {"GifScreenOf65535Squared", Watch::PicturesChange,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.MakeGif("wide.gif", 65535, 65535, 1, 1, 2)).AddFile(f.Picture(0));
          b.AddFile(f.Picture(1));
      }},
-    {"GifScreenOf20000Squared", true, Watch::PicturesChange,
+    {"GifScreenOf20000Squared", Watch::PicturesChange,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.MakeGif("wide.gif", 20000, 20000, 1, 1, 2)).AddFile(f.Picture(0));
          b.AddFile(f.Picture(1));
      }},
-    {"KeyDuringTheLoadOfALargeAnimationHidesTheWindow", false, Watch::KeyHidesWindow,
+    {"KeyDuringTheLoadOfALargeAnimationHidesTheWindow", Watch::KeyHidesWindow,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.MakeGif("big.gif", 1920, 1080, 1920, 1080, 100)).AddFile(f.Picture(0));
      }},
-    {"KeyDuringTheLoadOfALargeAnimationEndsTheProgram", true, Watch::KeyEndsLoad,
+    {"KeyDuringTheLoadOfALargeAnimationEndsTheProgram", Watch::KeyEndsLoad,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.MakeGif("big.gif", 1920, 1080, 1920, 1080, 100)).AddFile(f.Picture(0));
      }},
-    {"TruncatedJpegOf10000Squared", false, Watch::BackgroundAndText,
+    {"TruncatedJpegOf10000Squared", Watch::BackgroundAndText,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.MakeTruncatedHugeJpeg());
          b.settings().PictureResize = 0;
@@ -292,7 +284,7 @@ const CraftedCase kCases[] = {
          b.strings()[FooterText] = "The footer";
          b.settings().FooterColor = 0x00FFFF;  // yellow
      }},
-    {"DelayBeyondTheClock", false, Watch::PictureStays,
+    {"DelayBeyondTheClock", Watch::PictureStays,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.Picture(0)).AddFile(f.Picture(1));
          b.settings().PictureDelay = 3'000'000;
