@@ -1,0 +1,17 @@
+#include "editor/services/upgrade_server.h"
+
+#include "editor/document/editor_strings.h"
+#include "editor/document/upgrade_check.h"
+#include "platform/system/settings_store.h"
+
+namespace glowmere {
+
+std::string ReadUpgradeServer(const SettingsStore& settings) {
+    std::string server;
+    if (settings.ReadString(kUpgradeServerSection, kUpgradeServerKey, server) && !server.empty()) {
+        return server;
+    }
+    return LoadEditorString(EditorString::UpgradeServerHost);
+}
+
+}  // namespace glowmere

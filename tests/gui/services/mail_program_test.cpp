@@ -1,0 +1,32 @@
+// The editor's run of the mail command: the program's result comes back, and the
+// application's own events are still handled while it runs (the windows repaint).
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "editor/services/mail_program.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace glowmere {
+namespace {
+
+TEST(RunMailProgram, KeepsHandlingEventsWhileWaiting) {
+    testing::EnsureQApplication();
+    testing::TempDir dir;
+    const std::string fake = dir.Write("xdg-email", "#!/bin/sh\nsleep 0.3\nexit 4\n");
+    ::chmod(fake.c_str(), 0755);
+
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+
+    const ChildResult result = RunMailProgram({fake, "--utf8"});
+    EXPECT_EQ(result.status, ChildStatus::Exited);
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_TRUE(timerRan);
+}
+
+}  // namespace
+}  // namespace glowmere
