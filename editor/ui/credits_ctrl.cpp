@@ -8,7 +8,7 @@
 namespace glowmere {
 namespace {
 
-constexpr int kStepMs = 40;
+constexpr int kStepMs = 30;
 
 }  // namespace
 
@@ -22,7 +22,9 @@ void CCreditsCtrl::SetText(const QString& html) {
     document_.setDefaultFont(font());
     document_.setHtml(html);
     document_.setTextWidth(width());
-    offset_ = height();
+    // The text's first lines are blank: they lead the roll in while the title
+    // already shows below them.
+    offset_ = 0;
     update();
 }
 

@@ -1,5 +1,6 @@
 // CCreditsCtrl: the About dialog's credits, rich text rolling upwards through a
-// window on the dialog's own background, starting again below once it has passed.
+// window on the dialog's own background from its top line on, and coming up again
+// from below once it has passed.
 // A click on a link opens it.
 #pragma once
 
@@ -19,7 +20,8 @@ class CCreditsCtrl : public QWidget {
     // Told the target of a clicked link.
     std::function<void(const QString&)> OnLink;
 
-    // The text's offset from the window's top: positive while it rises into view.
+    // The text's offset from the window's top: 0 at first, negative as it rolls,
+    // positive while it rises into view again.
     int Offset() const { return offset_; }
     // One step of the roll.
     void Step();

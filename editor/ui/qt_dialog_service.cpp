@@ -73,13 +73,7 @@ QString QtDialogService::QtNameFilter(const FileFilter& filter) {
             pattern = QStringLiteral("*");
         patterns << pattern;
     }
-    QStringList offered = patterns;
-    for (const QString& pattern : patterns) {
-        const QString upper = pattern.toUpper();
-        if (upper != pattern && !offered.contains(upper))
-            offered << upper;
-    }
-    return label + QStringLiteral(" (") + offered.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 QWidget* QtDialogService::Parent() const {
@@ -143,6 +137,8 @@ FileDialogResult QtDialogService::ChooseFiles(const FileDialogRequest& request) 
     dlg.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     if (!request.initialName.empty())
         dlg.selectFile(QString::fromStdString(request.initialName));
+    // Qt's own chooser opens at its bare minimum, too small for its columns.
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(820, 540)));
     FileDialogResult result;
     if (dlg.exec() != QDialog::Accepted) {
         result.outcome = FileDialogOutcome::Cancelled;

@@ -24,9 +24,9 @@ class QtDialogService : public DialogService {
     std::optional<FontChoice> ChooseFont(const FontRequest& request) override;
 
     // A filter entry as Qt's choosers read it: "JPEG Files (*.jpg *.jpeg)". The
-    // label's own bracketed pattern list gives way to the patterns, "*.*" becomes
-    // "*", and each pattern is offered in upper case too, since file names here
-    // keep their case.
+    // label's own bracketed pattern list gives way to the patterns, and "*.*"
+    // becomes "*" (names without a dot are files too). Qt's chooser matches
+    // without regard to case.
     static QString QtNameFilter(const FileFilter& filter);
 
   private:

@@ -145,16 +145,16 @@ TEST_F(SmallDialogsTest, AboutShowsTheVersionLineAndTheFullVersionOnlyWithCtrl) 
     EXPECT_EQ(dialogs.Boxes()[0].icon, BoxIcon::None);
 }
 
-TEST_F(SmallDialogsTest, TheCreditsRollUpAndStartAgainBelow) {
+TEST_F(SmallDialogsTest, TheCreditsRollUpAndComeAgainFromBelow) {
     CCreditsCtrl credits;
     credits.resize(260, 120);
     credits.SetText(QString::fromStdString(BuildCreditsText()));
-    EXPECT_EQ(credits.Offset(), 120);
+    EXPECT_EQ(credits.Offset(), 0);
     EXPECT_TRUE(credits.Document().toPlainText().contains("FluidSynth"));
     credits.Step();
-    EXPECT_EQ(credits.Offset(), 119);
+    EXPECT_EQ(credits.Offset(), -1);
     const int height = static_cast<int>(credits.Document().size().height());
-    for (int i = 0; i < 119 + height; ++i)
+    for (int i = 1; i < height; ++i)
         credits.Step();
     EXPECT_EQ(credits.Offset(), -height);
     credits.Step();
@@ -309,10 +309,10 @@ TEST_F(PageSelectorTest, AnEmptyBarShowsNoArrows) {
 
 TEST(QtNameFilters, Table) {
     const std::pair<FileFilter, const char*> cases[] = {
-        {{"JPEG Files ", "*.jpg;*.jpeg"}, "JPEG Files (*.jpg *.jpeg *.JPG *.JPEG)"},
-        {{"Image Files (*.jpg;*.png)", "*.jpg; *.png"}, "Image Files (*.jpg *.png *.JPG *.PNG)"},
+        {{"JPEG Files ", "*.jpg;*.jpeg"}, "JPEG Files (*.jpg *.jpeg)"},
+        {{"Image Files (*.jpg;*.png)", "*.jpg; *.png"}, "Image Files (*.jpg *.png)"},
         {{"All Files (*.*)", "*.*"}, "All Files (*)"},
-        {{"VOMR Project (*.lvx)", "*.lvx"}, "VOMR Project (*.lvx *.LVX)"},
+        {{"VOMR Project (*.lvx)", "*.lvx"}, "VOMR Project (*.lvx)"},
     };
     for (const auto& [filter, qt] : cases)
         EXPECT_EQ(QtDialogService::QtNameFilter(filter).toStdString(), qt);
