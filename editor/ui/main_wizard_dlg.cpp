@@ -571,27 +571,16 @@ void CMainWizardDlg::ShowBox(EditorString text, EditorString caption, BoxIcon ic
 }
 
 void CMainWizardDlg::OnFileSave() {
-    m_arrRecentMenu.clear();
-    GatherPagesIntoDocument(true);
-    if (!UpdateCommandStates()) {
-        ShowBox(EditorString::ProjectIsEmpty, EditorString::NothingToSaveCaption,
-                BoxIcon::Information);
-    } else {
-        FoldersIntoDocument();
-        const int result = m_pDoc->SaveProject();
-        if (result == CKwelDoc::kSaved) {
-            state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-            UpdateTitle();
-        } else if (result == CKwelDoc::kDialogFailed) {
-            ShowBox(EditorString::CannotSaveFile, EditorString::SavingFileError, BoxIcon::Error);
-        }
-    }
-    UpdateMenuCommandUI();
+    SaveDocument(&CKwelDoc::SaveProject);
 }
 
 void CMainWizardDlg::OnFileSaveAs() {
-    GatherPagesIntoDocument(true);
+    SaveDocument(&CKwelDoc::SaveProjectAs);
+}
+
+void CMainWizardDlg::SaveDocument(int (CKwelDoc::*save)()) {
     m_arrRecentMenu.clear();
+    GatherPagesIntoDocument(true);
     if (!UpdateCommandStates()) {
         ShowBox(EditorString::ProjectIsEmpty, EditorString::NothingToSaveCaption,
                 BoxIcon::Information);
@@ -599,7 +588,7 @@ void CMainWizardDlg::OnFileSaveAs() {
         FoldersIntoDocument();
         // Only a written file renames the project: a cancelled or failed dialog, or a
         // failed write, leaves title and folder as they were.
-        const int result = m_pDoc->SaveProjectAs();
+        const int result = ((*m_pDoc).*save)();
         if (result == CKwelDoc::kSaved) {
             state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
             UpdateTitle();

@@ -140,6 +140,8 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // The folders that the document keeps, from and to the remembered ones.
     void FoldersIntoDocument();
     void FoldersFromDocument();
+    // Save and Save As: nothing for an empty project, else the document's `save`.
+    void SaveDocument(int (CKwelDoc::*save)());
     // Asks about unsaved changes on the way out; false keeps the window.
     bool AgreeToLeave();
     void OpenHelp(const std::string& anchor);
