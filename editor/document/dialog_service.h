@@ -47,6 +47,9 @@ struct FileFilter {
     std::string patterns;
 };
 
+// The entries of a filter string in the classic form "label|patterns|label|patterns||".
+std::vector<FileFilter> ParseFilterString(const std::string& text);
+
 enum class FileDialogMode { Open, Save };
 
 struct FileDialogRequest {

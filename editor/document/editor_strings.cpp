@@ -6,6 +6,13 @@
 namespace glowmere {
 namespace {
 
+constexpr EditorString Tip(int i) {
+    return static_cast<EditorString>(static_cast<int>(EditorString::FirstTip) + i);
+}
+constexpr EditorString Page(EditorString first, int i) {
+    return static_cast<EditorString>(static_cast<int>(first) + i);
+}
+
 const std::map<EditorString, std::string>& Table() {
     static const std::map<EditorString, std::string> table = {
         {EditorString::SavingFileError, "Saving file error"},
@@ -21,6 +28,26 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::UpgradeServerHost, "www.glowmere.example"},
         {EditorString::UpgradeRequestPath, "/info/version.php?ver=%s&day=%d&reg=%s"},
         {EditorString::UpgradeDownloadPage, "http://www.glowmere.example/download.html"},
+        {EditorString::PleaseWaitCaption, "Please wait..."},
+        {EditorString::BuildingTestSaver, "Building temporary screen saver..."},
+        {EditorString::AddFilesFilter,
+         "All supported file types|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif;*.wav;*.mid;*.mp3;"
+         "*.avi;*.mpg;*.mge;*.mpeg;*.swf|"
+         "Image Files (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif)|"
+         "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif|"
+         "JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG Files (*.png)|*.png|"
+         "Windows Bitmap Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|"
+         "Targa TGA Files (*.tga)|*.tga|Tag Image File (*.tif)|*.tif|"
+         "Sound and Music Files (*.wav;*.mid;*.mp3)|*.wav;*.mid;*.mp3|WAV Files (*.wav)|*.wav|"
+         "MIDI Files (*.mid)|*.mid|MP3 Files (*.mp3)|*.mp3|"
+         "Movie Files (*.avi;*.mpg;*.mge;*.mpeg)|*.avi;*.mpg;*.mge;*.mpeg|"
+         "Movie AVI Files (*.avi)|*.avi|Movie MPEG Files (*.mpg;*.mge;*.mpeg)|*.mpg;*.mge;*.mpeg|"
+         "Macromedia Flash Files (*.swf)|*.swf|All Files (*.*)|*.*||"},
+        {EditorString::AboutLinkTarget, "https://glowmere.example/about"},
+        {EditorString::FlashFilter, "Macromedia Flash Files (*.swf)|*.swf|All Files (*.*)|*.*||"},
+        {EditorString::NothingToSaveCaption, "Nothing to save"},
+        {EditorString::AboutTipDialogItem, "&About KWEL..."},
+        {EditorString::AppTitle, "Glowmere"},
         {EditorString::NewerProject,
          "Project is created with the newer version\nof program and cannot be loaded."},
         {EditorString::NotAProject, "This is not Glowmere project"},
@@ -31,8 +58,22 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::CreatedWithBody,
          "Created with Glowmere\r\nhttp://www.glowmere.example\r\n\r\n"},
         {EditorString::Untitled, "Untitled"},
+        {EditorString::TestButton, "&Test"},
         {EditorString::ProjectDocumentType,
          "VYR\nGlowmere\nVOMR Project\nVOMR Project (*.lvx)\n.lvx\nlvx.Document\nVOMR Project"},
+        {EditorString::PictureFilter,
+         "Image Files (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif)|"
+         "*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif|JPEG Files |*.jpg;*.jpeg|"
+         "PNG Files|*.png|Windows Bitmap Files|*.bmp|GIF Files|*.gif|"
+         "Targa TGA Files (*.tga)|*.tga|Tag Image File (*.tif)|*.tif|All Files (*.*)|*.*||"},
+        {EditorString::MovieFilter,
+         "Movie Files (*.avi;*.mpg;*.mge;*.mpeg)|*.avi;*.mpg;*.mge;*.mpeg|"
+         "Movie AVI Files (*.avi)|*.avi|Movie MPEG Files (*.mpg;*.mge;*.mpeg)|*.mpg;*.mge;*.mpeg|"
+         "All Files (*.*)|*.*||"},
+        {EditorString::PreviousButton, "< Pre&vious"},
+        {EditorString::SoundFilter,
+         "Sound and Music Files (*.wav;*.mid;*.mp3)|*.wav; *.mid; *.mp3|WAV Files(*.wav)|*.wav|"
+         "MIDI Files (*.mid)|*.mid|MP3 Files (*.mp3)|*.mp3|All Files (*.*)|*.*||"},
         {EditorString::CannotOpenMediaFile,
          "Can't open file\nInvalid file data or unsupported type\n"},
         {EditorString::SaveChanges, "Save changes to project %1?"},
@@ -43,8 +84,118 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::MailSendFailed, "Failed to send mail message, Error:%d\n"},
         {EditorString::ApplicationName, "Glowmere"},
         {EditorString::OwnVersionText, " \n \n \n1.0.0 (build 29) \n \n"},
+        {EditorString::NextButton, "&Next >"},
+        {EditorString::BuildTip, "Build screen saver now!"},
+        {EditorString::AddFilesTitle, "Add files that are supported"},
+        {EditorString::FlashInstallCaption, "Flash Player not installed on your PC"},
+        {EditorString::FlashInstallText,
+         "This program requires Macromedia Flash Player.\nDo you want to install it now?"},
+        {EditorString::CannotOpenFile, "Cannot open file"},
+        {Tip(0),
+         "In the process of creating your screen saver, you can use images, audio and video files, "
+         "and text either separately or make their various combinations."},
+        {Tip(1),
+         "\"General information\" tab allows you to give the name to your screen saver as well as "
+         "its short description."},
+        {Tip(2), "To add JPEG, PNG, BMP, GIF, TGA or TIF images, go to the \"Add images\" tab."},
+        {Tip(3), "By clicking on a image you will see it in a preview window."},
+        {Tip(4), "To display the images randomly, mark \"Shuffle images\"."},
+        {Tip(5),
+         "To disable various effects to appear during the change of displayed images, change "
+         "\"Duration of slide show effects\" to 0 seconds."},
+        {Tip(6),
+         "Mark \"Random background color\" for various, randomly chosen, background color of each "
+         "image in the screen saver."},
+        {Tip(7),
+         "To display the image in the full screen size, change \"Image size\" to \"Shrink & Zoom "
+         "to Fit\"."},
+        {Tip(8),
+         "To display the image in its original size anywhere on the screen, mark \"Random "
+         "position\"."},
+        {Tip(9),
+         "To choose the length of the image being displayed on the screen, change \"Pause between "
+         "images\" option."},
+        {Tip(10),
+         "To adjust the basic background color in the screen saver, use the option \"Background\" "
+         "provided in the \"Add images\" tab."},
+        {Tip(11),
+         "The \"Add sound and music files\" tab allows you to add WAV, MID and MP3 files."},
+        {Tip(12), "To play a chosen song, use the option \"Play\"."},
+        {Tip(13),
+         "Use the ruler in the \"Add sound and music files\" tab to skip to any part of the song "
+         "being played."},
+        {Tip(14), "To play songs randomly, mark \"Shuffle sounds\"."},
+        {Tip(15), "Use \"Sound pause\" to choose the pause between the songs being played."},
+        {Tip(16), "The \"Add movies\" tab allows you to add AVI, MPG and MPEG videos."},
+        {Tip(17), "By clicking on a video you can see its first frame in a preview window."},
+        {Tip(18), "To play the video in a preview window, choose the option \"Play\"."},
+        {Tip(19), "To play videos randomly, mark \"Shuffle movies\"."},
+        {Tip(20), "For videos to be randomly positioned on the screen, mark \"Random position\"."},
+        {Tip(21), "To display the video in the full screen size, mark \"Shrink & Zoom to fit\"."},
+        {Tip(22),
+         "If you do not wish the audio files, which have been added in the \"Add sound and music "
+         "files\" tab, playing in the background while playing a video insert, mark \"Mute "
+         "background music\"."},
+        {Tip(23),
+         "To add text you wish to have displayed on the screen saver, use the \"Add text "
+         "messages\" tab. "},
+        {Tip(24),
+         "The text can comprise more than one line, where each line represents an individual "
+         "object."},
+        {Tip(25),
+         "By marking the text, you can open various options that will allow you to adjust the form "
+         "in which you would like the text to be displayed on the screen saver."},
+        {Tip(26),
+         "To choose the form of the text being displayed on the screen, use the option \"Text "
+         "effects\". "},
+        {Tip(27), "You can add various text effects to each individual text object."},
+        {Tip(28), "You can adjust font, size, color and style for each text object individually."},
+        {Tip(29),
+         "To choose the rate of appearance of effects for the each text object, use the ruler "
+         "\"Duration of effect\"."},
+        {Tip(30),
+         "For a random display of the text objects and the matching effects, mark  \"Shuffle "
+         "text\"."},
+        {Tip(31),
+         "You can perform a test of the screen saver at any time, without installing it. Use the "
+         "'Test' button."},
+        {Tip(32),
+         "At any time during the process of designing the screen saver you can create a project "
+         "file which can be used later."},
+        {Tip(33),
+         "The screen saver can be saved to a standard Windows screen saver format (SCR) or into a "
+         "self-installing executable file (EXE)."},
+        {Tip(34),
+         "The size of the screen saver will vary with the number and size of used files. The less "
+         "the number and size of the used files - the smaller the screen saver."},
+        {Tip(35),
+         "\"Duration of slide show effects\" is defining duration of various effects appearing "
+         "during the change of displayed images in the screen saver."},
+        {EditorString::PreviousTip, "Back to previous page"},
+        {EditorString::NextTip, "Go to next page"},
+        {EditorString::TestTip, "Test screen saver"},
+        {Page(EditorString::FirstPageCaption, 0), "General information"},
+        {Page(EditorString::FirstPageCaption, 1), "Add pictures"},
+        {Page(EditorString::FirstPageCaption, 2), "Add sound and music"},
+        {Page(EditorString::FirstPageCaption, 3), "Add movies"},
+        {Page(EditorString::FirstPageCaption, 4), "Add Banners and text messages"},
+        {Page(EditorString::FirstPageCaption, 5), "Add Flash animations files"},
+        {Page(EditorString::FirstPageLabel, 0), "General Info"},
+        {Page(EditorString::FirstPageLabel, 1), "Add Pictures"},
+        {Page(EditorString::FirstPageLabel, 2), "Add Music"},
+        {Page(EditorString::FirstPageLabel, 3), "Add Movies"},
+        {Page(EditorString::FirstPageLabel, 4), "Set Text"},
+        {Page(EditorString::FirstPageLabel, 5), "Use Flash"},
+        {EditorString::AddFilesTip, "Add files that are supported"},
+        {EditorString::ProjectIsEmpty, "The project is empty"},
         {EditorString::OpenTitle, "Open"},
         {EditorString::SaveAsTitle, "Save As"},
+        {EditorString::NoFlashInstaller,
+         "There is no Flash Player installer for this system.\nFlash animations are kept in "
+         "the show and timed, but are not drawn."},
+        {EditorString::NoFlashInstallerCaption, "Flash Player"},
+        {EditorString::HelpNotFound, "The help pages could not be opened:\n%1"},
+        {EditorString::HelpNotFoundCaption, "Help"},
     };
     return table;
 }

@@ -19,6 +19,12 @@ enum class EditorString : int {
     UpgradeServerHost = 74,
     UpgradeRequestPath = 75,
     UpgradeDownloadPage = 76,
+    PleaseWaitCaption = 28,
+    BuildingTestSaver = 45,
+    // The Add Files chooser's types: "label|patterns|label|patterns|...||".
+    AddFilesFilter = 59,
+    AboutLinkTarget = 70,
+    FlashFilter = 77,
     NewerProject = 87,
     NotAProject = 88,
     ProjectFileError = 89,
@@ -26,24 +32,56 @@ enum class EditorString : int {
     CannotLoadProject = 91,
     SupportAddress = 99,
     CreatedWithBody = 100,
+    NothingToSaveCaption = 96,
+    AboutTipDialogItem = 101,
+    AppTitle = 105,
     Untitled = 107,
+    TestButton = 109,
     // Newline-separated fields; field 3 is the file type's filter name and field 4
     // its extension.
     ProjectDocumentType = 128,
+    PictureFilter = 141,
+    MovieFilter = 149,
+    PreviousButton = 162,
+    SoundFilter = 164,
     CannotOpenMediaFile = 166,
     SaveChanges = 167,
     ProjectChanged = 168,
-    // The mail program's messages, which carry no resource id of their own.
-    MailNotInstalled = 20001,
-    MailProgramUnusable = 20002,
-    MailSendFailed = 20003,
     // The application's name: the caption of its standard message boxes.
     ApplicationName = 57344,
     // The editor's own version text, compared with the server's answer.
     OwnVersionText = 59413,
+    NextButton = 173,
+    BuildTip = 190,
+    AddFilesTitle = 193,
+    CannotOpenFile = 196,
+    // The tips of the day, 36 of them from here on.
+    FirstTip = 20000,
+    PreviousTip = 59394,
+    NextTip = 59395,
+    TestTip = 59396,
+    // The captions over the six pages, then their selector labels, in page order.
+    FirstPageCaption = 59399,
+    FirstPageLabel = 59406,
+    AddFilesTip = 59412,
+    ProjectIsEmpty = 59414,
     OpenTitle = 61440,
     SaveAsTitle = 61441,
+    // Texts of this platform's own, beyond the classic table.
+    NoFlashInstaller = 62000,
+    NoFlashInstallerCaption = 62001,
+    HelpNotFound = 62002,
+    HelpNotFoundCaption = 62003,
+    // Dialog 194's caption and text.
+    FlashInstallCaption = 62004,
+    FlashInstallText = 62005,
+    // The mail program's messages, which carry no resource id of their own.
+    MailNotInstalled = 62010,
+    MailProgramUnusable = 62011,
+    MailSendFailed = 62012,
 };
+
+inline constexpr int kTipCount = 36;
 
 // The text of string `id`; empty for an id the table does not hold.
 const std::string& LoadEditorString(EditorString id);
@@ -51,5 +89,9 @@ const std::string& LoadEditorString(EditorString id);
 std::string FormatEditorString(EditorString id, const std::string& arg);
 // Field `index` (from 0) of a newline-separated string, or empty.
 std::string EditorStringField(EditorString id, int index);
+// The string `offset` ids after `first` (a tip, a page caption or label).
+inline const std::string& LoadEditorString(EditorString first, int offset) {
+    return LoadEditorString(static_cast<EditorString>(static_cast<int>(first) + offset));
+}
 
 }  // namespace glowmere

@@ -21,7 +21,9 @@ bool IsDigit(char c) {
 }  // namespace
 
 VersionNumbers EditorFileVersion() {
-    return {1, 0, 0, 0};
+    // The build's version: the one the About box shows and the upgrade query sends.
+    return {GLOWMERE_VERSION_MAJOR, GLOWMERE_VERSION_MINOR, GLOWMERE_VERSION_PATCH,
+            GLOWMERE_VERSION_TWEAK};
 }
 
 std::string FormatVersionText(const VersionNumbers& v) {

@@ -80,6 +80,10 @@ class CKwelDoc : public KwelDocFields {
     int NewProject();
     int OpenProject();
     int OpenProjectFile(const std::string& path);
+    // OpenProjectFile for a caller that has already asked about unsaved changes: the
+    // answer to that question and a failed load stay apart. On failure the document
+    // stays as it was.
+    int LoadProjectFile(const std::string& path) { return LoadProjectFrom(path); }
     // Reads PathName into the document. On any failure the document stays exactly
     // as it was, its path included.
     int LoadProject();

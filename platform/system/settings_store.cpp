@@ -83,6 +83,10 @@ void SettingsStore::WriteString(const std::string& section, const std::string& k
     settings_->setValue(Key(section, key), QString::fromStdString(value));
 }
 
+void SettingsStore::RemoveValue(const std::string& section, const std::string& key) {
+    settings_->remove(Key(section, key));
+}
+
 void SettingsStore::RemoveSection(const std::string& section) {
     settings_->remove(QString::fromStdString(section));
 }

@@ -32,6 +32,8 @@ class SettingsStore {
     bool ReadString(const std::string& section, const std::string& key, std::string& value) const;
     void WriteInt(const std::string& section, const std::string& key, int value);
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    // Removes one value; nothing when there is none.
+    void RemoveValue(const std::string& section, const std::string& key);
     // Removes a whole section with its keys.
     void RemoveSection(const std::string& section);
     // Writes pending changes; false when the file could not be written.

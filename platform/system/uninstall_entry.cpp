@@ -45,7 +45,17 @@ size_t Utf8Length(const std::string& s, size_t i) {
     return n;
 }
 
-bool UsablePath(const std::string& path) {
+uint32_t Fnv1a(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return h;
+}
+
+}  // namespace
+
+bool UsableDesktopPath(const std::string& path) {
     if (path.empty() || path[0] != '/') {
         return false;
     }
@@ -59,16 +69,6 @@ bool UsablePath(const std::string& path) {
     }
     return true;
 }
-
-uint32_t Fnv1a(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (char c : s) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return h;
-}
-
-}  // namespace
 
 std::string DesktopEntryString(const std::string& text) {
     std::string out;
@@ -134,7 +134,7 @@ std::string UninstallEntryPath(const std::string& saverTitle) {
 bool WriteUninstallEntry(const std::string& saverTitle, const std::string& name,
                          const std::string& saverPath) {
     const std::string path = UninstallEntryPath(saverTitle);
-    if (path.empty() || !UsablePath(saverPath) || !MakeFolders(ParentFolder(path))) {
+    if (path.empty() || !UsableDesktopPath(saverPath) || !MakeFolders(ParentFolder(path))) {
         return false;
     }
     std::string text = "[Desktop Entry]\nType=Application\n";

@@ -25,6 +25,9 @@ bool RemoveUninstallEntry(const std::string& saverTitle);
 // leading blank; other control characters dropped, bytes that are not UTF-8
 // replaced, so an outside string can never start a key of its own.
 std::string DesktopEntryString(const std::string& text);
+// True for an absolute path of valid UTF-8 without control characters: a path that
+// a desktop entry can name and run.
+bool UsableDesktopPath(const std::string& path);
 // One argument of an Exec value, quoted so that no character in it is taken as
 // a separator, a field code or a shell character (before the string escaping).
 std::string DesktopExecArgument(const std::string& argument);

@@ -48,6 +48,15 @@ std::string DataHomeFolder() {
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string ConfigHomeFolder() {
+    std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
+    if (!config.empty()) {
+        return config;
+    }
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
 bool MakeFolders(const std::string& path) {
     if (path.empty()) {
         return false;

@@ -12,6 +12,9 @@ std::string HomeFolder();
 // $XDG_DATA_HOME when it is an absolute path, else the home folder's
 // ".local/share"; "" without a home folder.
 std::string DataHomeFolder();
+// $XDG_CONFIG_HOME when it is an absolute path, else the home folder's ".config";
+// "" without a home folder.
+std::string ConfigHomeFolder();
 // Creates `path` and any missing parents (new folders are private to the user);
 // true when it exists as a folder afterwards.
 bool MakeFolders(const std::string& path);

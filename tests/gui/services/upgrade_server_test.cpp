@@ -166,7 +166,7 @@ TEST_F(UpgradeServer, EachReplyGivesItsOutcomeInTime) {
         EXPECT_EQ(check.outcome, c.outcome) << c.name;
         EXPECT_LT(check.elapsedMs, 4000) << c.name;
         EXPECT_TRUE(server.Request().startsWith(
-            "GET /info/version.php?ver=1.0.0.0&day=0&reg= HTTP/1.1\r\n"))
+            "GET /info/version.php?ver=1.0.0.29&day=0&reg= HTTP/1.1\r\n"))
             << c.name << ": " << server.Request().toStdString();
         EXPECT_TRUE(server.Request().contains("\r\nUser-Agent: VOMR Session\r\n")) << c.name;
 

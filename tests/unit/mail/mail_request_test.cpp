@@ -41,7 +41,7 @@ TEST(MailCommandLine, RequestsTable) {
     } cases[] = {
         {"support",
          SupportMailRequest(),
-         {"xdg-email", "--utf8", "--subject", "Glowmere - v1.0.0.0",
+         {"xdg-email", "--utf8", "--subject", "Glowmere - v1.0.0.29",
           LoadEditorString(EditorString::SupportAddress)}},
         {"saver",
          SaverMailRequest("/home/ann/Out/My Saver.scr"),
@@ -62,7 +62,7 @@ TEST(MailCommandLine, RequestsTable) {
 
 TEST(MailRequests, SupportAndSaverFields) {
     const MailRequest support = SupportMailRequest();
-    EXPECT_EQ(support.Subject, "Glowmere - v1.0.0.0\r\n");
+    EXPECT_EQ(support.Subject, "Glowmere - v1.0.0.29\r\n");
     EXPECT_EQ(support.Body, "");
     EXPECT_EQ(support.To, Args{LoadEditorString(EditorString::SupportAddress)});
 

@@ -1,4 +1,4 @@
-// For tests of the desktop layers: HOME and XDG_DATA_HOME point into a private
+// For tests of the desktop layers: HOME, XDG_DATA_HOME and XDG_CONFIG_HOME point into a private
 // temporary folder for the length of one test, so the real user's files are never
 // read or changed.
 #pragma once
@@ -25,9 +25,11 @@ class TempHome : public ::testing::Test {
         }
         home = dir_.File("home");
         data = dir_.File("data");
+        config = dir_.File("config");
         ::mkdir(home.c_str(), 0700);
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) {
@@ -39,13 +41,14 @@ class TempHome : public ::testing::Test {
         }
     }
 
-    std::string home;  // $HOME
-    std::string data;  // $XDG_DATA_HOME, not made yet
+    std::string home;    // $HOME
+    std::string data;    // $XDG_DATA_HOME, not made yet
+    std::string config;  // $XDG_CONFIG_HOME, not made yet
 
   private:
     testing::TempDir dir_;
-    std::pair<const char*, std::optional<std::string>> saved_[2] = {{"HOME", {}},
-                                                                    {"XDG_DATA_HOME", {}}};
+    std::pair<const char*, std::optional<std::string>> saved_[3] = {
+        {"HOME", {}}, {"XDG_DATA_HOME", {}}, {"XDG_CONFIG_HOME", {}}};
 };
 
 }  // namespace glowmere

@@ -136,7 +136,7 @@ TEST(UpgradeRequest, QueryAgentAndAddress) {
     const HttpRequest request = UpgradeRequest({"www.glowmere.example", 80});
     EXPECT_EQ(request.Host, "www.glowmere.example");
     EXPECT_EQ(request.Port, 80);
-    EXPECT_EQ(request.Target, "/info/version.php?ver=1.0.0.0&day=0&reg=");
+    EXPECT_EQ(request.Target, "/info/version.php?ver=1.0.0.29&day=0&reg=");
     EXPECT_EQ(request.UserAgent, "VOMR Session");
     EXPECT_EQ(request.BodyLimit, kUpgradeReplyLimit);
 

@@ -1,0 +1,820 @@
+#include "editor/ui/main_wizard_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "editor/document/command_line_helper.h"
+#include "editor/document/editor_commands.h"
+#include "editor/document/help_pages.h"
+#include "editor/document/main_wizard_rules.h"
+#include "editor/document/url_opener.h"
+#include "editor/document/web_pages.h"
+#include "editor/ui/about_dlg.h"
+#include "editor/ui/caption_button.h"
+#include "editor/ui/editor_icons.h"
+#include "editor/ui/modeless_dlg.h"
+#include "editor/ui/my_page.h"
+#include "editor/ui/page_factory.h"
+#include "editor/ui/page_selector_bar.h"
+#include "editor/ui/tip_of_the_day_dlg.h"
+
+namespace glowmere {
+namespace {
+
+QString Text(EditorString id) {
+    return QString::fromStdString(LoadEditorString(id));
+}
+
+// Shows the wait cursor while a command works through many files.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+CMainWizardDlg::CMainWizardDlg(EditorState& state, DialogService& dialogs, UrlOpener& opener,
+                               PageFactory createPage)
+    : state_(state),
+      dialogs_(dialogs),
+      opener_(opener),
+      createPage_(createPage ? std::move(createPage) : PageFactory(CreateWizardPage)),
+      m_pDoc(std::make_unique<CKwelDoc>(dialogs)) {
+    m_pDoc->AddToRecentFiles = [this](const std::string& path) { state_.RecentFiles.Add(path); };
+    setWindowIcon(ApplicationIcon());
+    BuildWindow();
+    BuildMenu();
+    m_pDoc->SetProjectFolder(state_.Folders.FirtProjectFolder);
+
+    ShowPage(PageGeneral);
+    // The General page's start-up applies the enabling rule before Test goes gray.
+    UpdateCommandStates();
+    UpdatePrevNextButtons(1);
+    UpdateTitle();
+    m_btnTest->setEnabled(false);
+
+    // Both run once the event loop has started, in this order.
+    if (state_.m_nStartup == 0)
+        QMetaObject::invokeMethod(this, &CMainWizardDlg::OnTipOfTheDay, Qt::QueuedConnection);
+    if (!state_.Arguments.empty())
+        QMetaObject::invokeMethod(this, &CMainWizardDlg::OnAppOpenFile, Qt::QueuedConnection);
+}
+
+CMainWizardDlg::~CMainWizardDlg() = default;
+
+void CMainWizardDlg::BuildWindow() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    // The page column: one flat button per page, its picture above its label.
+    auto* column = new QFrame(central);
+    column->setFrameShape(QFrame::StyledPanel);
+    column->setFrameShadow(QFrame::Sunken);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setSpacing(6);
+    auto* group = new QButtonGroup(this);
+    const char* const labels[] = {"General Info", "Add Pictures",   "Add Music",
+                                  "Add Movies",   "Text + Banners", "Flash"};
+    for (int i = 0; i < kWizardPageCount; ++i) {
+        auto* button = new QToolButton(column);
+        button->setText(QString::fromLatin1(labels[i]));
+        button->setIcon(PageIcon(i));
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setCheckable(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(button, i);
+        connect(button, &QToolButton::clicked, this,
+                [this, i] { OnCommand(command::PageFirst + i); });
+        columnLayout->addWidget(button);
+        pageButtons_[static_cast<size_t>(i)] = button;
+    }
+    columnLayout->addStretch(1);
+
+    m_wndCaption = new CCaptionButton(central);
+    m_wndPagePlace = new QStackedWidget(central);
+    m_wndPagePlace->setMinimumSize(480, 340);
+    for (int i = 0; i < kWizardPageCount; ++i) {
+        std::unique_ptr<CMyPage> page = createPage_(kPageTemplates[static_cast<size_t>(i)], *this);
+        page->LoadFromDocument(*m_pDoc);
+        page->m_bReload = 1;
+        pages_[static_cast<size_t>(i)] = page.get();
+        m_wndPagePlace->addWidget(page.release());
+    }
+    noPage_ = new QWidget(m_wndPagePlace);
+    m_wndPagePlace->addWidget(noPage_);
+
+    auto* line = new QFrame(central);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_wndLine = line;
+
+    m_btnPrevious = new QPushButton(Text(EditorString::PreviousButton), central);
+    m_btnNext = new QPushButton(Text(EditorString::NextButton), central);
+    m_btnBuild = new QPushButton(tr("&Build"), central);
+    m_btnTest = new QPushButton(Text(EditorString::TestButton), central);
+    m_btnAddFiles = new QPushButton(tr("Add Files..."), central);
+    m_btnAddFiles->hide();
+    m_btnPrevious->setToolTip(Text(EditorString::PreviousTip));
+    m_btnNext->setToolTip(Text(EditorString::NextTip));
+    m_btnTest->setToolTip(Text(EditorString::TestTip));
+    m_btnBuild->setToolTip(Text(EditorString::BuildTip));
+    m_btnAddFiles->setToolTip(Text(EditorString::AddFilesTip));
+    for (auto [button, id] : {std::pair{m_btnPrevious, command::PreviousButton},
+                              {m_btnNext, command::NextButton},
+                              {m_btnBuild, command::BuildButton},
+                              {m_btnTest, command::TestButton},
+                              {m_btnAddFiles, command::AddFiles}}) {
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, id = id] { OnCommand(id); });
+    }
+
+    // The selector bar stays hidden: the page column is the visible choice.
+    m_wndPageSelector = new CPageSelectorBar(central);
+    m_wndPageSelector->hide();
+    for (int i = 0; i < kWizardPageCount; ++i) {
+        pageImages_ << PageIcon(i).pixmap(32, 32);
+        m_wndPageSelector->AddItem(
+            QString::fromStdString(LoadEditorString(EditorString::FirstPageLabel, i)));
+    }
+    m_wndPageSelector->SetImageList(&pageImages_);
+    connect(m_wndPageSelector, &CPageSelectorBar::Selected, this, &CMainWizardDlg::OnPageSelected,
+            Qt::QueuedConnection);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnPrevious);
+    buttons->addWidget(m_btnNext);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnBuild);
+    buttons->addWidget(m_btnTest);
+
+    auto* grid = new QGridLayout(central);
+    grid->addWidget(column, 0, 0, 4, 1);
+    grid->addWidget(m_wndCaption, 0, 1);
+    grid->addWidget(m_wndPagePlace, 1, 1);
+    grid->addWidget(m_wndLine, 2, 1);
+    grid->addLayout(buttons, 3, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+}
+
+QAction* CMainWizardDlg::AddMenuItem(QMenu* menu, int id, const QString& text, bool enabled) {
+    // The text carries the key after a tab; the key itself belongs to the
+    // accelerators, which work whether or not the item is grayed.
+    auto* action = menu->addAction(CommandIcon(id), text);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    menuActions_[id] = action;
+    return action;
+}
+
+void CMainWizardDlg::AddAccelerator(int id, const QKeySequence& key) {
+    auto* action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    addAction(action);
+}
+
+void CMainWizardDlg::BuildMenu() {
+    using namespace command;
+    QMenuBar* bar = menuBar();
+    fileMenu_ = bar->addMenu(tr("&File"));
+    AddMenuItem(fileMenu_, FileNew, tr("&New Project\tCtrl+N"));
+    AddMenuItem(fileMenu_, FileOpen, tr("&Open Project\tCtrl+O"));
+    AddMenuItem(fileMenu_, FileSave, tr("&Save Project\tCtrl+S"), false);
+    AddMenuItem(fileMenu_, FileSaveAs, tr("Save &As"), false);
+    fileMenu_->addSeparator();
+    AddMenuItem(fileMenu_, TestSaver, tr("&Test screen saver"), false);
+    AddMenuItem(fileMenu_, BuildSaver, tr("&Build screen saver\tF9"), false);
+    AddMenuItem(fileMenu_, SetAsDefault, tr("Set as &Default screen saver"), false);
+    recentSeparator_ = fileMenu_->addSeparator();
+    recentPlaceholder_ = fileMenu_->addAction(tr("Recent File"));
+    recentPlaceholder_->setEnabled(false);
+    exitSeparator_ = fileMenu_->addSeparator();
+    AddMenuItem(fileMenu_, Exit, tr("E&xit"));
+
+    QMenu* project = bar->addMenu(tr("&Project"));
+    AddMenuItem(project, PageFirst + 0, tr("&General information\tF3"));
+    AddMenuItem(project, PageFirst + 1, tr("Add Pictures\tF4"));
+    AddMenuItem(project, PageFirst + 2, tr("Add &Sound and Music\tF5"));
+    AddMenuItem(project, PageFirst + 3, tr("Add &Movies\tF6"));
+    AddMenuItem(project, PageFirst + 4, tr("Add Banners and &Text  messages \tF7"));
+    AddMenuItem(project, PageFirst + 5, tr("Add &Flash animations\tF8"));
+
+    QMenu* help = bar->addMenu(tr("&Help"));
+    AddMenuItem(help, OnlineHelp, tr("Online Help"));
+    help->addSeparator();
+    AddMenuItem(help, EmailSupport, tr("Email S&upport"));
+    help->addSeparator();
+    AddMenuItem(help, VisitWebsite, tr("Visit Glowmere Website"));
+    help->addSeparator();
+    AddMenuItem(help, About, tr("&About "));
+
+    AddAccelerator(FileNew, QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddAccelerator(FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddAccelerator(FileSave, QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddAccelerator(AddFiles, QKeySequence(Qt::Key_F2));
+    for (int i = 0; i < kWizardPageCount; ++i)
+        AddAccelerator(PageFirst + i, QKeySequence(Qt::Key_F3 + i));
+    AddAccelerator(BuildSaver, QKeySequence(Qt::Key_F9));
+
+    auto* helpKey = new QAction(this);
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(helpKey, &QAction::triggered, this, [this] { OnHelpInfo(); });
+    addAction(helpKey);
+
+    UpdateMenuCommandUI();
+}
+
+bool CMainWizardDlg::OnCommand(int id) {
+    using namespace command;
+    if (id >= PageFirst && id <= PageLast) {
+        OnPageCommand(id);
+        return true;
+    }
+    if (id >= RecentFirst && id <= RecentLast) {
+        OnRecentFile(id);
+        return true;
+    }
+    switch (id) {
+        case FileNew:
+            OnFileNew();
+            return true;
+        case FileOpen:
+            OnFileOpen();
+            return true;
+        case FileSave:
+            OnFileSave();
+            return true;
+        case FileSaveAs:
+            OnFileSaveAs();
+            return true;
+        case TestSaver:
+        case TestButton:
+            OnTest();
+            return true;
+        case BuildSaver:
+        case BuildButton:
+            OnBuild();
+            return true;
+        case SetAsDefault:
+            SetAsDefaultSaver();
+            return true;
+        case BuildAndMail:
+            SendSaverByMail();
+            return true;
+        case Exit:
+            OnExit();
+            return true;
+        case AddFiles:
+        case AddFilesToo:
+            OnAddFiles();
+            return true;
+        case NextButton:
+            OnNext();
+            return true;
+        case PreviousButton:
+            OnPrevious();
+            return true;
+        case OnlineHelp:
+            OnOnlineHelp();
+            return true;
+        case EmailSupport:
+            MailSupport();
+            return true;
+        case VisitWebsite:
+        case WebPageMore:
+        case WebPageHelp:
+            OnVisitWebsite(id);
+            return true;
+        case About:
+            OnAbout();
+            return true;
+        case CheckUpgrade:
+            CheckForUpgrade();
+            return true;
+        case TipOfTheDay:
+            OnTipOfTheDay();
+            return true;
+        case HelpStart:
+            OpenHelp(HelpAnchor(kHelpStart));
+            return true;
+        case HelpSearch:
+            OpenHelp(kHelpIndexAnchor);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// --- Pages ---
+
+CMyPage* CMainWizardDlg::ActivePage() const {
+    return activePage_ >= 0 ? pages_[static_cast<size_t>(activePage_)] : nullptr;
+}
+
+CMyPage* CMainWizardDlg::PageAt(int index) const {
+    return index >= 0 && index < kWizardPageCount ? pages_[static_cast<size_t>(index)] : nullptr;
+}
+
+bool CMainWizardDlg::ShowPage(int index) {
+    CMyPage* target = PageAt(index);
+    if (target == nullptr)
+        return false;
+    CMyPage* current = ActivePage();
+    if (current == target)
+        return true;
+    if (current != nullptr && !current->OnKillActive())
+        return false;
+    target->CreatePageWindow();
+    m_wndPagePlace->setCurrentWidget(target);
+    activePage_ = index;
+    target->OnSetActive();
+    pageButtons_[static_cast<size_t>(index)]->setChecked(true);
+    return true;
+}
+
+void CMainWizardDlg::OnNext() {
+    if (activePage_ >= 0 && activePage_ + 1 < kWizardPageCount)
+        ShowPage(activePage_ + 1);
+    UpdatePrevNextButtons();
+}
+
+void CMainWizardDlg::OnPrevious() {
+    if (activePage_ > 0)
+        ShowPage(activePage_ - 1);
+    UpdatePrevNextButtons();
+}
+
+void CMainWizardDlg::OnPageCommand(int id) {
+    ShowPage(id - command::PageFirst);
+    UpdatePrevNextButtons();
+}
+
+void CMainWizardDlg::OnPageSelected(int index) {
+    if (index >= 0 && index < kWizardPageCount) {
+        ShowPage(index);
+    } else if (CMyPage* current = ActivePage(); current != nullptr && current->OnKillActive()) {
+        m_wndPagePlace->setCurrentWidget(noPage_);
+        activePage_ = -1;
+        if (QAbstractButton* checked = pageButtons_[0]->group()->checkedButton()) {
+            pageButtons_[0]->group()->setExclusive(false);
+            checked->setChecked(false);
+            pageButtons_[0]->group()->setExclusive(true);
+        }
+    }
+    UpdatePrevNextButtons(0);
+}
+
+void CMainWizardDlg::UpdatePrevNextButtons(int) {
+    const std::string title = MakeWindowTitle(m_pDoc->Strings[SaverName], m_pDoc->PathName);
+    if (windowTitle() != QString::fromStdString(title)) {
+        windowTitle_ = title;
+        setWindowTitle(QString::fromStdString(title));
+    }
+    m_wndPageSelector->SetSelected(activePage_);
+    m_btnPrevious->setEnabled(activePage_ != 0);
+    m_btnNext->setEnabled(activePage_ != kWizardPageCount - 1);
+    m_wndCaption->SetText(activePage_ >= 0 ? QString::fromStdString(LoadEditorString(
+                                                 EditorString::FirstPageCaption, activePage_))
+                                           : QString());
+}
+
+// --- Between pages and document ---
+
+void CMainWizardDlg::GatherPagesIntoDocument(bool force) {
+    for (int i = 0; i < kWizardPageCount; ++i) {
+        CMyPage* page = pages_[static_cast<size_t>(i)];
+        if (!page->HasWindow())
+            continue;
+        if (i == PageText && page == ActivePage()) {
+            page->UpdateData(true);
+            page->SaveToProject(true);
+            page->ApplyItem(-1);
+        } else if (page->m_bModified || force) {
+            page->UpdateData(true);
+            page->SaveToProject(force);
+        }
+        if (page->m_bModified)
+            m_pDoc->Modified = 1;
+        page->m_bModified = 0;
+        page->SetModified(false);
+    }
+}
+
+void CMainWizardDlg::ScatterDocumentToPages() {
+    for (CMyPage* page : pages_) {
+        page->LoadFromDocument(*m_pDoc);
+        page->m_bModified = 0;
+        page->m_bReload = 1;
+    }
+    if (activePage_ == PageMovies) {
+        QPointer<CMyPage> movies = pages_[PageMovies];
+        QMetaObject::invokeMethod(
+            this,
+            [movies] {
+                if (movies)
+                    movies->RefreshPreview();
+            },
+            Qt::QueuedConnection);
+    }
+    for (CMyPage* page : pages_)
+        page->UpdateData(false);
+}
+
+bool CMainWizardDlg::UpdateCommandStates() {
+    if (leaving_)
+        return false;
+    PageListCounts counts{};
+    for (int i = 0; i < kWizardPageCount; ++i)
+        counts[static_cast<size_t>(i)] = pages_[static_cast<size_t>(i)]->GetListCount();
+    const bool hasContent = ProjectHasContent(*m_pDoc, counts);
+    m_btnTest->setEnabled(hasContent);
+    m_btnBuild->setEnabled(hasContent);
+    // Mailing a saver (32792) has no menu item to gray.
+    for (int id : {command::FileSave, command::FileSaveAs, command::TestSaver, command::BuildSaver,
+                   command::SetAsDefault}) {
+        if (QAction* action = MenuAction(id))
+            action->setEnabled(hasContent);
+    }
+    return hasContent;
+}
+
+void CMainWizardDlg::UpdateTitle() {
+    windowTitle_ = MakeWindowTitle(m_pDoc->Strings[SaverName], m_pDoc->PathName);
+    setWindowTitle(QString::fromStdString(windowTitle_));
+}
+
+void CMainWizardDlg::UpdateMenuCommandUI() {
+    UpdateRecentFilesMenu();
+}
+
+void CMainWizardDlg::UpdateRecentFilesMenu() {
+    const std::vector<std::string>& entries = state_.RecentFiles.Entries();
+    if (entries.empty() || entries.front().empty()) {
+        if (!recentPlaceholderRemoved_) {
+            delete recentPlaceholder_;
+            recentPlaceholder_ = nullptr;
+            for (QAction* action : recentActions_)
+                delete action;
+            recentActions_.clear();
+            recentSeparator_->setVisible(false);
+            m_arrRecentMenu.clear();
+        }
+        recentPlaceholderRemoved_ = true;
+        return;
+    }
+    if (recentPlaceholderRemoved_) {
+        recentSeparator_->setVisible(true);
+        recentPlaceholderRemoved_ = false;
+    }
+    const std::vector<std::string> texts = RecentMenuTexts(entries);
+    if (texts == m_arrRecentMenu)
+        return;
+    m_arrRecentMenu = texts;
+    delete recentPlaceholder_;
+    recentPlaceholder_ = nullptr;
+    for (QAction* action : recentActions_)
+        delete action;
+    recentActions_.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        // "&1 " numbers the entry; an '&' inside the path is the path's own.
+        QString text = QString::fromStdString(texts[i]);
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        text = text.left(blank + 1) + text.mid(blank + 1).replace(QLatin1Char('&'), "&&");
+        auto* action = new QAction(text, fileMenu_);
+        const int id = command::RecentFirst + static_cast<int>(i);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        fileMenu_->insertAction(exitSeparator_, action);
+        recentActions_.push_back(action);
+    }
+}
+
+void CMainWizardDlg::FoldersIntoDocument() {
+    const RememberedFolders& f = state_.Folders;
+    m_pDoc->SetProjectFolder(f.FirtProjectFolder);
+    m_pDoc->SetFolderImage(f.FolderImage);
+    m_pDoc->SetFolderMusic(f.FolderMusic);
+    m_pDoc->SetFolderMovies(f.FolderMovies);
+    m_pDoc->SetFolderFlash(f.FolderFlash);
+    m_pDoc->SetFolderPictures(f.FolderPictures);
+}
+
+void CMainWizardDlg::FoldersFromDocument() {
+    RememberedFolders& f = state_.Folders;
+    f.FolderImage = m_pDoc->GetFolderImage();
+    f.FolderMusic = m_pDoc->GetFolderMusic();
+    f.FolderMovies = m_pDoc->GetFolderMovies();
+    f.FolderFlash = m_pDoc->GetFolderFlash();
+    f.FolderPictures = m_pDoc->GetFolderPictures();
+}
+
+// --- The document's commands ---
+
+void CMainWizardDlg::OnFileNew() {
+    GatherPagesIntoDocument(true);
+    m_pDoc->NewProject();
+    // The rest runs whether or not the user let the old project go.
+    UpdateTitle();
+    ScatterDocumentToPages();
+    if (CMyPage* page = ActivePage())
+        page->UpdateData(false);
+    m_btnTest->setEnabled(false);
+    UpdateMenuCommandUI();
+}
+
+void CMainWizardDlg::OnFileOpen() {
+    GatherPagesIntoDocument(true);
+    m_arrRecentMenu.clear();
+    m_btnTest->setEnabled(false);
+    FoldersIntoDocument();
+    // A load that fails leaves the document on the project still open, and so the
+    // pages keep showing it.
+    if (m_pDoc->OpenProject()) {
+        state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
+        ScatterDocumentToPages();
+        if (CMyPage* page = ActivePage())
+            page->UpdateData(false);
+        FoldersFromDocument();
+        state_.RecentFiles.Add(m_pDoc->PathName);
+    }
+    UpdateTitle();
+    UpdateCommandStates();
+    UpdateMenuCommandUI();
+}
+
+void CMainWizardDlg::ShowBox(EditorString text, EditorString caption, BoxIcon icon) {
+    MessageBoxRequest box;
+    box.text = LoadEditorString(text);
+    box.caption = LoadEditorString(caption);
+    box.icon = icon;
+    dialogs_.MessageBox(box);
+}
+
+void CMainWizardDlg::OnFileSave() {
+    SaveDocument(&CKwelDoc::SaveProject);
+}
+
+void CMainWizardDlg::OnFileSaveAs() {
+    SaveDocument(&CKwelDoc::SaveProjectAs);
+}
+
+void CMainWizardDlg::SaveDocument(int (CKwelDoc::*save)()) {
+    m_arrRecentMenu.clear();
+    GatherPagesIntoDocument(true);
+    if (!UpdateCommandStates()) {
+        ShowBox(EditorString::ProjectIsEmpty, EditorString::NothingToSaveCaption,
+                BoxIcon::Information);
+    } else {
+        FoldersIntoDocument();
+        // Only a written file renames the project: a cancelled or failed dialog, or a
+        // failed write, leaves title and folder as they were.
+        const int result = ((*m_pDoc).*save)();
+        if (result == CKwelDoc::kSaved) {
+            state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
+            UpdateTitle();
+        } else if (result == CKwelDoc::kDialogFailed) {
+            ShowBox(EditorString::CannotSaveFile, EditorString::SavingFileError, BoxIcon::Error);
+        }
+    }
+    UpdateMenuCommandUI();
+}
+
+void CMainWizardDlg::OnRecentFile(int id) {
+    GatherPagesIntoDocument(true);
+    m_btnTest->setEnabled(false);
+    m_arrRecentMenu.clear();
+    const size_t index = static_cast<size_t>(id - command::RecentFirst);
+    if (index >= state_.RecentFiles.Entries().size())
+        return;
+    const std::string path = state_.RecentFiles.Entries()[index];
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        MessageBoxRequest box;
+        box.text = LoadEditorString(EditorString::CannotOpenFile);
+        box.caption = path;
+        box.icon = BoxIcon::Error;
+        dialogs_.MessageBox(box);
+        state_.RecentFiles.Remove(index);
+        UpdateMenuCommandUI();
+        return;
+    }
+    // Keeping the open project is no reason to drop the entry: only a failed load
+    // is.
+    if (m_pDoc->SaveModified()) {
+        if (m_pDoc->LoadProjectFile(path)) {
+            state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
+            ScatterDocumentToPages();
+            UpdateCommandStates();
+            UpdateTitle();
+        } else {
+            state_.RecentFiles.Remove(index);
+        }
+    }
+    UpdateMenuCommandUI();
+}
+
+void CMainWizardDlg::OnAppOpenFile() {
+    for (const std::string& argument : state_.Arguments) {
+        if (!IsProjectFileArgument(argument) || m_pDoc->OpenProjectFile(argument) != 1)
+            continue;
+        state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
+        ScatterDocumentToPages();
+        if (CMyPage* page = ActivePage())
+            page->UpdateData(false);
+        FoldersFromDocument();
+        UpdateCommandStates();
+        UpdateTitle();
+        break;
+    }
+}
+
+void CMainWizardDlg::OnAddFiles() {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Open;
+    request.title = LoadEditorString(EditorString::AddFilesTitle);
+    request.filters = ParseFilterString(LoadEditorString(EditorString::AddFilesFilter));
+    request.initialFolder = state_.Folders.FolderAccessed;
+    request.multiSelect = true;
+    request.fileMustExist = true;
+    const FileDialogResult chosen = dialogs_.ChooseFiles(request);
+    if (chosen.outcome != FileDialogOutcome::Accepted || chosen.paths.empty())
+        return;
+    WaitCursor wait;
+    for (const PageFiles& route : RouteAddedFiles(chosen.paths)) {
+        CMyPage* page = PageAt(route.page);
+        std::vector<std::string>& pending = page->PendingFiles();
+        pending.insert(pending.begin(), route.paths.begin(), route.paths.end());
+        if (!pending.empty())
+            page->OnAddDroppedFiles();
+    }
+    const std::string& first = chosen.paths.front();
+    struct stat info {};
+    if (::stat(first.c_str(), &info) == 0)
+        state_.Folders.FolderAccessed = S_ISDIR(info.st_mode) ? first : ParentFolderOf(first);
+}
+
+bool CMainWizardDlg::AgreeToLeave() {
+    leaving_ = 1;
+    GatherPagesIntoDocument(true);
+    if (!m_pDoc->SaveModified()) {
+        leaving_ = 0;
+        return false;
+    }
+    state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
+    return true;
+}
+
+void CMainWizardDlg::OnExit() {
+    if (AgreeToLeave())
+        QMetaObject::invokeMethod(this, &CMainWizardDlg::OnAppLeaving, Qt::QueuedConnection);
+}
+
+void CMainWizardDlg::closeEvent(QCloseEvent* event) {
+    if (left_ || AgreeToLeave()) {
+        event->accept();
+        if (!left_)
+            OnAppLeaving();
+        return;
+    }
+    event->ignore();
+}
+
+void CMainWizardDlg::OnAppLeaving() {
+    if (left_)
+        return;
+    left_ = true;
+    m_pProgressDlg.reset();
+    close();
+    emit Left();
+}
+
+void CMainWizardDlg::OnMakeDone() {
+    m_pProgressDlg.reset();
+}
+
+// --- Build, Test, Set as default, mail and upgrade ---
+
+void CMainWizardDlg::OnBuild() {
+    if (UpdateCommandStates())
+        ChooseOutputAndBuild();
+}
+
+bool CMainWizardDlg::ChooseOutputAndBuild() {
+    return false;
+}
+
+void CMainWizardDlg::OnTest() {}
+
+void CMainWizardDlg::SetAsDefaultSaver() {}
+
+void CMainWizardDlg::SendSaverByMail() {}
+
+void CMainWizardDlg::MailSupport() {}
+
+void CMainWizardDlg::CheckForUpgrade() {}
+
+// --- Help and the rest ---
+
+void CMainWizardDlg::OpenHelp(const std::string& anchor) {
+    const std::string file = FindHelpFile(QCoreApplication::applicationDirPath().toStdString());
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
+    if (!anchor.empty())
+        url.setFragment(QString::fromStdString(anchor));
+    if (file.empty() || !opener_.OpenUrl(url.toString(QUrl::FullyEncoded).toStdString())) {
+        MessageBoxRequest box;
+        box.text = FormatEditorString(EditorString::HelpNotFound,
+                                      file.empty() ? std::string(kHelpFileName) : file);
+        box.caption = LoadEditorString(EditorString::HelpNotFoundCaption);
+        box.icon = BoxIcon::Warning;
+        dialogs_.MessageBox(box);
+    }
+}
+
+bool CMainWizardDlg::OnHelpInfo() {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool onButton =
+        focus != nullptr && (focus == m_btnAddFiles || focus == m_btnBuild ||
+                             focus == m_btnPrevious || focus == m_btnNext || focus == m_btnTest);
+    const bool first = m_bFirstHelp != 0;
+    m_bFirstHelp = 0;
+    const uint32_t context = HelpContextFor(first, activePage_, ControlIdOf(focus), onButton);
+    if (context == 0)
+        return false;
+    OpenHelp(HelpAnchor(context));
+    return true;
+}
+
+void CMainWizardDlg::OnOnlineHelp() {
+    OpenHelp({});
+}
+
+void CMainWizardDlg::OnVisitWebsite(int id) {
+    const char* address = id == command::WebPageHelp   ? kHelpPageUrl
+                          : id == command::WebPageMore ? kMorePageUrl
+                                                       : kProductPageUrl;
+    opener_.OpenUrl(address);
+}
+
+void CMainWizardDlg::OnAbout() {
+    CAboutDlg about(dialogs_, opener_, this);
+    about.exec();
+}
+
+void CMainWizardDlg::OnTipOfTheDay() {
+    CTipOfTheDayDlg tips(dialogs_, opener_, this);
+    tips.m_nStartup = state_.m_nStartup;
+    tips.exec();
+    state_.m_nStartup = tips.m_nStartup;
+}
+
+// --- For tests ---
+
+QAction* CMainWizardDlg::MenuAction(int id) const {
+    const auto it = menuActions_.find(id);
+    if (it != menuActions_.end())
+        return it->second;
+    const int recent = id - command::RecentFirst;
+    if (recent >= 0 && recent < static_cast<int>(recentActions_.size()))
+        return recentActions_[static_cast<size_t>(recent)];
+    return nullptr;
+}
+
+QPushButton* CMainWizardDlg::Button(int id) const {
+    switch (id) {
+        case command::PreviousButton:
+            return m_btnPrevious;
+        case command::NextButton:
+            return m_btnNext;
+        case command::TestButton:
+            return m_btnTest;
+        case command::BuildButton:
+            return m_btnBuild;
+        case command::AddFiles:
+            return m_btnAddFiles;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace glowmere

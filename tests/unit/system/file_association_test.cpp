@@ -1,0 +1,149 @@
+// The project file type on the desktop: the MIME package, the editor's desktop
+// entry (read back and launched by GLib, as desktop menus and file managers do),
+// the default application in mimeapps.list, and files written only when they differ.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <gio/gdesktopappinfo.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "platform/system/file_association.h"
+#include "platform/system/user_folders.h"
+#include "tests/support/temp_dir.h"
+#include "tests/unit/system/temp_home.h"
+
+namespace glowmere {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+using FileAssociation = TempHome;
+
+TEST_F(FileAssociation, FilesLandInTheUsersDataAndConfigFolders) {
+    const FileAssociationPaths paths = DefaultFileAssociationPaths();
+    EXPECT_EQ(paths.mimePackage, data + "/mime/packages/glowmere-project.xml");
+    EXPECT_EQ(paths.desktopEntry, data + "/applications/glowmere-vomr.desktop");
+    EXPECT_EQ(paths.icon, data + "/icons/hicolor/48x48/apps/glowmere-vomr.png");
+    EXPECT_EQ(paths.mimeApps, config + "/mimeapps.list");
+    EXPECT_EQ(paths.mimeFolder, data + "/mime");
+}
+
+TEST_F(FileAssociation, WrittenOnceThenOnlyWhenSomethingDiffers) {
+    const FileAssociationPaths paths = DefaultFileAssociationPaths();
+    const std::string editor = home + "/bin/vomr";
+    FileAssociationResult first = RegisterProjectFileType(paths, editor, "PNG1");
+    EXPECT_TRUE(first.ok);
+    EXPECT_TRUE(first.mimePackageWritten && first.desktopEntryWritten && first.iconWritten &&
+                first.defaultWritten);
+    EXPECT_EQ(ReadFileBytes(paths.icon), "PNG1");
+    const std::string package = ReadFileBytes(paths.mimePackage);
+    EXPECT_NE(package.find("<mime-type type=\"application/x-glowmere-project\">"),
+              std::string::npos);
+    EXPECT_NE(package.find("<glob pattern=\"*.lvx\"/>"), std::string::npos);
+
+    const FileAssociationResult again = RegisterProjectFileType(paths, editor, "PNG1");
+    EXPECT_TRUE(again.ok);
+    EXPECT_FALSE(again.mimePackageWritten || again.desktopEntryWritten || again.iconWritten ||
+                 again.defaultWritten);
+
+    // A single character changed anywhere is put right, and only that file is.
+    std::string entry = ReadFileBytes(paths.desktopEntry);
+    entry[entry.size() - 2] = 'X';
+    ASSERT_TRUE(WriteFileBytes(paths.desktopEntry, entry));
+    const FileAssociationResult mended = RegisterProjectFileType(paths, editor, "PNG1");
+    EXPECT_TRUE(mended.desktopEntryWritten);
+    EXPECT_FALSE(mended.mimePackageWritten || mended.iconWritten || mended.defaultWritten);
+    // The editor moved: its entry follows.
+    EXPECT_TRUE(RegisterProjectFileType(paths, home + "/other/vomr", "PNG1").desktopEntryWritten);
+}
+
+TEST_F(FileAssociation, TheDesktopEntryOpensAProjectWithTheEditor) {
+    // A stand-in editor in a folder whose name needs quoting records its arguments.
+    const std::string editor = home + "/my \"apps\" $HOME/vomr";
+    const std::string record = home + "/argv";
+    ASSERT_TRUE(MakeFolders(ParentFolder(editor)));
+    ASSERT_TRUE(WriteFileBytes(editor, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record +
+                                           ".part' && mv '" + record + ".part' '" + record +
+                                           "'\n"));
+    ASSERT_EQ(::chmod(editor.c_str(), 0755), 0);
+    const FileAssociationPaths paths = DefaultFileAssociationPaths();
+    ASSERT_TRUE(RegisterProjectFileType(paths, editor, "").ok);
+
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(paths.desktopEntry.c_str());
+    ASSERT_NE(info, nullptr) << ReadFileBytes(paths.desktopEntry);
+    const char* const* types = g_app_info_get_supported_types(G_APP_INFO(info));
+    ASSERT_NE(types, nullptr);
+    EXPECT_STREQ(types[0], kProjectMimeType);
+    const std::string project = home + "/Holiday show.lvx";
+    GFile* file = g_file_new_for_path(project.c_str());
+    GList* files = g_list_append(nullptr, file);
+    GError* error = nullptr;
+    ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info), files, nullptr, &error))
+        << (error != nullptr ? error->message : "");
+    g_list_free(files);
+    g_object_unref(file);
+    g_object_unref(info);
+    for (int i = 0; i < 200 && !FileExists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFileBytes(record), project + "\n");
+}
+
+TEST_F(FileAssociation, TheMimeDatabaseTakesThePackage) {
+    if (std::system("command -v update-mime-database >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "update-mime-database is not installed";
+    const FileAssociationPaths paths = DefaultFileAssociationPaths();
+    ASSERT_TRUE(RegisterProjectFileType(paths, home + "/vomr", "").ok);
+    const std::string command = "update-mime-database '" + paths.mimeFolder + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(
+        ReadFileBytes(paths.mimeFolder + "/globs2").find("application/x-glowmere-project:*.lvx"),
+        std::string::npos);
+}
+
+TEST_F(FileAssociation, UnusableEditorPathsWriteNothing) {
+    const FileAssociationPaths paths = DefaultFileAssociationPaths();
+    for (const std::string& editor :
+         {std::string("vomr"), std::string("/bin/vo\nmr"), std::string()}) {
+        EXPECT_FALSE(RegisterProjectFileType(paths, editor, "").ok);
+        EXPECT_FALSE(FileExists(paths.desktopEntry));
+    }
+}
+
+TEST(DefaultApplication, TheUsersOtherLinesStay) {
+    const std::string type = "application/x-glowmere-project";
+    const std::string entry = "glowmere-vomr.desktop";
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"no file", "", "[Default Applications]\n" + type + "=" + entry + "\n"},
+        {"another section only", "[Added Associations]\ntext/plain=gedit.desktop\n",
+         "[Added Associations]\ntext/plain=gedit.desktop\n\n[Default Applications]\n" + type + "=" +
+             entry + "\n"},
+        {"the section without our type",
+         "[Default Applications]\ntext/plain=gedit.desktop\n\n[Removed Associations]\nx/y=z\n",
+         "[Default Applications]\ntext/plain=gedit.desktop\n" + type + "=" + entry +
+             "\n\n[Removed Associations]\nx/y=z\n"},
+        {"another application as default",
+         "[Default Applications]\n" + type + "=other.desktop\ntext/plain=gedit.desktop\n",
+         "[Default Applications]\n" + type + "=" + entry + "\ntext/plain=gedit.desktop\n"},
+        {"already ours", "[Default Applications]\n" + type + "=" + entry + "\n",
+         "[Default Applications]\n" + type + "=" + entry + "\n"},
+        // Our type's line in another section is not the default.
+        {"ours elsewhere", "[Added Associations]\n" + type + "=x.desktop\n",
+         "[Added Associations]\n" + type + "=x.desktop\n\n[Default Applications]\n" + type + "=" +
+             entry + "\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SetDefaultApplication(c.before, type, entry), c.after) << c.name;
+}
+
+}  // namespace
+}  // namespace glowmere
