@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "editor/build/build_decisions.h"
@@ -253,6 +254,28 @@ TEST_F(WriteSaverTest, ConvertedBackgroundsKeepTheNamesTheShowLooksFor) {
     // The show takes a background member by the file name of its path.
     EXPECT_EQ(strings[PictureBgImagePath], dir.File("bg.jpg"));
     EXPECT_EQ(strings[MovieBgImagePath], dir.File("moviebg.jpg"));
+}
+
+TEST_F(WriteSaverTest, TheBundledSampleProjectBuildsWhole) {
+    const char* source = std::getenv("GLOWMERE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(doc.LoadProjectFile(std::string(source) + "/resources/sample/Glowmere Sample.lvx"),
+              1);
+    ASSERT_TRUE(Prepare());
+    EXPECT_TRUE(dialogs.Asked().empty()) << "a file of the sample is missing";
+    const std::string out = dir.File("sample.scr");
+    ASSERT_EQ(Write(FindRuntimeResource(kRuntimeResourceId), out), ArcOk);
+    SelfExtractor reader;
+    SaverStrings strings;
+    SaverSettings settings;
+    TextList texts;
+    reader.Init(&strings, &settings, nullptr, &texts);
+    ASSERT_EQ(reader.ReadTrailer(out), ArcOk);
+    EXPECT_EQ(reader.GetFileCount(), 6);  // background, four pictures, the tune
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_EQ(reader.GetFileInfo(0)->Name, "background.jpg");
+    EXPECT_EQ(strings[PictureBgImagePath].substr(strings[PictureBgImagePath].rfind('/') + 1),
+              "background.jpg");
 }
 
 }  // namespace
