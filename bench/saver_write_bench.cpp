@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/jpeg_members.h"
 #include "bench/scratch_folder.h"
 #include "editor/build/editor_saver_writer.h"
 #include "editor/build/embedded_runtime.h"
@@ -54,42 +55,9 @@ bool Run(const std::vector<std::string>& args) {
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A JPEG of noise, as large as a camera's, repeated to kMemberSize: its head is a
-// real JPEG, so the writer's content check sees what it sees in a show.
 const std::vector<std::string>& JpegMembers() {
-    static const std::vector<std::string> paths = [] {
-        CDisplayDib noise;
-        noise.Create(2000, 1500);
-        uint32_t state = 1;
-        for (int y = 0; y < 1500; ++y) {
-            for (int x = 0; x < 2000; ++x) {
-                state = state * 214013 + 2531011;
-                noise.SetPixel(x, y, 0xFF000000u | (state >> 8));
-            }
-        }
-        const std::string first = Scratch().path + "/noise.jpg";
-        const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::string error;
-        if (fd < 0 || !WriteJpeg(noise, fd, error, 95))
-            std::abort();
-        ::close(fd);
-        std::string bytes;
-        {
-            std::ifstream in(first, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        const std::string jpeg = bytes;
-        while (bytes.size() < kMemberSize)
-            bytes += jpeg;
-        bytes.resize(kMemberSize);
-        std::vector<std::string> result;
-        std::filesystem::create_directory(Scratch().path + "/members");
-        for (int i = 0; i < kMembers; ++i) {
-            result.push_back(Scratch().path + "/members/photo" + std::to_string(i) + ".jpg");
-            std::ofstream(result.back(), std::ios::binary) << bytes;
-        }
-        return result;
-    }();
+    static const std::vector<std::string> paths =
+        bench::MakeJpegMembers(Scratch().path + "/members", kMembers, kMemberSize);
     return paths;
 }
 

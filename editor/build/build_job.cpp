@@ -5,9 +5,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <random>
-
 #include "editor/build/build_decisions.h"
 #include "editor/build/editor_saver_writer.h"
 #include "editor/document/editor_strings.h"
@@ -27,27 +24,12 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A new empty file beside `path`, hidden, under a name nobody can guess; created
-// with the mode a saver gets (as far as the umask allows). "" when the folder
-// takes no new file.
-std::string CreateSiblingFile(const std::string& path) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-    const std::string stem = FolderOf(path) + "/." + FileNameOf(path) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = stem;
-        for (int i = 0; i < 8; ++i)
-            candidate += kLetters[pick(random)];
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
+// A new folder beside `path`, private to this user (mode 0700) under a name
+// nobody can guess, in which the saver is written before it takes its place. ""
+// when the folder takes no new entry.
+std::string CreateSiblingFolder(const std::string& path) {
+    std::string folder = FolderOf(path) + "/.glowmere-XXXXXX";
+    return ::mkdtemp(folder.data()) != nullptr ? folder : std::string();
 }
 
 void TellMissingFile(DialogService& dialogs, const std::string& path) {
@@ -107,12 +89,15 @@ OutputFileState PrepareOutputFile(const std::string& path) {
         ::close(fd);
         return OutputFileState::Exists;
     }
-    // O_EXCL: a dangling link is not followed to make a file somewhere else.
+    // The name is tried by making the file, which goes again at once: the saver
+    // takes its place whole, and a build that fails leaves nothing behind. O_EXCL:
+    // a dangling link is not followed to make a file somewhere else.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
     if (fd < 0)
         return OutputFileState::Invalid;
     ::close(fd);
-    return OutputFileState::Created;
+    ::unlink(path.c_str());
+    return OutputFileState::Creatable;
 }
 
 ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
@@ -125,18 +110,22 @@ ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
             callback(p, code, index);
     };
     ArchiveResult result;
-    const std::string temp = CreateSiblingFile(outputPath);
-    if (temp.empty()) {
-        // A folder that takes no new file may still let its file be rewritten.
+    const std::string folder = CreateSiblingFolder(outputPath);
+    if (folder.empty()) {
+        // A folder that takes no new entry may still let its file be rewritten.
         result = WriteEditorSaver(job, runtime, outputPath, steps, progress);
         if (result != ArcOk)
             ::unlink(outputPath.c_str());
     } else {
+        // A new file in a folder of our own: nobody else can have put anything at
+        // its name, and the writer creates it rather than truncating one.
+        const std::string temp = folder + "/" + FileNameOf(outputPath);
         result = WriteEditorSaver(job, runtime, temp, steps, progress);
         if (result == ArcOk && ::rename(temp.c_str(), outputPath.c_str()) != 0)
             result = ArcCannotCreate;
         if (result != ArcOk)
             ::unlink(temp.c_str());
+        ::rmdir(folder.c_str());
     }
     if (callback) {
         if (result == ArcOk)

@@ -32,15 +32,15 @@ bool PrepareBuildData(CKwelDoc& doc, SelfExtractor& job, const std::string& outp
                       const FreeSpaceQuery& freeSpace = FreeDiskSpace);
 
 enum class OutputFileState {
-    Exists,   // a file that can be read is there: the user is asked about it
-    Created,  // nothing was there; an empty file has been made, to be removed on failure
-    Invalid,  // it can be neither read nor created (or names a folder)
+    Exists,     // a file that can be read is there: the user is asked about it
+    Creatable,  // nothing is there, and a file can be made at the name
+    Invalid,    // it can be neither read nor created (or names a folder)
 };
 // Checks the output path of Build before anything is written.
 OutputFileState PrepareOutputFile(const std::string& path);
 
-// Writes `job` as a saver at `outputPath`, whole or not at all: into a new file
-// beside it that replaces the output only once it is complete. A failed or
+// Writes `job` as a saver at `outputPath`, whole or not at all: into a new file in
+// a private folder beside it, which replaces the output only once it is complete. A failed or
 // cancelled write leaves the output as it was and no temporary file. The callback
 // gets the writer's codes, except that code 5 comes only after a write that made
 // the saver; otherwise ProgressWriteFailed comes with the result as its index.

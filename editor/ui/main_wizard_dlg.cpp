@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -867,9 +866,6 @@ std::optional<std::string> CMainWizardDlg::ChooseOutputAndBuild() {
             m_pProgressDlg->CloseButton()->setEnabled(true);
         }
     }
-    // The empty file made to try the name goes again when no saver took its place.
-    if (result != ArcOk && output == OutputFileState::Created)
-        ::unlink(path.c_str());
     RestorePreview(shownPage);
     if (result != ArcOk)
         return std::nullopt;
@@ -968,19 +964,10 @@ void CMainWizardDlg::SetAsDefaultSaver() {
     // The saver's own name when a file may have it, else the product's choice. A
     // saver already there (an earlier build, perhaps running now) keeps its bytes
     // until the new one replaces it whole.
-    bool created = false;
-    auto usable = [&created](const std::string& fileName) -> std::string {
+    auto usable = [](const std::string& fileName) -> std::string {
         const std::string candidate = SaverInstallPath(fileName + ".scr");
-        struct stat info {};
-        if (candidate.empty())
+        if (candidate.empty() || PrepareOutputFile(candidate) == OutputFileState::Invalid)
             return {};
-        if (::stat(candidate.c_str(), &info) == 0)
-            return S_ISREG(info.st_mode) ? candidate : std::string();
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
-        if (fd < 0)
-            return {};
-        ::close(fd);
-        created = true;
         return candidate;
     };
     const std::string name = DefaultSaverBaseName(m_pDoc->Strings);
@@ -998,16 +985,12 @@ void CMainWizardDlg::SetAsDefaultSaver() {
     }
 
     if (!PrepareBuildData(path)) {
-        if (created)
-            ::unlink(path.c_str());
         RestorePreview(shownPage);
         return;
     }
     const ArchiveResult result = MakeScreenSaver(path);
     RestorePreview(shownPage);
     if (result != ArcOk) {
-        if (created)
-            ::unlink(path.c_str());
         if (result != ArcCancelled)
             ShowBox(WriteFailureText(result), LoadEditorString(EditorString::WriteFailedCaption),
                     BoxIcon::Error);

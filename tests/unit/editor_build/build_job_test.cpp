@@ -157,7 +157,7 @@ TEST_F(BuildJobTest, TheOutputPathIsTriedBeforeTheWrite) {
     };
     const Case cases[] = {
         {existing, OutputFileState::Exists},
-        {dir.File("new.scr"), OutputFileState::Created},
+        {dir.File("new.scr"), OutputFileState::Creatable},
         {dir.File("folder.scr"), OutputFileState::Invalid},
         {dir.File("no/such/folder.scr"), OutputFileState::Invalid},
         {dir.File("dangling.scr"), OutputFileState::Invalid},
@@ -165,7 +165,8 @@ TEST_F(BuildJobTest, TheOutputPathIsTriedBeforeTheWrite) {
     for (const Case& c : cases)
         EXPECT_EQ(PrepareOutputFile(c.path), c.state) << c.path;
     EXPECT_EQ(ReadFileBytes(existing), "old");
-    EXPECT_EQ(ReadFileBytes(dir.File("new.scr")), "");
+    // Tried, not kept: a build that fails leaves nothing at the name.
+    EXPECT_FALSE(FileExists(dir.File("new.scr")));
     EXPECT_FALSE(FileExists(dir.File("nowhere/x")));
 }
 
