@@ -14,19 +14,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/jpeg_members.h"
+#include "bench/run_program.h"
 #include "bench/scratch_folder.h"
 #include "editor/build/embedded_runtime.h"
 #include "editor/document/scripted_dialog_service.h"
 #include "editor/document/url_opener.h"
 #include "editor/ui/build_progress_dlg.h"
 #include "editor/ui/main_wizard_dlg.h"
-
-extern char** environ;
 
 using namespace glowmere;
 using Clock = std::chrono::steady_clock;
@@ -38,18 +35,6 @@ constexpr size_t kMemberSize = 10 * 1000 * 1000;  // 50 x 10 MB = 500 MB
 
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-bool Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class NoBrowser : public UrlOpener {
@@ -109,7 +94,7 @@ void BM_Build500MBOfJpegsAgainstCp(benchmark::State& state) {
         args.insert(args.end(), s.members.begin(), s.members.end());
         args.push_back(copies);
         auto start = Clock::now();
-        if (!Run(args)) {
+        if (!bench::RunProgram(args)) {
             state.SkipWithError("cp failed");
             break;
         }

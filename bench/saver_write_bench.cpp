@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -19,13 +17,12 @@
 #include <vector>
 
 #include "bench/jpeg_members.h"
+#include "bench/run_program.h"
 #include "bench/scratch_folder.h"
 #include "editor/build/editor_saver_writer.h"
 #include "editor/build/embedded_runtime.h"
 #include "editor/build/jpeg_conversion.h"
 #include "platform/imaging/jpeg_encoder.h"
-
-extern char** environ;
 
 namespace glowmere {
 namespace {
@@ -40,19 +37,6 @@ bench::ScratchFolder& Scratch() {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Runs a program with its arguments and waits; true when it exits with 0.
-bool Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 const std::vector<std::string>& JpegMembers() {
@@ -84,7 +68,7 @@ void BM_SaverOf500MBJpegsAgainstCp(benchmark::State& state) {
         args.insert(args.end(), members.begin(), members.end());
         args.push_back(copies);
         auto start = std::chrono::steady_clock::now();
-        if (!Run(args)) {
+        if (!bench::RunProgram(args)) {
             state.SkipWithError("cp failed");
             break;
         }
@@ -161,7 +145,7 @@ void BM_Png24MPToJpegAgainstConvert(benchmark::State& state) {
         ::unlink(job.TempPath.c_str());
 
         start = std::chrono::steady_clock::now();
-        if (!Run({imagemagick, png, "-quality", "75", converted})) {
+        if (!bench::RunProgram({imagemagick, png, "-quality", "75", converted})) {
             state.SkipWithError("convert failed (is ImageMagick installed?)");
             break;
         }

@@ -25,6 +25,7 @@
 #include "runtime/archive/temp_folder.h"
 #include "tests/e2e/show_on_xvfb.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/support/saver_read_back.h"
 #include "tests/unit/imaging/format_fixtures.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
@@ -120,12 +121,6 @@ class BuildCommandsTest : public ::testing::Test {
         window->OnAppOpenFile();
         return *window;
     }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const MessageBoxRequest& box : dialogs.Boxes())
-            texts.push_back(box.text);
-        return texts;
-    }
 
     TempDir dir;
     EditorState state;
@@ -155,17 +150,13 @@ TEST_F(BuildCommandsTest, BuildWritesTheSaverAndListsEveryStep) {
     EXPECT_EQ(asked.initialFolder, dir.path());
     EXPECT_EQ(w.Document().Strings[OutputPath], out);
 
-    SelfExtractor reader;
-    SaverStrings strings;
-    SaverSettings settings;
-    TextList texts;
-    reader.Init(&strings, &settings, nullptr, &texts);
-    ASSERT_EQ(reader.ReadTrailer(out), ArcOk);
-    ASSERT_EQ(reader.GetFileCount(), 2);
-    EXPECT_EQ(reader.GetFileInfo(1)->Name, "b.jpg");
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->GetText(), "Good night");
-    EXPECT_EQ(strings[FooterText], "Footer $$TIME");
+    const testing::SaverReadBack saver(out);
+    ASSERT_EQ(saver.result, ArcOk);
+    ASSERT_EQ(saver.reader.GetFileCount(), 2);
+    EXPECT_EQ(saver.reader.GetFileInfo(1)->Name, "b.jpg");
+    ASSERT_EQ(saver.texts.size(), 1u);
+    EXPECT_EQ(saver.texts[0]->GetText(), "Good night");
+    EXPECT_EQ(saver.strings[FooterText], "Footer $$TIME");
 
     CBuildProgressDlg* dlg = w.ProgressDlg();
     ASSERT_NE(dlg, nullptr);
@@ -351,8 +342,7 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     const std::string installed = SaverInstallPath("Beach.scr");
     ASSERT_FALSE(installed.empty());
     EXPECT_EQ(installed.rfind(testing::EditorHome().path(), 0), 0u);
-    SelfExtractor reader;
-    EXPECT_EQ(reader.ReadTrailer(installed), ArcOk);
+    EXPECT_EQ(testing::SaverReadBack(installed).result, ArcOk);
     std::string selected;
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, installed);
@@ -367,7 +357,7 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     w.Document().Strings[SaverName] = "Elsewhere";
     w.SetFreeSpaceQuery([](const std::string&) { return uint64_t{10}; });
     w.OnCommand(command::SetAsDefault);
-    EXPECT_EQ(BoxTexts().back(), "The total size of screen saver is too large!");
+    EXPECT_EQ(dialogs.Boxes().back().text, "The total size of screen saver is too large!");
     EXPECT_EQ(dialogs.Boxes().size(), 2u);
     EXPECT_FALSE(FileExists(SaverInstallPath("Elsewhere.scr")));
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
@@ -378,7 +368,7 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     w.Document().Strings[SaverName] = "Sun/Sea";
     w.OnCommand(command::SetAsDefault);
     const std::string fallback = SaverInstallPath("VOMR generated screen saver.scr");
-    EXPECT_EQ(reader.ReadTrailer(fallback), ArcOk);
+    EXPECT_EQ(testing::SaverReadBack(fallback).result, ArcOk);
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, fallback);
     RemoveSaverFile(installed);

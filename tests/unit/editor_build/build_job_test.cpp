@@ -15,6 +15,7 @@
 #include "editor/build/build_job.h"
 #include "editor/build/embedded_runtime.h"
 #include "editor/document/scripted_dialog_service.h"
+#include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/imaging/format_fixtures.h"
 #include "tests/unit/imaging/picture_fixtures.h"
@@ -205,14 +206,10 @@ TEST_F(WriteSaverTest, AWrittenSaverReplacesTheOutputWholeAndSaysSoLast) {
     ASSERT_EQ(::stat(out.c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
 
-    SelfExtractor reader;
-    SaverStrings strings;
-    SaverSettings settings;
-    TextList texts;
-    reader.Init(&strings, &settings, nullptr, &texts);
-    ASSERT_EQ(reader.ReadTrailer(out), ArcOk);
-    EXPECT_EQ(reader.GetFileCount(), 1);
-    EXPECT_EQ(strings[FooterText], "Footer");
+    const testing::SaverReadBack saver(out);
+    ASSERT_EQ(saver.result, ArcOk);
+    EXPECT_EQ(saver.reader.GetFileCount(), 1);
+    EXPECT_EQ(saver.strings[FooterText], "Footer");
 }
 
 TEST_F(WriteSaverTest, AFailedOrCancelledWriteLeavesTheOutputAsItWas) {
@@ -243,18 +240,14 @@ TEST_F(WriteSaverTest, ConvertedBackgroundsKeepTheNamesTheShowLooksFor) {
     ASSERT_EQ(Write(FindRuntimeResource(kRuntimeResourceId), out), ArcOk);
     EXPECT_EQ(doc.Strings.s, before.s);  // the project keeps its own files
 
-    SelfExtractor reader;
-    SaverStrings strings;
-    SaverSettings settings;
-    TextList texts;
-    reader.Init(&strings, &settings, nullptr, &texts);
-    ASSERT_EQ(reader.ReadTrailer(out), ArcOk);
-    ASSERT_EQ(reader.GetFileCount(), 3);
-    EXPECT_EQ(reader.GetFileInfo(0)->Name, "bg.jpg");
-    EXPECT_EQ(reader.GetFileInfo(1)->Name, "moviebg.jpg");
+    const testing::SaverReadBack saver(out);
+    ASSERT_EQ(saver.result, ArcOk);
+    ASSERT_EQ(saver.reader.GetFileCount(), 3);
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "bg.jpg");
+    EXPECT_EQ(saver.reader.GetFileInfo(1)->Name, "moviebg.jpg");
     // The show takes a background member by the file name of its path.
-    EXPECT_EQ(strings[PictureBgImagePath], dir.File("bg.jpg"));
-    EXPECT_EQ(strings[MovieBgImagePath], dir.File("moviebg.jpg"));
+    EXPECT_EQ(saver.strings[PictureBgImagePath], dir.File("bg.jpg"));
+    EXPECT_EQ(saver.strings[MovieBgImagePath], dir.File("moviebg.jpg"));
 }
 
 TEST_F(WriteSaverTest, TheBundledSampleProjectBuildsWhole) {
@@ -266,17 +259,14 @@ TEST_F(WriteSaverTest, TheBundledSampleProjectBuildsWhole) {
     EXPECT_TRUE(dialogs.Asked().empty()) << "a file of the sample is missing";
     const std::string out = dir.File("sample.scr");
     ASSERT_EQ(Write(FindRuntimeResource(kRuntimeResourceId), out), ArcOk);
-    SelfExtractor reader;
-    SaverStrings strings;
-    SaverSettings settings;
-    TextList texts;
-    reader.Init(&strings, &settings, nullptr, &texts);
-    ASSERT_EQ(reader.ReadTrailer(out), ArcOk);
-    EXPECT_EQ(reader.GetFileCount(), 6);  // background, four pictures, the tune
-    EXPECT_EQ(texts.size(), 2u);
-    EXPECT_EQ(reader.GetFileInfo(0)->Name, "background.jpg");
-    EXPECT_EQ(strings[PictureBgImagePath].substr(strings[PictureBgImagePath].rfind('/') + 1),
-              "background.jpg");
+    const testing::SaverReadBack saver(out);
+    ASSERT_EQ(saver.result, ArcOk);
+    EXPECT_EQ(saver.reader.GetFileCount(), 6);  // background, four pictures, the tune
+    EXPECT_EQ(saver.texts.size(), 2u);
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "background.jpg");
+    EXPECT_EQ(
+        saver.strings[PictureBgImagePath].substr(saver.strings[PictureBgImagePath].rfind('/') + 1),
+        "background.jpg");
 }
 
 }  // namespace
