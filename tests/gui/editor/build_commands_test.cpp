@@ -17,6 +17,7 @@
 
 #include "editor/document/editor_commands.h"
 #include "editor/document/editor_strings.h"
+#include "editor/document/main_wizard_rules.h"
 #include "editor/ui/build_progress_dlg.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "editor/ui/please_wait_dlg.h"
@@ -222,6 +223,76 @@ TEST_F(BuildCommandsTest, OutputsThatCannotBeMadeOrAreKeptGetNoFile) {
     // Cancel in the file dialog.
     dialogs.CancelFiles();
     EXPECT_EQ(w.ChooseOutputAndBuild(), std::nullopt);
+
+    // A disk without room: the name that was tried is not left behind.
+    w.SetFreeSpaceQuery([](const std::string&) { return uint64_t{10}; });
+    const std::string roomless = dir.File("Roomless.scr");
+    dialogs.AcceptFile(roomless);
+    EXPECT_EQ(w.ChooseOutputAndBuild(), std::nullopt);
+    EXPECT_EQ(dialogs.Boxes().back().caption, "Hard disk is out of disk space!");
+    EXPECT_FALSE(FileExists(roomless));
+}
+
+// A movies page that notes when its preview is stopped and shown again.
+class PreviewPage : public testing::RecordingPage {
+  public:
+    using RecordingPage::RecordingPage;
+    void StopPreview() override { ++stops; }
+    void RefreshPreview() override { ++refreshes; }
+    int stops = 0;
+    int refreshes = 0;
+};
+
+TEST_F(BuildCommandsTest, TheMoviePreviewComesBackAfterEveryWayAWriteEnds) {
+    std::vector<PreviewPage*> pages;
+    CMainWizardDlg w(state, dialogs, opener, [&](int templateId, PageHost& host) {
+        pages.push_back(new PreviewPage(templateId, host));
+        return std::unique_ptr<CMyPage>(pages.back());
+    });
+    w.show();
+    w.Document().PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(w.ShowPage(PageMovies));
+    PreviewPage& movies = *pages.at(PageMovies);
+    MemoryRuntimeStub missing(nullptr, 0);
+    const std::string kept = dir.Write("Kept.scr", "old");
+    struct Way {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"a test whose write fails",
+         [&] {
+             w.SetRuntimeProgram(&missing);
+             w.OnTest();
+             w.SetRuntimeProgram(nullptr);
+         }},
+        {"a build cancelled in its dialog",
+         [&] {
+             dialogs.CancelFiles();
+             w.ChooseOutputAndBuild();
+         }},
+        {"a build that keeps the old file",
+         [&] {
+             dialogs.AcceptFile(kept).Answer(BoxAnswer::No);
+             w.ChooseOutputAndBuild();
+         }},
+        {"a build into a folder that is not there",
+         [&] {
+             dialogs.AcceptFile(dir.File("none/x.scr"));
+             w.ChooseOutputAndBuild();
+         }},
+        {"a build that writes",
+         [&] {
+             dialogs.AcceptFile(dir.File("Show.scr"));
+             w.ChooseOutputAndBuild();
+         }},
+    };
+    for (const Way& way : ways) {
+        const int stops = movies.stops, refreshes = movies.refreshes;
+        way.run();
+        EXPECT_EQ(movies.stops, stops + 1) << way.name;
+        EXPECT_EQ(movies.refreshes, refreshes + 1) << way.name;
+    }
 }
 
 TEST_F(BuildCommandsTest, AFailedWriteSaysWhyAndLeavesNoFile) {
