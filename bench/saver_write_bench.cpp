@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -18,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/jpeg_members.h"
+#include "bench/run_program.h"
 #include "bench/scratch_folder.h"
 #include "editor/build/editor_saver_writer.h"
 #include "editor/build/embedded_runtime.h"
 #include "editor/build/jpeg_conversion.h"
 #include "platform/imaging/jpeg_encoder.h"
-
-extern char** environ;
 
 namespace glowmere {
 namespace {
@@ -41,55 +39,9 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Runs a program with its arguments and waits; true when it exits with 0.
-bool Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A JPEG of noise, as large as a camera's, repeated to kMemberSize: its head is a
-// real JPEG, so the writer's content check sees what it sees in a show.
 const std::vector<std::string>& JpegMembers() {
-    static const std::vector<std::string> paths = [] {
-        CDisplayDib noise;
-        noise.Create(2000, 1500);
-        uint32_t state = 1;
-        for (int y = 0; y < 1500; ++y) {
-            for (int x = 0; x < 2000; ++x) {
-                state = state * 214013 + 2531011;
-                noise.SetPixel(x, y, 0xFF000000u | (state >> 8));
-            }
-        }
-        const std::string first = Scratch().path + "/noise.jpg";
-        const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::string error;
-        if (fd < 0 || !WriteJpeg(noise, fd, error, 95))
-            std::abort();
-        ::close(fd);
-        std::string bytes;
-        {
-            std::ifstream in(first, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        const std::string jpeg = bytes;
-        while (bytes.size() < kMemberSize)
-            bytes += jpeg;
-        bytes.resize(kMemberSize);
-        std::vector<std::string> result;
-        std::filesystem::create_directory(Scratch().path + "/members");
-        for (int i = 0; i < kMembers; ++i) {
-            result.push_back(Scratch().path + "/members/photo" + std::to_string(i) + ".jpg");
-            std::ofstream(result.back(), std::ios::binary) << bytes;
-        }
-        return result;
-    }();
+    static const std::vector<std::string> paths =
+        bench::MakeJpegMembers(Scratch().path + "/members", kMembers, kMemberSize);
     return paths;
 }
 
@@ -116,7 +68,7 @@ void BM_SaverOf500MBJpegsAgainstCp(benchmark::State& state) {
         args.insert(args.end(), members.begin(), members.end());
         args.push_back(copies);
         auto start = std::chrono::steady_clock::now();
-        if (!Run(args)) {
+        if (!bench::RunProgram(args)) {
             state.SkipWithError("cp failed");
             break;
         }
@@ -193,7 +145,7 @@ void BM_Png24MPToJpegAgainstConvert(benchmark::State& state) {
         ::unlink(job.TempPath.c_str());
 
         start = std::chrono::steady_clock::now();
-        if (!Run({imagemagick, png, "-quality", "75", converted})) {
+        if (!bench::RunProgram({imagemagick, png, "-quality", "75", converted})) {
             state.SkipWithError("convert failed (is ImageMagick installed?)");
             break;
         }

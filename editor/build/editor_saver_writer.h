@@ -15,4 +15,12 @@ namespace glowmere {
 ArchiveResult WriteEditorSaver(SelfExtractor& job, int resourceId, const std::string& outputPath,
                                const ArchiveCallback& callback, ArchiveProgress* progress);
 
+// The same with the runtime program taken from `runtime`. A member renamed by its
+// conversion (bg.png packed as bg.jpg) renames the background image paths that
+// named it too, in the archive only: the show finds its backgrounds by member
+// name. The document's strings are left as they are.
+ArchiveResult WriteEditorSaver(SelfExtractor& job, RuntimeStub& runtime,
+                               const std::string& outputPath, const ArchiveCallback& callback,
+                               ArchiveProgress* progress);
+
 }  // namespace glowmere

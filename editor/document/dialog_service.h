@@ -59,6 +59,9 @@ struct FileDialogRequest {
     std::string defaultExtension;  // without the dot; added to a typed name without one
     std::string initialName;
     std::string initialFolder;
+    // The type list's entry shown first, counted from 1 as the classic choosers
+    // do; 0 shows the first.
+    int filterIndex = 0;
     bool multiSelect = false;
     bool fileMustExist = false;    // open: only existing files
     bool promptOverwrite = false;  // save: ask before replacing a file

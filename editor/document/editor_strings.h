@@ -7,6 +7,9 @@
 namespace glowmere {
 
 enum class EditorString : int {
+    // Build's free-space check.
+    OutOfSpace = 12,
+    OutOfSpaceCaption = 13,
     SavingFileError = 14,
     CannotSaveFile = 15,
     CannotConnect = 16,
@@ -14,6 +17,10 @@ enum class EditorString : int {
     NewVersionFound = 38,
     UpgradeCaption = 49,
     LatestVersionInstalled = 50,
+    // Set as default, and the progress window's size line.
+    DefaultSaverCreatedCaption = 52,
+    DefaultSaverCreated = 53,
+    SaverSizeLine = 55,
     // The maker's server for the upgrade check (the default of the "UpgradeServer"
     // setting), the request's path and query, and the download page it points to.
     UpgradeServerHost = 74,
@@ -40,6 +47,22 @@ enum class EditorString : int {
     // Newline-separated fields; field 3 is the file type's filter name and field 4
     // its extension.
     ProjectDocumentType = 128,
+    // The progress window's lines, and Build's questions and messages.
+    JobCompleted = 129,
+    ReplaceOutputFile = 132,
+    ConvertingToJpg = 134,
+    SavingMember = 135,
+    PreparingFileList = 136,
+    CreatingFile = 137,
+    ConvertingScript = 138,
+    SaverCreated = 139,
+    PreparingFileListFirst = 140,
+    SaverFileFilter = 155,
+    SaverFileTitle = 156,
+    MissingFileCaption = 158,
+    MissingFile = 159,
+    CannotCreateOutput = 161,
+    ConvertFailed = 165,
     PictureFilter = 141,
     MovieFilter = 149,
     PreviousButton = 162,
@@ -79,6 +102,15 @@ enum class EditorString : int {
     MailNotInstalled = 62010,
     MailProgramUnusable = 62011,
     MailSendFailed = 62012,
+    // Why a build, test or Set as default made no saver, and what failed after it.
+    WriteFailedNoRuntime = 62100,
+    WriteFailedCannotCreate = 62101,
+    WriteFailedCannotRead = 62102,
+    WriteCancelled = 62103,
+    WriteFailedCaption = 62104,
+    DefaultNotSet = 62105,
+    DefaultNotSetCaption = 62106,
+    TestCannotStart = 62107,
 };
 
 inline constexpr int kTipCount = 36;

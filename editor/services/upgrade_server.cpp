@@ -14,4 +14,13 @@ std::string ReadUpgradeServer(const SettingsStore& settings) {
     return LoadEditorString(EditorString::UpgradeServerHost);
 }
 
+std::string ReadUpgradeDownloadPage(const SettingsStore& settings) {
+    std::string page;
+    if (settings.ReadString(kUpgradeServerSection, kUpgradeDownloadPageKey, page) &&
+        !page.empty()) {
+        return page;
+    }
+    return LoadEditorString(EditorString::UpgradeDownloadPage);
+}
+
 }  // namespace glowmere

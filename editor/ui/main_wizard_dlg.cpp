@@ -14,23 +14,41 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cstdio>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+#include "editor/build/build_decisions.h"
+#include "editor/build/embedded_runtime.h"
 #include "editor/document/command_line_helper.h"
 #include "editor/document/editor_commands.h"
 #include "editor/document/help_pages.h"
+#include "editor/document/mail_request.h"
 #include "editor/document/main_wizard_rules.h"
+#include "editor/document/upgrade_check.h"
 #include "editor/document/url_opener.h"
 #include "editor/document/web_pages.h"
+#include "editor/services/mail_program.h"
+#include "editor/services/qt_http_fetcher.h"
+#include "editor/services/upgrade_server.h"
 #include "editor/ui/about_dlg.h"
+#include "editor/ui/build_progress_dlg.h"
 #include "editor/ui/caption_button.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/modeless_dlg.h"
 #include "editor/ui/my_page.h"
 #include "editor/ui/page_factory.h"
 #include "editor/ui/page_selector_bar.h"
+#include "editor/ui/please_wait_dlg.h"
 #include "editor/ui/tip_of_the_day_dlg.h"
+#include "editor/ui/upgrade_dlg.h"
+#include "platform/system/child_process.h"
+#include "platform/system/desktop_screen_saver.h"
+#include "platform/system/saver_install_folder.h"
+#include "platform/system/settings_store.h"
+#include "runtime/archive/temp_folder.h"
 
 namespace glowmere {
 namespace {
@@ -47,6 +65,25 @@ class WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The upgrade check's fetcher with the wait cursor up while the request runs, and
+// only then: the boxes and the dialog that follow show the usual cursor.
+class WaitingFetcher : public HttpFetcher {
+  public:
+    HttpReply Get(const HttpRequest& request) override {
+        WaitCursor wait;
+        return fetcher_.Get(request);
+    }
+
+  private:
+    QtHttpFetcher fetcher_;
+};
+
+// The mail program with the wait cursor up until it has taken the message.
+ChildResult RunMailProgramWaiting(const std::vector<std::string>& argv) {
+    WaitCursor wait;
+    return RunMailProgram(argv);
+}
 
 }  // namespace
 
@@ -247,6 +284,9 @@ void CMainWizardDlg::BuildMenu() {
 
 bool CMainWizardDlg::OnCommand(int id) {
     using namespace command;
+    // Nothing may change the project while a saver is being written from it.
+    if (busy_)
+        return false;
     if (id >= PageFirst && id <= PageLast) {
         OnPageCommand(id);
         return true;
@@ -563,9 +603,13 @@ void CMainWizardDlg::OnFileOpen() {
 }
 
 void CMainWizardDlg::ShowBox(EditorString text, EditorString caption, BoxIcon icon) {
+    ShowBox(LoadEditorString(text), LoadEditorString(caption), icon);
+}
+
+void CMainWizardDlg::ShowBox(const std::string& text, const std::string& caption, BoxIcon icon) {
     MessageBoxRequest box;
-    box.text = LoadEditorString(text);
-    box.caption = LoadEditorString(caption);
+    box.text = text;
+    box.caption = caption;
     box.icon = icon;
     dialogs_.MessageBox(box);
 }
@@ -691,6 +735,10 @@ void CMainWizardDlg::OnExit() {
 }
 
 void CMainWizardDlg::closeEvent(QCloseEvent* event) {
+    if (busy_ && !left_) {
+        event->ignore();
+        return;
+    }
     if (left_ || AgreeToLeave()) {
         event->accept();
         if (!left_)
@@ -710,29 +758,273 @@ void CMainWizardDlg::OnAppLeaving() {
 }
 
 void CMainWizardDlg::OnMakeDone() {
-    m_pProgressDlg.reset();
+    // Told from inside the window's own click: it goes once that has returned.
+    if (m_pProgressDlg)
+        m_pProgressDlg.release()->deleteLater();
 }
 
 // --- Build, Test, Set as default, mail and upgrade ---
+
+std::string CMainWizardDlg::MakeOutputName() const {
+    return ::glowmere::MakeOutputName(m_pDoc->Strings);
+}
+
+RuntimeStub& CMainWizardDlg::Runtime() const {
+    return runtime_ != nullptr ? *runtime_ : FindRuntimeResource(kRuntimeResourceId);
+}
+
+int CMainWizardDlg::StopPreviewForWrite(bool movieOnly) {
+    CMyPage* page = ActivePage();
+    if (page != nullptr && (activePage_ == PageMovies || (!movieOnly && activePage_ == PageSound)))
+        page->StopPreview();
+    return activePage_;
+}
+
+void CMainWizardDlg::RestorePreview(int page) {
+    if (page == PageMovies)
+        pages_[PageMovies]->RefreshPreview();
+}
+
+ArchiveResult CMainWizardDlg::WriteWhileResponsive(CModelessDlg& shown,
+                                                   const std::function<ArchiveResult()>& write) {
+    // The write runs beside the event loop, so that the window showing it repaints
+    // and takes Cancel at any moment; the writer tests the flag between chunks.
+    busy_ = true;
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    ArchiveResult result = ArcCannotCreate;
+    std::thread worker([&] {
+        try {
+            result = write();
+        } catch (...) {
+            result = ArcCannotCreate;
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!done)
+        loop.exec();
+    // The loop also ends when the application quits: the write stops then.
+    if (!done)
+        shown.m_bContinue = 0;
+    worker.join();
+    busy_ = false;
+    return result;
+}
 
 void CMainWizardDlg::OnBuild() {
     if (UpdateCommandStates())
         ChooseOutputAndBuild();
 }
 
-bool CMainWizardDlg::ChooseOutputAndBuild() {
-    return false;
+std::optional<std::string> CMainWizardDlg::ChooseOutputAndBuild() {
+    const int shownPage = StopPreviewForWrite(false);
+    // The output name and the dialog start from what the pages show now.
+    GatherPagesIntoDocument(true);
+    std::string name = MakeOutputName();
+    if (name.empty())
+        name = LoadEditorString(EditorString::Untitled);
+    const FileDialogResult chosen =
+        dialogs_.ChooseFiles(OutputFileRequest(name, *m_pDoc, state_.Folders.ScrnSaverFolder));
+    if (chosen.outcome != FileDialogOutcome::Accepted || chosen.paths.empty()) {
+        RestorePreview(shownPage);
+        return std::nullopt;
+    }
+    const std::string& choice = chosen.paths.front();
+    if (choice != m_pDoc->Strings[OutputPath]) {
+        m_pDoc->Strings[OutputPath] = choice;
+        m_pDoc->Modified = 1;
+    }
+    struct stat info {};
+    if (::stat(choice.c_str(), &info) == 0)
+        state_.Folders.ScrnSaverFolder = S_ISDIR(info.st_mode) ? choice : ParentFolderOf(choice);
+
+    const std::string path = MakeOutputName();
+    const OutputFileState output = PrepareOutputFile(path);
+    if (output == OutputFileState::Exists) {
+        MessageBoxRequest box;
+        box.text = LoadEditorString(EditorString::ReplaceOutputFile);
+        box.caption = path;
+        box.icon = BoxIcon::Question;
+        box.buttons = BoxButtons::YesNo;
+        if (dialogs_.MessageBox(box) != BoxAnswer::Yes) {
+            RestorePreview(shownPage);
+            return std::nullopt;
+        }
+    } else if (output == OutputFileState::Invalid) {
+        ShowBox(LoadEditorString(EditorString::CannotCreateOutput), path, BoxIcon::Error);
+        RestorePreview(shownPage);
+        return std::nullopt;
+    }
+
+    ArchiveResult result = ArcCannotCreate;
+    if (PrepareBuildData(path)) {
+        result = MakeScreenSaver(path);
+        if (m_pProgressDlg) {
+            if (result == ArcOk)
+                m_pProgressDlg->AddLine(BuildProgressLine(m_Job, ProgressJobCompleted, 0));
+            m_pProgressDlg->CloseButton()->setEnabled(true);
+        }
+    }
+    RestorePreview(shownPage);
+    if (result != ArcOk)
+        return std::nullopt;
+    return path;
 }
 
-void CMainWizardDlg::OnTest() {}
+bool CMainWizardDlg::PrepareBuildData(const std::string& outputPath) {
+    GatherPagesIntoDocument(true);
+    return ::glowmere::PrepareBuildData(*m_pDoc, m_Job, outputPath, Runtime(), dialogs_,
+                                        freeSpace_);
+}
 
-void CMainWizardDlg::SetAsDefaultSaver() {}
+ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
+    m_pProgressDlg.reset();
+    m_pProgressDlg = std::make_unique<CBuildProgressDlg>(this);
+    CBuildProgressDlg* dlg = m_pProgressDlg.get();
+    connect(dlg, &CBuildProgressDlg::MakeDone, this, &CMainWizardDlg::OnMakeDone);
+    dlg->SetBusy(true);
+    dlg->show();
 
-void CMainWizardDlg::SendSaverByMail() {}
+    ArchiveResult result;
+    {
+        WaitCursor wait;
+        setEnabled(false);
+        result = WriteWhileResponsive(*dlg, [this, dlg, &outputPath] {
+            return WriteSaverFile(
+                m_Job, Runtime(), outputPath,
+                [this, dlg](ArchiveProgress*, int code, int index) {
+                    BuildProgressCallback(dlg, m_Job, code, index);
+                },
+                dlg);
+        });
+        setEnabled(true);
+    }
+    if (result == ArcCancelled) {
+        dlg->showMinimized();
+        return result;
+    }
+    struct stat info {};
+    if (result == ArcOk && ::stat(outputPath.c_str(), &info) == 0)
+        dlg->AddLine(SaverSizeLine(static_cast<uint64_t>(info.st_size)));
+    return result;
+}
 
-void CMainWizardDlg::MailSupport() {}
+void CMainWizardDlg::OnTest() {
+    const int shownPage = StopPreviewForWrite(false);
+    const std::string folder = PrivateTempFolder();
+    if (!folder.empty() && PrepareBuildData(folder)) {
+        CPleaseWaitDlg wait(this, 1, {}, LoadEditorString(EditorString::BuildingTestSaver));
+        m_strTestPath = folder + "ssaver.scr";
+        ArchiveResult result;
+        {
+            WaitCursor cursor;
+            result = WriteWhileResponsive(wait, [this, &wait] {
+                return WriteSaverFile(m_Job, Runtime(), m_strTestPath, nullptr, &wait);
+            });
+        }
+        if (result != ArcOk) {
+            wait.Close();
+            ::unlink(m_strTestPath.c_str());
+            if (result != ArcCancelled)
+                ShowBox(WriteFailureText(result),
+                        LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
+        } else {
+            RunTestSaver();
+            wait.Close();
+        }
+    }
+    RestorePreview(shownPage);
+}
 
-void CMainWizardDlg::CheckForUpgrade() {}
+bool CMainWizardDlg::RunTestSaver() {
+    m_pProgressDlg.reset();
+    busy_ = true;
+    setEnabled(false);
+    ChildWait wait;
+    // The window keeps painting while the saver runs, but takes no input.
+    wait.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    const ChildResult run = RunChildProcess({m_strTestPath, "/t"}, wait);
+    setEnabled(true);
+    busy_ = false;
+    activateWindow();
+    raise();
+    ::unlink(m_strTestPath.c_str());
+    update();
+    if (run.status != ChildStatus::Exited)
+        ShowBox(EditorString::TestCannotStart, EditorString::WriteFailedCaption, BoxIcon::Error);
+    return true;
+}
+
+void CMainWizardDlg::SetAsDefaultSaver() {
+    GatherPagesIntoDocument(true);
+    MakeSaverInstallFolder();
+    const int shownPage = StopPreviewForWrite(true);
+
+    // The saver's own name when a file may have it, else the product's choice. A
+    // saver already there (an earlier build, perhaps running now) keeps its bytes
+    // until the new one replaces it whole.
+    auto usable = [](const std::string& fileName) -> std::string {
+        const std::string candidate = SaverInstallPath(fileName + ".scr");
+        if (candidate.empty() || PrepareOutputFile(candidate) == OutputFileState::Invalid)
+            return {};
+        return candidate;
+    };
+    const std::string name = DefaultSaverBaseName(m_pDoc->Strings);
+    std::string label = name;
+    std::string path = name.empty() ? std::string() : usable(name);
+    if (path.empty()) {
+        label = kDefaultSaverName;
+        path = usable(label);
+    }
+    if (path.empty()) {
+        ShowBox(WriteFailureText(ArcCannotCreate),
+                LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
+        RestorePreview(shownPage);
+        return;
+    }
+
+    if (!PrepareBuildData(path)) {
+        RestorePreview(shownPage);
+        return;
+    }
+    const ArchiveResult result = MakeScreenSaver(path);
+    RestorePreview(shownPage);
+    if (result != ArcOk) {
+        if (result != ArcCancelled)
+            ShowBox(WriteFailureText(result), LoadEditorString(EditorString::WriteFailedCaption),
+                    BoxIcon::Error);
+    } else if (SetDefaultScreenSaver(path, label) != ScreenSaverResult::Ok) {
+        ShowBox(FormatEditorString(EditorString::DefaultNotSet, path),
+                LoadEditorString(EditorString::DefaultNotSetCaption), BoxIcon::Error);
+    } else {
+        ShowBox(EditorString::DefaultSaverCreated, EditorString::DefaultSaverCreatedCaption,
+                BoxIcon::Information);
+    }
+    if (m_pProgressDlg)
+        m_pProgressDlg->hide();
+}
+
+void CMainWizardDlg::SendSaverByMail() {
+    ::glowmere::SendSaverByMail([this] { return ChooseOutputAndBuild(); }, RunMailProgramWaiting,
+                                dialogs_);
+}
+
+void CMainWizardDlg::MailSupport() {
+    ::glowmere::MailSupport(RunMailProgramWaiting, dialogs_);
+}
+
+void CMainWizardDlg::CheckForUpgrade() {
+    WaitingFetcher fetcher;
+    SettingsStore settings;
+    const std::string downloadPage = ReadUpgradeDownloadPage(settings);
+    ::glowmere::CheckForUpgrade(fetcher, ReadUpgradeServer(settings), dialogs_,
+                                [this, &downloadPage](UpgradeNotice notice) {
+                                    notice.DownloadPage = downloadPage;
+                                    CUpgradeDlg dlg(notice, opener_, nullptr);
+                                    dlg.exec();
+                                });
+}
 
 // --- Help and the rest ---
 

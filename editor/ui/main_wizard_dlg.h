@@ -10,9 +10,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/build/build_job.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
 #include "editor/ui/page_host.h"
@@ -26,6 +28,7 @@ class QToolButton;
 
 namespace glowmere {
 
+class CBuildProgressDlg;
 class CCaptionButton;
 class CModelessDlg;
 class CMyPage;
@@ -96,10 +99,23 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // --- Build, Test, Set as default, mail and upgrade: each command's own work ---
     // F9 and the Build button: builds when the project has content.
     void OnBuild();
-    // Asks for the output file and writes the saver; true when the writer ran.
-    bool ChooseOutputAndBuild();
-    // The Test button and File "Test screen saver".
+    // Asks for the output file and writes the saver; the path of the saver it
+    // wrote, or nothing when it was cancelled or failed.
+    std::optional<std::string> ChooseOutputAndBuild();
+    // The name Build offers: the output path or the saver's name, as a saver file.
+    std::string MakeOutputName() const;
+    // Gathers the pages and collects the build job for a saver at `outputPath`;
+    // false when the disk lacks room (the user has been told).
+    bool PrepareBuildData(const std::string& outputPath);
+    // Writes the collected job to `outputPath` under a new progress window; the
+    // writer's result. A write that fails leaves no file behind.
+    ArchiveResult MakeScreenSaver(const std::string& outputPath);
+    // The Test button and File "Test screen saver": the saver written into the
+    // private temporary folder, run with "/t" and removed.
     void OnTest();
+    // Runs the test saver and waits for it with the window disabled, then removes it.
+    bool RunTestSaver();
+    // Writes the saver into the install folder and makes it the desktop's saver.
     void SetAsDefaultSaver();
     void SendSaverByMail();
     void MailSupport();
@@ -124,6 +140,12 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     CCaptionButton* Caption() const { return m_wndCaption; }
     CPageSelectorBar* PageSelector() const { return m_wndPageSelector; }
     bool HasLeft() const { return left_; }
+    CBuildProgressDlg* ProgressDlg() const { return m_pProgressDlg.get(); }
+    const std::string& TestPath() const { return m_strTestPath; }
+    // The program that heads the savers written (the embedded runtime when null),
+    // and where the room for a build is asked.
+    void SetRuntimeProgram(RuntimeStub* runtime) { runtime_ = runtime; }
+    void SetFreeSpaceQuery(FreeSpaceQuery query) { freeSpace_ = std::move(query); }
 
   signals:
     // The user has left the window for good: the program ends.
@@ -146,6 +168,17 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     bool AgreeToLeave();
     void OpenHelp(const std::string& anchor);
     void ShowBox(EditorString text, EditorString caption, BoxIcon icon);
+    void ShowBox(const std::string& text, const std::string& caption, BoxIcon icon);
+    // Stops the movie or sound preview of the shown page before a write (only the
+    // movie preview when `movieOnly`); the page that was shown.
+    int StopPreviewForWrite(bool movieOnly);
+    // Shows the movie preview again when `page` is the movies page.
+    void RestorePreview(int page);
+    // Runs `write` on a thread of its own while this window takes no input and
+    // `shown` stays responsive; its result.
+    ArchiveResult WriteWhileResponsive(CModelessDlg& shown,
+                                       const std::function<ArchiveResult()>& write);
+    RuntimeStub& Runtime() const;
 
     EditorState& state_;
     DialogService& dialogs_;
@@ -163,7 +196,7 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     QPushButton* m_btnBuild = nullptr;
     std::unique_ptr<CKwelDoc> m_pDoc;
     // The build progress window, once a build has made one.
-    std::unique_ptr<CModelessDlg> m_pProgressDlg;
+    std::unique_ptr<CBuildProgressDlg> m_pProgressDlg;
     // The build job.
     SelfExtractor m_Job;
     int m_bFirstHelp = 1;
@@ -189,6 +222,11 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     int leaving_ = 0;
     bool recentPlaceholderRemoved_ = false;
     bool left_ = false;
+    // While a saver is written or the test saver runs: no command starts and the
+    // window does not close.
+    bool busy_ = false;
+    RuntimeStub* runtime_ = nullptr;
+    FreeSpaceQuery freeSpace_ = FreeDiskSpace;
 };
 
 }  // namespace glowmere

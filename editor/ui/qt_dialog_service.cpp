@@ -134,6 +134,8 @@ FileDialogResult QtDialogService::ChooseFiles(const FileDialogRequest& request) 
         filters << QtNameFilter(filter);
     if (!filters.isEmpty())
         dlg.setNameFilters(filters);
+    if (request.filterIndex > 0 && request.filterIndex <= filters.size())
+        dlg.selectNameFilter(filters[request.filterIndex - 1]);
     dlg.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     if (!request.initialName.empty())
         dlg.selectFile(QString::fromStdString(request.initialName));

@@ -1,0 +1,170 @@
+#include "editor/build/build_decisions.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "editor/document/editor_strings.h"
+
+namespace glowmere {
+namespace {
+
+// The last four characters of `name` (all of it when it is shorter), in lower case.
+std::string LastFourLower(const std::string& name) {
+    std::string tail = name.size() < 4 ? name : name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail;
+}
+
+bool IsSaverExtension(const std::string& lastFour) {
+    return lastFour == ".exe" || lastFour == ".scr";
+}
+
+// The name without its last four characters (all of it when it is shorter).
+std::string WithoutLastFour(const std::string& name) {
+    return name.size() < 4 ? std::string() : name.substr(0, name.size() - 4);
+}
+
+// The text before the last dot; the whole name when it has none.
+std::string BeforeLastDot(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The part of a path before its last separator, or all of it when it has none.
+std::string FolderPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+std::string MemberName(const SelfExtractor& job, int index) {
+    const SEFileInfo* info = job.GetFileInfo(index);
+    return info != nullptr ? " " + info->Name : std::string();
+}
+
+}  // namespace
+
+std::string MakeOutputName(const SaverStrings& strings) {
+    std::string name = strings[OutputPath];
+    if (name.empty())
+        name = strings[SaverName];
+    if (name.empty())
+        return name;
+    const std::string lastFour = LastFourLower(name);
+    if (!IsSaverExtension(lastFour)) {
+        if (!lastFour.empty() && lastFour[0] == '.')
+            name = WithoutLastFour(name);
+        name += ".exe";
+    }
+    return name;
+}
+
+FileDialogRequest OutputFileRequest(const std::string& name, const KwelDocFields& doc,
+                                    const std::string& scrnSaverFolder) {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Save;
+    request.title = LoadEditorString(EditorString::SaverFileTitle);
+    request.filters = ParseFilterString(LoadEditorString(EditorString::SaverFileFilter));
+    // The build asks itself before it replaces a file.
+    request.promptOverwrite = false;
+
+    const std::string lastFour = LastFourLower(name);
+    request.initialName = name;
+    if (lastFour == ".scr" || lastFour == ".exe") {
+        request.defaultExtension = lastFour.substr(1);
+        request.initialName = BeforeLastDot(name);
+    } else {
+        request.defaultExtension = !lastFour.empty() && lastFour[0] == '.' ? "" : "exe";
+    }
+    // The folder is the dialog's own; the name shown is the file's.
+    request.initialName = request.initialName.substr(request.initialName.rfind('/') + 1);
+    request.filterIndex = request.defaultExtension == "scr"   ? 1
+                          : request.defaultExtension == "exe" ? 2
+                                                              : 3;
+
+    if (!doc.Strings[OutputPath].empty())
+        request.initialFolder = FolderPart(doc.Strings[OutputPath]);
+    else if (!doc.PathName.empty())
+        request.initialFolder = FolderPart(doc.PathName);
+    else if (!doc.ProjectFolder.empty())
+        request.initialFolder = scrnSaverFolder;
+    return request;
+}
+
+std::vector<std::string> BuildMemberPaths(const KwelDocFields& doc) {
+    std::vector<std::string> paths;
+    for (int index : {ExtraImagePath, PictureBgImagePath, MovieBgImagePath}) {
+        if (!doc.Strings[index].empty())
+            paths.push_back(doc.Strings[index]);
+    }
+    for (const std::vector<std::string>* list :
+         {&doc.PictureFiles, &doc.SoundFiles, &doc.MovieFiles, &doc.FlashFiles}) {
+        paths.insert(paths.end(), list->begin(), list->end());
+    }
+    return paths;
+}
+
+uint64_t NeededBytes(const SaverStrings& strings, uint64_t runtimeSize, uint64_t installerSize,
+                     uint64_t membersSize) {
+    uint64_t needed = runtimeSize + installerSize + membersSize + kBuildSpareBytes;
+    for (int index : {SaverName, Reserved1, Author, EditWarning, Description, ExtraImagePath,
+                      Spare8, Reserved9, OutputPath}) {
+        needed += strings[index].size();
+    }
+    return needed;
+}
+
+std::string BuildProgressLine(const SelfExtractor& job, int code, int index) {
+    switch (code) {
+        case ProgressMemberStart:
+            return LoadEditorString(EditorString::SavingMember) + MemberName(job, index);
+        case ProgressWriteStart:
+            return LoadEditorString(EditorString::PreparingFileListFirst);
+        case ProgressCreatingFile:
+            return LoadEditorString(EditorString::CreatingFile);
+        case ProgressPreparingList:
+            return LoadEditorString(EditorString::PreparingFileList);
+        case ProgressFileClosed:
+            return LoadEditorString(EditorString::SaverCreated);
+        case ProgressRuntimeWritten:
+            return LoadEditorString(EditorString::ConvertingScript);
+        case ProgressJobCompleted:
+            return LoadEditorString(EditorString::JobCompleted);
+        case ProgressConvertFailed:
+            return LoadEditorString(EditorString::ConvertFailed) + MemberName(job, index);
+        case ProgressConverted:
+            return LoadEditorString(EditorString::ConvertingToJpg) + MemberName(job, index);
+        case ProgressWriteFailed:
+            return WriteFailureText(static_cast<ArchiveResult>(index));
+        default:
+            return "????";
+    }
+}
+
+std::string SaverSizeLine(uint64_t bytes) {
+    return FormatEditorString(EditorString::SaverSizeLine, std::to_string(bytes / 1024));
+}
+
+std::string WriteFailureText(ArchiveResult result) {
+    switch (result) {
+        case ArcNoStub:
+            return LoadEditorString(EditorString::WriteFailedNoRuntime);
+        case ArcCannotOpenInput:
+            return LoadEditorString(EditorString::WriteFailedCannotRead);
+        case ArcCancelled:
+            return LoadEditorString(EditorString::WriteCancelled);
+        default:
+            return LoadEditorString(EditorString::WriteFailedCannotCreate);
+    }
+}
+
+std::string DefaultSaverBaseName(const SaverStrings& strings) {
+    std::string name = strings[SaverName];
+    if (name.empty())
+        name = strings[OutputPath];
+    if (IsSaverExtension(LastFourLower(name)))
+        name = WithoutLastFour(name);
+    return name;
+}
+
+}  // namespace glowmere

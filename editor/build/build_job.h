@@ -1,0 +1,51 @@
+// The file work of Build, Test and Set as default, below any window: collecting the
+// project's files into the build job with the free-space check, making sure the
+// output can be created, and writing the saver so that a failed or cancelled
+// write leaves nothing half written behind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "editor/document/dialog_service.h"
+#include "editor/document/kwel_doc.h"
+#include "runtime/archive/runtime_stub.h"
+#include "runtime/archive/self_extractor.h"
+
+namespace glowmere {
+
+// Free bytes for this user on the file system that holds `path` (or, for a path
+// that does not exist yet, its folder); nothing when the system cannot say.
+using FreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& path)>;
+std::optional<uint64_t> FreeDiskSpace(const std::string& path);
+
+// Fills `job` from the document for a saver at `outputPath`: every member file in
+// archive order (a file that cannot be read is named in a box and skipped), then
+// the room check against `runtime`'s size and the members' total in 64 bits. False,
+// after the "too large" box, when the disk lacks room; the job then keeps its
+// members but no pointers. On success the job points at the document's strings,
+// settings, picture list and texts.
+bool PrepareBuildData(CKwelDoc& doc, SelfExtractor& job, const std::string& outputPath,
+                      RuntimeStub& runtime, DialogService& dialogs,
+                      const FreeSpaceQuery& freeSpace = FreeDiskSpace);
+
+enum class OutputFileState {
+    Exists,     // a file that can be read is there: the user is asked about it
+    Creatable,  // nothing is there, and a file can be made at the name
+    Invalid,    // it can be neither read nor created (or names a folder)
+};
+// Checks the output path of Build before anything is written.
+OutputFileState PrepareOutputFile(const std::string& path);
+
+// Writes `job` as a saver at `outputPath`, whole or not at all: into a new file in
+// a private folder beside it, which replaces the output only once it is complete. A failed or
+// cancelled write leaves the output as it was and no temporary file. The callback
+// gets the writer's codes, except that code 5 comes only after a write that made
+// the saver; otherwise ProgressWriteFailed comes with the result as its index.
+ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
+                             const std::string& outputPath, const ArchiveCallback& callback,
+                             ArchiveProgress* progress);
+
+}  // namespace glowmere
