@@ -82,7 +82,9 @@ void CPage1set::BuildControls() {
                    descriptionEdit_, this);
     describe->setWordWrap(true);
     layout->addWidget(describe);
-    layout->addWidget(descriptionEdit_, 1);
+    // Room for a few lines: the description is meant to be short.
+    descriptionEdit_->setFixedHeight(descriptionEdit_->fontMetrics().lineSpacing() * 6 + 12);
+    layout->addWidget(descriptionEdit_);
     layout->addSpacing(6);
     layout->addWidget(
         new QLabel(tr("Choose a condition to Exit (Close) your Screen Saver:"), this));
@@ -92,6 +94,7 @@ void CPage1set::BuildControls() {
     layout->addLayout(exitRow);
     layout->addWidget(showCursorCheck_);
     layout->addWidget(footerGroup_);
+    layout->addStretch(1);
 
     connect(nameEdit_, &QLineEdit::textChanged, this, &CPage1set::OnTextChanged);
     connect(authorEdit_, &QLineEdit::textChanged, this, &CPage1set::OnTextChanged);

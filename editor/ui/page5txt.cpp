@@ -269,7 +269,9 @@ void CPage5txt::BuildControls() {
     layout->addLayout(right, 2);
     // The group is as wide as its widest kind needs, so that the page does not
     // shift as kinds show and hide their controls.
-    FillCombo(directionCombo_, DirectionEntries(DirectionList::Letters));
+    for (QComboBox* combo : {directionCombo_, marqueeCombo_})
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FillCombo(directionCombo_, DirectionEntries(DirectionList::Move));
     FillCombo(marqueeCombo_, MarqueeEntries(MarqueeList::SetPosition));
     effectGroup_->setMinimumWidth(effectGroup_->sizeHint().width());
 
