@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -257,7 +258,10 @@ void CPage1set::SaveToProject(bool force) {
 }
 
 bool CPage1set::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // Focus that goes with the whole window (to another program, or as the window
+    // closes) is no leaving of the field.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
         if (watched == nameEdit_)
             OnNameKillFocus();
         else if (watched == footerEdit_)

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -274,6 +275,16 @@ void CPage5txt::BuildControls() {
     FillCombo(directionCombo_, DirectionEntries(DirectionList::Move));
     FillCombo(marqueeCombo_, MarqueeEntries(MarqueeList::SetPosition));
     effectGroup_->setMinimumWidth(effectGroup_->sizeHint().width());
+
+    // Tab goes through the page as it reads: the list and its buttons, the message,
+    // then the selected message's effect and the list's options.
+    QWidget* const tabOrder[] = {
+        list_,           addButton_,    editButton_,   removeButton_,    clearButton_,
+        upButton_,       downButton_,   messageEdit_,  examplesCombo_,   kindCombo_,
+        directionCombo_, marqueeCombo_, marqueeEdit_,  horizontalCombo_, verticalCombo_,
+        fontButton_,     colorButton_,  durationSpin_, shuffleCheck_,    synchronizeCheck_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(addButton_, &QPushButton::clicked, this, &CPage5txt::OnAdd);
     connect(removeButton_, &QPushButton::clicked, this, &CPage5txt::OnRemove);
@@ -935,7 +946,10 @@ bool CPage5txt::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-    } else if (type == QEvent::FocusOut && watched == durationSpin_) {
+    } else if (type == QEvent::FocusOut && watched == durationSpin_ &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        // Focus that goes with the whole window (to another program, or as the
+        // window closes) is no leaving of the field.
         OnDurationKillFocus();
     }
     return CMyPage::eventFilter(watched, event);
