@@ -16,6 +16,8 @@ constexpr int kMarqueeKind = 4;
 constexpr int kMoveCenterBit = 0x10;
 constexpr int kMarqueePositionMask = 0xF0;
 
+// "Right to left", "Left to Right", "Bottom to Top", "Top to Bottom".
+constexpr std::array<int, 4> kPlainDirectionBits = {0x2, 0x1, 0x4, 0x8};
 constexpr std::array<int, 7> kMoveBits = {0x2, 0x1, 0x4, 0x8, 0x11, 0x18, 15};
 constexpr std::array<int, 5> kFourWayBits = {0x2, 0x1, 0x4, 0x8, 15};
 constexpr std::array<int, 3> kInterlaceBits = {0x1, 0x2, 0x4};
@@ -33,11 +35,11 @@ bool Horizontal(int direction) {
     return (direction & 0x3) != 0;
 }
 
-// The first entry, in the order of `bits`, whose bit the nibble has.
+// The first entry, in the order of `bits`, whose bit `value` has; kNoEntry for none.
 template <size_t N>
-int EntryOfNibble(int nibble, const std::array<int, N>& bits) {
+int FirstEntryWithBit(int value, const std::array<int, N>& bits) {
     for (size_t i = 0; i < N; ++i) {
-        if (nibble & bits[i])
+        if (value & bits[i])
             return static_cast<int>(i);
     }
     return kNoEntry;
@@ -149,51 +151,32 @@ const std::vector<std::string>& DirectionEntries(DirectionList list) {
 
 int DirectionEntryOf(int kind, int flags) {
     const int d = flags & CTxtEffect::kDirectionMask;
+    const bool random = d == CTxtEffect::kRandomDirection;
+    // The first of the four plain directions that d has, tested in list order.
+    const int plain = FirstEntryWithBit(d, kPlainDirectionBits);
     switch (DirectionListOf(kind)) {
         case DirectionList::Move:
-            if (d == CTxtEffect::kRandomDirection)
+            if (random)
                 return 6;
             // Either centred direction shows as itself, so that it comes back as it
             // was stored.
             if (flags & kMoveCenterBit)
                 return Horizontal(d) ? 4 : 5;
-            if (d & 0x2)
-                return 0;
-            if (d & 0x1)
-                return 1;
-            if (d & 0x4)
-                return 2;
-            if (d & 0x8)
-                return 3;
-            return 5;
+            return plain == kNoEntry ? 5 : plain;
         case DirectionList::FourWay:
-            if (d == CTxtEffect::kRandomDirection)
+            if (random)
                 return 4;
-            if (d & 0x2)
-                return 0;
-            if (d & 0x1)
-                return 1;
-            if (d & 0x4)
-                return 2;
-            return 3;
+            return plain == kNoEntry ? 3 : plain;
         case DirectionList::Interlace:
-            if (d & 0x1)
-                return 0;
-            if (d & 0x2)
-                return 1;
-            return 2;
+            return (d & 0x1) ? 0 : (d & 0x2) ? 1 : 2;
         case DirectionList::Letters:
-            if (d == CTxtEffect::kRandomDirection)
+            if (random)
                 return 8;
             if (d & 0x2)
                 return (d & 0x4) ? 4 : (d & 0x8) ? 5 : 0;
             if (d & 0x1)
                 return (d & 0x4) ? 6 : (d & 0x8) ? 7 : 1;
-            if (d & 0x4)
-                return 2;
-            if (d & 0x8)
-                return 3;
-            return kNoEntry;
+            return plain;
         case DirectionList::None:
             break;
     }
@@ -266,8 +249,8 @@ std::string PlacementText(int flags, int coordinate, bool horizontal) {
         flags & (horizontal ? CTxtEffect::kHorizontalMask : CTxtEffect::kVerticalMask);
     if (nibble == 0)
         return std::to_string(coordinate);
-    const int entry =
-        horizontal ? EntryOfNibble(nibble, kHorizontalBits) : EntryOfNibble(nibble, kVerticalBits);
+    const int entry = horizontal ? FirstEntryWithBit(nibble, kHorizontalBits)
+                                 : FirstEntryWithBit(nibble, kVerticalBits);
     return (horizontal ? HorizontalPlaces() : VerticalPlaces())[static_cast<size_t>(entry)];
 }
 
