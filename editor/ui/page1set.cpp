@@ -127,7 +127,13 @@ bool CPage1set::OnInitDialog() {
 
 bool CPage1set::ExchangeLimitedText(QWidget* control, const QString& text, int limit,
                                     std::string& member) {
-    member = text.toStdString();
+    // The field shows every kind of line break as one; a text whose only
+    // difference is that keeps the breaks it came with (projects made on Windows).
+    QString kept = QString::fromStdString(member);
+    kept.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (kept != text)
+        member = text.toStdString();
     if (text.length() <= limit)
         return true;
     RefuseFieldValue(Host(), control,

@@ -108,6 +108,9 @@ TEST_F(GeneralPageTest, FooterFontAndColourAloneReachTheDocument) {
 
 TEST_F(GeneralPageTest, TheNameGoesIntoTheDocumentWhenItsFieldIsLeft) {
     Open();
+    // A description from Windows keeps its line breaks when other fields change.
+    Doc().Strings[Description] = "Waves\r\nand sand";
+    window->ScatterDocumentToPages();
     auto* name = Control<QLineEdit>(CPage1set::kNameEdit);
     auto* author = Control<QLineEdit>(CPage1set::kAuthorEdit);
     name->setFocus();
@@ -122,6 +125,7 @@ TEST_F(GeneralPageTest, TheNameGoesIntoTheDocumentWhenItsFieldIsLeft) {
     window->GatherPagesIntoDocument(true);
     EXPECT_EQ(Page().Fields().SaverName, "Beach");
     EXPECT_EQ(Doc().Modified, 1);
+    EXPECT_EQ(Doc().Strings[Description], "Waves\r\nand sand");
 }
 
 TEST_F(GeneralPageTest, FieldsTakeNoMoreThanTheirLimitsButKeepALongerProjectText) {

@@ -420,11 +420,14 @@ TEST_F(TextPageTest, ThePreviewPlaysTheSelectedMessage) {
         return count;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return lit() > 50; }, 3000));
+    // It moves on by itself.
     const CDisplayDib first = preview->Frame();
-    QTest::qWait(3 * TextPreview::kTickMs);
-    EXPECT_NE(std::memcmp(first.GetBits(), preview->Frame().GetBits(),
-                          first.GetStride() * static_cast<size_t>(first.GetHeight())),
-              0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::memcmp(first.GetBits(), preview->Frame().GetBits(),
+                               first.GetStride() * static_cast<size_t>(first.GetHeight())) != 0;
+        },
+        3000));
     // No message, no text.
     Button(CPage5txt::kClearButton)->click();
     EXPECT_FALSE(preview->HasMessage());
