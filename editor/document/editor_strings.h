@@ -111,6 +111,41 @@ enum class EditorString : int {
     DefaultNotSet = 62105,
     DefaultNotSetCaption = 62106,
     TestCannotStart = 62107,
+
+    // The General page (form 107): its tooltips.
+    SaverNameTip = 18,
+    AuthorTip = 20,
+    DescriptionTip = 22,
+    ShowCursorTip = 197,
+    ExitConditionTip = 198,
+    FooterTextTip = 199,
+    // The text page (form 136): its tooltips and the texts its buttons take.
+    HorizontalPlaceTip = 42,
+    VerticalPlaceTip = 43,
+    SynchronizeTextTip = 82,
+    DateTimeExamplesTip = 86,
+    AddTextButton = 102,
+    EditCurrentButton = 103,
+    AcceptEditButton = 104,
+    CancelEditButton = 106,
+    AddTextTip = 172,
+    RemoveTextTip = 175,
+    ClearTextListTip = 176,
+    EditTextTip = 177,
+    MoveTextUpTip = 178,
+    MoveTextDownTip = 179,
+    ChooseTextFontTip = 180,
+    TextEffectTip = 181,
+    TextDirectionTip = 182,
+    MarqueePositionListTip = 183,
+    MarqueePositionTip = 184,
+    EffectDurationTip = 186,
+    MessageTextTip = 187,
+    ShuffleTextTip = 189,
+    ChooseTextColorTip = 201,
+    // What the pages' fields say about a value they refuse.
+    TooManyCharacters = 62120,
+    NotAnInteger = 62121,
 };
 
 inline constexpr int kTipCount = 36;

@@ -1,6 +1,8 @@
 #include "editor/ui/page_factory.h"
 
 #include "editor/ui/my_page.h"
+#include "editor/ui/page1set.h"
+#include "editor/ui/page5txt.h"
 
 namespace glowmere {
 
@@ -8,7 +10,7 @@ std::unique_ptr<CMyPage> CreateWizardPage(int templateId, PageHost& host) {
     // One line per page: each page's own class takes the place of the plain base.
     switch (templateId) {
         case 107:  // CPage1set, General information
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage1set>(host);
         case 131:  // CPage2img, pictures
             return std::make_unique<CMyPage>(templateId, host);
         case 132:  // CPage3snd, sound and music
@@ -16,7 +18,7 @@ std::unique_ptr<CMyPage> CreateWizardPage(int templateId, PageHost& host) {
         case 157:  // CPage4avi, movies
             return std::make_unique<CMyPage>(templateId, host);
         case 136:  // CPage5txt, text and banners
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage5txt>(host);
         case 191:  // CPage6swf, Flash
             return std::make_unique<CMyPage>(templateId, host);
         default:

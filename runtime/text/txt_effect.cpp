@@ -52,6 +52,14 @@ std::unique_ptr<CTxtEffect> CTxtEffect::CreateObject() {
     return std::make_unique<CTxtEffect>();
 }
 
+std::unique_ptr<CTxtEffect> CTxtEffect::CopyFrom(const CTxtEffect& source) {
+    auto copy = std::make_unique<CTxtEffect>();
+    static_cast<TextParams&>(*copy) = source.GetParams();
+    copy->SetText(source.GetText());
+    copy->SetFaceName(source.GetFaceName());
+    return copy;
+}
+
 CTxtEffect::~CTxtEffect() = default;
 
 void CTxtEffect::SetDefaults() {

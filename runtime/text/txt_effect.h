@@ -41,6 +41,10 @@ class CTxtEffect : public TextParams {
     CTxtEffect& operator=(const CTxtEffect& other);
     // An object as the project file's reader makes one before loading it.
     static std::unique_ptr<CTxtEffect> CreateObject();
+    // A plain CTxtEffect with `source`'s parameters, its text as GetText gives it
+    // (as typed, whatever the kind keeps it in) and its face name: how the editor
+    // passes messages between its text page and the document.
+    static std::unique_ptr<CTxtEffect> CopyFrom(const CTxtEffect& source);
 
     const TextParams& GetParams() const { return *this; }
 

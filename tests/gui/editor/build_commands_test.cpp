@@ -425,7 +425,10 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     EXPECT_FALSE(w.ProgressDlg()->isVisible());
 
     // Without room: only the disk-space box, and the desktop keeps its saver.
+    // The pages hold what the user typed: a name set in the document goes to them
+    // first, as after an Open.
     w.Document().Strings[SaverName] = "Elsewhere";
+    w.ScatterDocumentToPages();
     w.SetFreeSpaceQuery([](const std::string&) { return uint64_t{10}; });
     w.OnCommand(command::SetAsDefault);
     EXPECT_EQ(dialogs.Boxes().back().text, "The total size of screen saver is too large!");
@@ -437,6 +440,7 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     // A name no file may have: the product's own name.
     w.SetFreeSpaceQuery(FreeDiskSpace);
     w.Document().Strings[SaverName] = "Sun/Sea";
+    w.ScatterDocumentToPages();
     w.OnCommand(command::SetAsDefault);
     const std::string fallback = SaverInstallPath("VOMR generated screen saver.scr");
     EXPECT_EQ(testing::SaverReadBack(fallback).result, ArcOk);
