@@ -67,6 +67,27 @@ enum class EditorString : int {
     ProjectIsEmpty = 59414,
     OpenTitle = 61440,
     SaveAsTitle = 61441,
+    // The pictures page's tips.
+    AddPicturesTip = 23,
+    RemovePictureTip = 24,
+    MoveUpTip = 25,
+    MoveDownTip = 26,
+    PictureBackgroundTip = 27,
+    PictureDelayTip = 29,
+    ShufflePicturesTip = 30,
+    PictureResizeTip = 31,
+    RandomPositionTip = 33,
+    PictureTransitionTip = 54,
+    // The media pages' lists and the background dialogs.
+    AddingFile = 46,
+    SelectBackgroundImage = 58,
+    BackgroundColorGroup = 61,
+    BackgroundImageGroup = 62,
+    DuplicateQuestion = 63,
+    DuplicateCaption = 64,
+    AddPictureFilesTitle = 142,
+    MissingFileText = 157,
+    MissingFileTitle = 158,
     // Texts of this platform's own, beyond the classic table.
     NoFlashInstaller = 62000,
     NoFlashInstallerCaption = 62001,
@@ -79,6 +100,10 @@ enum class EditorString : int {
     MailNotInstalled = 62010,
     MailProgramUnusable = 62011,
     MailSendFailed = 62012,
+    // The other lines of a list whose files cannot be read, asked about together.
+    UnreadablePicturesQuestion = 62020,
+    // The colour background dialog's angle when it is not a number from 0 to 360.
+    AngleOutOfRange = 62021,
 };
 
 inline constexpr int kTipCount = 36;
