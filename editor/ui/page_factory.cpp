@@ -1,6 +1,7 @@
 #include "editor/ui/page_factory.h"
 
 #include "editor/ui/my_page.h"
+#include "editor/ui/page2img.h"
 
 namespace glowmere {
 
@@ -10,7 +11,7 @@ std::unique_ptr<CMyPage> CreateWizardPage(int templateId, PageHost& host) {
         case 107:  // CPage1set, General information
             return std::make_unique<CMyPage>(templateId, host);
         case 131:  // CPage2img, pictures
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage2img>(host);
         case 132:  // CPage3snd, sound and music
             return std::make_unique<CMyPage>(templateId, host);
         case 157:  // CPage4avi, movies
