@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/photo_picture.h"
 #include "bench/scratch_folder.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
@@ -54,25 +55,6 @@ class BenchHost : public PageHost {
     RememberedFolders folders_;
 };
 
-// A photo-like picture: smooth light with fine grain, so the JPEG has a realistic size.
-CDisplayDib MakePhoto(int w, int h) {
-    CDisplayDib dib;
-    dib.Create(w, h);
-    uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = dib.GetLine(y);
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = static_cast<int>((seed >> 24) & 31) - 16;
-            const int r = std::clamp(x * 255 / w + grain, 0, 255);
-            const int g = std::clamp(y * 255 / h + grain, 0, 255);
-            const int b = std::clamp(((x / 97 + y / 61) % 7) * 36 + grain, 0, 255);
-            row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-        }
-    }
-    return dib;
-}
-
 bool WriteJpegFile(const std::string& path, const CDisplayDib& picture, int quality) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string error;
@@ -106,8 +88,8 @@ int main(int argc, char** argv) {
     bench::ScratchFolder dir("picture-preview-bench");
     const std::string big = dir.path + "/photo.jpg", small = dir.path + "/small.jpg";
     std::printf("making a %dx%d JPEG ...\n", kPictureW, kPictureH);
-    if (!WriteJpegFile(big, MakePhoto(kPictureW, kPictureH), 90) ||
-        !WriteJpegFile(small, MakePhoto(64, 48), 90)) {
+    if (!WriteJpegFile(big, bench::MakePhoto(kPictureW, kPictureH), 90) ||
+        !WriteJpegFile(small, bench::MakePhoto(64, 48), 90)) {
         std::fprintf(stderr, "cannot write the pictures\n");
         return 1;
     }

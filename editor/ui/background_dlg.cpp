@@ -144,23 +144,23 @@ CBackgroundDlg::CBackgroundDlg(DialogService& dialogs, QWidget* owner)
     : QDialog(owner), dialogs_(dialogs) {
     setWindowTitle(tr("Set Background"));
 
-    auto* startGroup = new QGroupBox(tr("Start color"), this);
-    startSwatch_ = new ColorSwatch(m_Colors.StartColor, false, startGroup);
-    chooseStart_ = new QPushButton(tr("Choose color"), startGroup);
-    randomStart_ = new QCheckBox(tr("Randomize"), startGroup);
-    auto* startLayout = new QGridLayout(startGroup);
-    startLayout->addWidget(startSwatch_, 0, 0);
-    startLayout->addWidget(chooseStart_, 0, 1);
-    startLayout->addWidget(randomStart_, 1, 0, 1, 2);
-
-    endGroup_ = new QGroupBox(tr("End color (for gradient)"), this);
-    endSwatch_ = new ColorSwatch(m_Colors.EndColor, true, endGroup_);
-    chooseEnd_ = new QPushButton(tr("Choose color"), endGroup_);
-    randomEnd_ = new QCheckBox(tr("Randomize"), endGroup_);
-    auto* endLayout = new QGridLayout(endGroup_);
-    endLayout->addWidget(endSwatch_, 0, 0);
-    endLayout->addWidget(chooseEnd_, 0, 1);
-    endLayout->addWidget(randomEnd_, 1, 0, 1, 2);
+    // A colour's group: its swatch, "Choose color" and "Randomize".
+    auto colorGroup = [this](const QString& title, const COLORREF& color, bool faceWhenDisabled,
+                             QWidget*& swatch, QPushButton*& choose, QCheckBox*& random) {
+        auto* group = new QGroupBox(title, this);
+        swatch = new ColorSwatch(color, faceWhenDisabled, group);
+        choose = new QPushButton(tr("Choose color"), group);
+        random = new QCheckBox(tr("Randomize"), group);
+        auto* grid = new QGridLayout(group);
+        grid->addWidget(swatch, 0, 0);
+        grid->addWidget(choose, 0, 1);
+        grid->addWidget(random, 1, 0, 1, 2);
+        return group;
+    };
+    auto* startGroup = colorGroup(tr("Start color"), m_Colors.StartColor, false, startSwatch_,
+                                  chooseStart_, randomStart_);
+    endGroup_ = colorGroup(tr("End color (for gradient)"), m_Colors.EndColor, true, endSwatch_,
+                           chooseEnd_, randomEnd_);
 
     gradient_ = new QCheckBox(tr("Use gradient background"), this);
     auto* previewLabel = new QLabel(tr("Background Color preview:"), this);
@@ -266,18 +266,19 @@ void CBackgroundDlg::OnSwapColors() {
     RepaintColors();
 }
 
-void CBackgroundDlg::OnChooseStartColor() {
-    if (const auto color = dialogs_.ChooseColor(ColorRequest{m_Colors.StartColor})) {
-        m_Colors.StartColor = *color;
+void CBackgroundDlg::ChooseColor(COLORREF& color) {
+    if (const auto chosen = dialogs_.ChooseColor(ColorRequest{color})) {
+        color = *chosen;
         RepaintColors();
     }
 }
 
+void CBackgroundDlg::OnChooseStartColor() {
+    ChooseColor(m_Colors.StartColor);
+}
+
 void CBackgroundDlg::OnChooseEndColor() {
-    if (const auto color = dialogs_.ChooseColor(ColorRequest{m_Colors.EndColor})) {
-        m_Colors.EndColor = *color;
-        RepaintColors();
-    }
+    ChooseColor(m_Colors.EndColor);
 }
 
 void CBackgroundDlg::OnGradientClicked() {

@@ -90,6 +90,8 @@ class CBackgroundDlg : public QDialog {
     // only while their randomize boxes are clear when `consultRandom` is set.
     void EnableGradientControls(bool enable, bool consultRandom);
     void RepaintColors();
+    // The colour chooser over `color`, which changes on OK.
+    void ChooseColor(COLORREF& color);
 
     DialogService& dialogs_;
     bool initialised_ = false;

@@ -350,20 +350,18 @@ bool CPage2img::OnKillActive() {
 }
 
 void CPage2img::OnDelayChanged() {
-    if (!IsShownPage())
-        return;
-    const int value = delay_->EditNumber();
-    if (value >= 0 && value != PictureDelay) {
-        SetModified(true);
-        m_bModified = 1;
-    }
+    NumberEdited(*delay_, PictureDelay);
 }
 
 void CPage2img::OnTransitionChanged() {
+    NumberEdited(*transition_, PictureTransitionTime);
+}
+
+void CPage2img::NumberEdited(const NumberSpinBox& spin, int stored) {
     if (!IsShownPage())
         return;
-    const int value = transition_->EditNumber();
-    if (value >= 0 && value != PictureTransitionTime) {
+    const int value = spin.EditNumber();
+    if (value >= 0 && value != stored) {
         SetModified(true);
         m_bModified = 1;
     }
@@ -490,19 +488,17 @@ void CPage2img::OnRemove() {
 }
 
 void CPage2img::OnUp() {
-    if (list_->count() == 0 || FirstSelectedLine(*list_) < 0)
-        return;
-    MoveSelectedLinesUp(*list_);
-    list_->setFocus();
-    UpdatePreview();
-    ListChangedByUser();
-    UpdateListControls();
+    MoveSelection(MoveSelectedLinesUp);
 }
 
 void CPage2img::OnDown() {
+    MoveSelection(MoveSelectedLinesDown);
+}
+
+void CPage2img::MoveSelection(void (*move)(QListWidget&)) {
     if (list_->count() == 0 || FirstSelectedLine(*list_) < 0)
         return;
-    MoveSelectedLinesDown(*list_);
+    move(*list_);
     list_->setFocus();
     UpdatePreview();
     ListChangedByUser();

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 namespace glowmere {
@@ -123,6 +124,10 @@ class CPage2img : public CMyPage {
     void StartPreview(const std::string& path);
     void OnPreviewLoaded(uint64_t ticket, std::shared_ptr<PicturePreview> preview);
     void ListChangedByUser();
+    // The delay or the transition time as typed: the page differs from what it stored.
+    void NumberEdited(const NumberSpinBox& spin, int stored);
+    // Up and Down: `move` shifts the selected lines.
+    void MoveSelection(void (*move)(QListWidget&));
 
     CDropFilesListBox* list_ = nullptr;
     QLabel* counter_ = nullptr;

@@ -44,7 +44,6 @@ QUrl Local(const std::string& path) {
 class DropFilesListBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EditorApplication();
         file = dir.Write("a.jpg", "x");
         other = dir.Write("b.PNG", "x");
         folder = dir.File("folder");
@@ -66,6 +65,8 @@ class DropFilesListBoxTest : public ::testing::Test {
         ASSERT_EQ(box.SetDropSettings(settings), 1);
     }
 
+    // The application comes before the box.
+    QApplication& app = testing::EditorApplication();
     TempDir dir;
     std::string file;
     std::string other;
