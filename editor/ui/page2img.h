@@ -5,7 +5,6 @@
 // in a loop.
 #pragma once
 
-#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
