@@ -96,14 +96,14 @@ enum class EditorString : int {
     // Dialog 194's caption and text.
     FlashInstallCaption = 62004,
     FlashInstallText = 62005,
-    // The mail program's messages, which carry no resource id of their own.
-    MailNotInstalled = 62010,
-    MailProgramUnusable = 62011,
-    MailSendFailed = 62012,
     // The other lines of a list whose files cannot be read, asked about together.
     UnreadablePicturesQuestion = 62020,
     // The colour background dialog's angle when it is not a number from 0 to 360.
     AngleOutOfRange = 62021,
+    // The mail program's messages, which carry no resource id of their own.
+    MailNotInstalled = 62010,
+    MailProgramUnusable = 62011,
+    MailSendFailed = 62012,
 };
 
 inline constexpr int kTipCount = 36;
