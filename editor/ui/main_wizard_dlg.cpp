@@ -31,7 +31,6 @@
 #include "editor/ui/page_factory.h"
 #include "editor/ui/page_selector_bar.h"
 #include "editor/ui/tip_of_the_day_dlg.h"
-#include "editor/ui/wait_cursor.h"
 
 namespace glowmere {
 namespace {
@@ -39,6 +38,15 @@ namespace {
 QString Text(EditorString id) {
     return QString::fromStdString(LoadEditorString(id));
 }
+
+// Shows the wait cursor while a command works through many files.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 }  // namespace
 
