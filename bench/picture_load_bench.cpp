@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/photo_picture.h"
 #include "runtime/archive/saver_archive.h"
 #include "runtime/archive/se_file_info.h"
 #include "runtime/pictures/picture_loader.h"
@@ -37,26 +38,6 @@ long CurrentRssKb() {
             return std::atol(line.c_str() + 6);
     }
     return 0;
-}
-
-// A photo-like picture: smooth light with fine grain, so the JPEG has a realistic
-// size (about 1 byte per pixel at quality 90).
-CDisplayDib MakePhoto() {
-    CDisplayDib dib;
-    dib.Create(kPictureW, kPictureH);
-    uint32_t seed = 12345;
-    for (int y = 0; y < kPictureH; ++y) {
-        uint32_t* row = dib.GetLine(y);
-        for (int x = 0; x < kPictureW; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = static_cast<int>((seed >> 24) & 31) - 16;
-            const int r = std::clamp(x * 255 / kPictureW + grain, 0, 255);
-            const int g = std::clamp(y * 255 / kPictureH + grain, 0, 255);
-            const int b = std::clamp(((x / 97 + y / 61) % 7) * 36 + grain, 0, 255);
-            row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-        }
-    }
-    return dib;
 }
 
 // Child: one load and placement, timed; prints result, time, baseline and peak.
@@ -151,7 +132,8 @@ int main(int argc, char** argv) {
     const std::string dir = dirTemplate;
     const std::string jpegPath = dir + "/photo.jpg", saverPath = dir + "/show.scr";
     std::printf("making a %dx%d JPEG ...\n", kPictureW, kPictureH);
-    const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(MakePhoto(), 90);
+    const std::vector<uint8_t> jpeg =
+        fixtures::MakeJpeg(bench::MakePhoto(kPictureW, kPictureH), 90);
     std::ofstream(jpegPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(jpeg.data()),
                static_cast<std::streamsize>(jpeg.size()));

@@ -90,6 +90,27 @@ enum class EditorString : int {
     ProjectIsEmpty = 59414,
     OpenTitle = 61440,
     SaveAsTitle = 61441,
+    // The pictures page's tips.
+    AddPicturesTip = 23,
+    RemovePictureTip = 24,
+    MoveUpTip = 25,
+    MoveDownTip = 26,
+    PictureBackgroundTip = 27,
+    PictureDelayTip = 29,
+    ShufflePicturesTip = 30,
+    PictureResizeTip = 31,
+    RandomPositionTip = 33,
+    PictureTransitionTip = 54,
+    // The media pages' lists and the background dialogs.
+    AddingFile = 46,
+    SelectBackgroundImage = 58,
+    BackgroundColorGroup = 61,
+    BackgroundImageGroup = 62,
+    DuplicateQuestion = 63,
+    DuplicateCaption = 64,
+    AddPictureFilesTitle = 142,
+    MissingFileText = 157,
+    MissingFileTitle = 158,
     // Texts of this platform's own, beyond the classic table.
     NoFlashInstaller = 62000,
     NoFlashInstallerCaption = 62001,
@@ -98,6 +119,10 @@ enum class EditorString : int {
     // Dialog 194's caption and text.
     FlashInstallCaption = 62004,
     FlashInstallText = 62005,
+    // The other lines of a list whose files cannot be read, asked about together.
+    UnreadablePicturesQuestion = 62020,
+    // The colour background dialog's angle when it is not a number from 0 to 360.
+    AngleOutOfRange = 62021,
     // The mail program's messages, which carry no resource id of their own.
     MailNotInstalled = 62010,
     MailProgramUnusable = 62011,

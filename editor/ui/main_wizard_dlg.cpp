@@ -1,3 +1,4 @@
+#include "editor/ui/wait_cursor.h"
 #include "editor/ui/main_wizard_dlg.h"
 
 #include <QAction>
@@ -56,15 +57,6 @@ namespace {
 QString Text(EditorString id) {
     return QString::fromStdString(LoadEditorString(id));
 }
-
-// Shows the wait cursor while a command works through many files.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The upgrade check's fetcher with the wait cursor up while the request runs, and
 // only then: the boxes and the dialog that follow show the usual cursor.

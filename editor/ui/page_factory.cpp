@@ -3,6 +3,7 @@
 #include "editor/ui/my_page.h"
 #include "editor/ui/page1set.h"
 #include "editor/ui/page5txt.h"
+#include "editor/ui/page2img.h"
 
 namespace glowmere {
 
@@ -12,7 +13,7 @@ std::unique_ptr<CMyPage> CreateWizardPage(int templateId, PageHost& host) {
         case 107:  // CPage1set, General information
             return std::make_unique<CPage1set>(host);
         case 131:  // CPage2img, pictures
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage2img>(host);
         case 132:  // CPage3snd, sound and music
             return std::make_unique<CMyPage>(templateId, host);
         case 157:  // CPage4avi, movies

@@ -1,0 +1,1 @@
+set(BENCH_LIBS editor_ui Qt6::Widgets)

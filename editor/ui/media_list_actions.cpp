@@ -1,0 +1,241 @@
+#include "editor/ui/media_list_actions.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/document/dialog_service.h"
+#include "editor/ui/please_wait_dlg.h"
+
+namespace glowmere {
+namespace {
+
+// How many names the removal question lists before it stops counting them out.
+constexpr size_t kListedNames = 10;
+
+// Replaces the first `placeholder` of `text` with `value`.
+std::string Fill(std::string text, const std::string& placeholder, const std::string& value) {
+    const auto at = text.find(placeholder);
+    if (at != std::string::npos)
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+std::string AddingFileText(int position, int total) {
+    return Fill(Fill(LoadEditorString(EditorString::AddingFile), "%d", std::to_string(position)),
+                "%d", std::to_string(total));
+}
+
+std::string LineText(const QListWidget& list, int line) {
+    return list.item(line)->text().toStdString();
+}
+
+void AppendLine(QListWidget& list, const std::string& path) {
+    list.addItem(QString::fromStdString(path));
+}
+
+bool IsSelected(const QListWidget& list, int line) {
+    return list.item(line)->isSelected();
+}
+
+}  // namespace
+
+std::string ListCounterText(int count, int caret) {
+    if (count <= 0)
+        return {};
+    if (caret < 0)
+        return "(" + std::to_string(count) + ")";
+    return "(" + std::to_string(caret + 1) + "/" + std::to_string(count) + ")";
+}
+
+int FirstSelectedLine(const QListWidget& list) {
+    for (int i = 0; i < list.count(); ++i) {
+        if (IsSelected(list, i))
+            return i;
+    }
+    return -1;
+}
+
+int LastSelectedLine(const QListWidget& list) {
+    for (int i = list.count() - 1; i >= 0; --i) {
+        if (IsSelected(list, i))
+            return i;
+    }
+    return -1;
+}
+
+void SelectOnlyLine(QListWidget& list, int line) {
+    const QSignalBlocker quiet(list);
+    list.clearSelection();
+    if (line < 0 || line >= list.count())
+        return;
+    list.setCurrentRow(line, QItemSelectionModel::ClearAndSelect);
+}
+
+bool ConfirmDuplicate(const QListWidget& list, const std::string& path, DialogService& dialogs) {
+    const QString text = QString::fromStdString(path);
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->text() != text)
+            continue;
+        MessageBoxRequest box;
+        box.text = FormatEditorString(EditorString::DuplicateQuestion, path);
+        box.caption = LoadEditorString(EditorString::DuplicateCaption);
+        box.icon = BoxIcon::Question;
+        box.buttons = BoxButtons::YesNo;
+        return dialogs.MessageBox(box) == BoxAnswer::Yes;
+    }
+    return true;
+}
+
+int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
+                    DialogService& dialogs, QWidget* mainWindow, const CanUseFile& canUse,
+                    int& skipNotice) {
+    const int total = static_cast<int>(pending.size());
+    CPleaseWaitDlg wait(mainWindow, 1, {}, AddingFileText(1, total));
+    int appended = 0;
+    const QSignalBlocker quiet(list);
+    for (int i = 0; i < total && wait.m_bContinue; ++i) {
+        if (!CPleaseWaitDlg::PumpMessages() || !wait.m_bContinue)
+            break;
+        wait.SetText(AddingFileText(i + 1, total));
+        const std::string& path = pending[static_cast<size_t>(i)];
+        bool keep = false;
+        if (canUse(path)) {
+            keep = ConfirmDuplicate(list, path, dialogs);
+        } else if (skipNotice) {
+            keep = true;
+        } else {
+            NoticeRequest notice;
+            notice.title = path;
+            notice.text = LoadEditorString(EditorString::CannotOpenMediaFile);
+            notice.checkBoxEnabled = total != 1;
+            skipNotice = dialogs.Notice(notice).dontShowAgain ? 1 : 0;
+            keep = skipNotice != 0;
+        }
+        if (keep) {
+            AppendLine(list, path);
+            ++appended;
+        }
+    }
+    wait.Close();
+    return appended;
+}
+
+bool RemoveSelectedLines(QListWidget& list) {
+    const QSignalBlocker quiet(list);
+    const int caret = list.currentRow();
+    for (int i = list.count() - 1; i >= 0; --i) {
+        if (IsSelected(list, i))
+            delete list.takeItem(i);
+    }
+    list.clearSelection();
+    if (list.count() == 0)
+        return false;
+    SelectOnlyLine(list, caret < 0 || caret >= list.count() ? list.count() - 1 : caret);
+    return true;
+}
+
+void MoveSelectedLinesUp(QListWidget& list) {
+    const QSignalBlocker quiet(list);
+    const int caret = list.currentRow();
+    for (int i = 1; i < list.count(); ++i) {
+        if (!IsSelected(list, i))
+            continue;
+        QListWidgetItem* item = list.takeItem(i);
+        list.insertItem(i - 1, item);
+        item->setSelected(true);
+    }
+    if (caret >= 0)
+        list.setCurrentRow(caret > 0 ? caret - 1 : 0, QItemSelectionModel::NoUpdate);
+}
+
+void MoveSelectedLinesDown(QListWidget& list) {
+    const QSignalBlocker quiet(list);
+    const int caret = list.currentRow();
+    for (int i = list.count() - 2; i >= 0; --i) {
+        if (!IsSelected(list, i))
+            continue;
+        // The line below comes up: the selected one goes down a place.
+        const bool belowSelected = IsSelected(list, i + 1);
+        QListWidgetItem* below = list.takeItem(i + 1);
+        list.insertItem(i, below);
+        below->setSelected(belowSelected);
+    }
+    if (caret >= 0)
+        list.setCurrentRow(std::min(caret + 1, list.count() - 1), QItemSelectionModel::NoUpdate);
+}
+
+int RemoveUnusableLines(QListWidget& list, DialogService& dialogs, const CanUseFile& canUse,
+                        EditorString question, std::vector<std::string>* kept) {
+    std::vector<int> lines;
+    for (int i = 0; i < list.count(); ++i) {
+        if (!canUse(LineText(list, i)))
+            lines.push_back(i);
+    }
+    if (lines.empty())
+        return 0;
+    // All files of a folder that is gone for the moment (an unmounted disk) look
+    // alike here; the user decides for the whole set at once.
+    std::string names;
+    for (size_t i = 0; i < lines.size() && i < kListedNames; ++i)
+        names += LineText(list, lines[i]) + "\n";
+    if (lines.size() > kListedNames)
+        names += "...\n";
+    MessageBoxRequest box;
+    box.text =
+        Fill(Fill(LoadEditorString(question), "%d", std::to_string(lines.size())), "%s", names);
+    box.caption = LoadEditorString(EditorString::MissingFileTitle);
+    box.icon = BoxIcon::Question;
+    box.buttons = BoxButtons::YesNo;
+    if (dialogs.MessageBox(box) != BoxAnswer::Yes) {
+        if (kept != nullptr) {
+            for (int line : lines)
+                kept->push_back(LineText(list, line));
+        }
+        return 0;
+    }
+    const QSignalBlocker quiet(list);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        delete list.takeItem(*it);
+    return static_cast<int>(lines.size());
+}
+
+bool CanOpenForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,
+                                          EditorString filter, const std::string& folder) {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Open;
+    request.title = LoadEditorString(title);
+    request.filters = ParseFilterString(LoadEditorString(filter));
+    request.initialFolder = folder;
+    request.multiSelect = true;
+    request.fileMustExist = true;
+    FileDialogResult chosen = dialogs.ChooseFiles(request);
+    if (chosen.outcome != FileDialogOutcome::Accepted)
+        return {};
+    return std::move(chosen.paths);
+}
+
+std::string FolderOfChosenPath(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return path;
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace glowmere

@@ -1,0 +1,77 @@
+// What every media page (pictures, sound, movies, Flash) does with its file list,
+// apart from what the page itself checks and previews: the counter label, adding the
+// waiting files behind the please-wait window with the duplicate question and the
+// "Can't open file" notice, removing and moving the selected lines, and dropping the
+// lines whose files the page cannot use. The page passes in its own check.
+//
+// Every change made here keeps the list's signals quiet: a page reacts to what the
+// user does to its list, never to its own changes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/document/editor_strings.h"
+
+class QListWidget;
+class QWidget;
+
+namespace glowmere {
+
+class DialogService;
+
+// Whether the page can use a file (decodes as a picture, opens as sound...).
+using CanUseFile = std::function<bool(const std::string& path)>;
+
+// The counter beside a list: "" for an empty list, "(count)" when no line has the
+// caret, else "(caret + 1/count)".
+std::string ListCounterText(int count, int caret);
+
+// -1 when no line is selected.
+int FirstSelectedLine(const QListWidget& list);
+int LastSelectedLine(const QListWidget& list);
+// Deselects every line, puts the caret on `line` and selects it.
+void SelectOnlyLine(QListWidget& list, int line);
+
+// True unless `path` is a line of the list as it stands (whole path, case counts)
+// and the user answers No to "Duplicate found".
+bool ConfirmDuplicate(const QListWidget& list, const std::string& path, DialogService& dialogs);
+
+// Appends the `pending` paths that the user keeps, in order, behind the please-wait
+// window ("Adding file %d of %d..."), which disables `mainWindow` meanwhile and whose
+// Cancel stops the adding. A path the page can use is appended when it is new or
+// the user wants it twice; any other path is appended only when the notices are off
+// (`skipNotice`) or the user ticks the notice's check box, whose state becomes
+// `skipNotice`. Returns how many lines were appended.
+int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
+                    DialogService& dialogs, QWidget* mainWindow, const CanUseFile& canUse,
+                    int& skipNotice);
+
+// Deletes the selected lines. When lines remain, the caret goes back to where it
+// was (the last line when that is gone), selected alone, and true is returned.
+bool RemoveSelectedLines(QListWidget& list);
+// Each selected line changes place with the line above it (from the second line
+// down) or below it (from the last but one up); the caret moves with it.
+void MoveSelectedLinesUp(QListWidget& list);
+void MoveSelectedLinesDown(QListWidget& list);
+
+// The lines whose files the page cannot use. When there are any, the user is asked
+// once, with the question `question` (a "%d" for the count, a "%s" for the names),
+// whether to remove them all; on Yes they go and their count is returned, on No the
+// list stays and their paths go into `kept` (when given).
+int RemoveUnusableLines(QListWidget& list, DialogService& dialogs, const CanUseFile& canUse,
+                        EditorString question, std::vector<std::string>* kept = nullptr);
+
+// True when `path` is a regular file that can be opened for reading.
+bool CanOpenForReading(const std::string& path);
+
+// The Add button's chooser: several existing files, opening in `folder`. The chosen
+// paths, or none when the user cancelled.
+std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,
+                                          EditorString filter, const std::string& folder);
+// The folder to remember after a choice: the path itself when it is a folder, the
+// folder holding it when it is a file, else empty.
+std::string FolderOfChosenPath(const std::string& path);
+
+}  // namespace glowmere
