@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/app/message_box.h"
-#include "runtime/app/run_mode_dispatch.h"
+#include "runtime/app/qt_message_box_service.h"
+#include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
 #include "runtime/window/exit_watchdog.h"
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     glowmere::ExitWatchdog watchdog(std::chrono::milliseconds(1500));
 
     glowmere::QtMessageBoxService boxes;
-    auto dispatch = glowmere::CreateRunModeDispatch();
-    glowmere::CSaverApp app(std::move(arguments), OwnModulePath(), *dispatch, boxes);
+    glowmere::RuntimeRunModes modes;
+    glowmere::CSaverApp app(std::move(arguments), OwnModulePath(), modes, boxes);
     return app.Run();
 }

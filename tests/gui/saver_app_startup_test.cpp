@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 
 #include "platform/system/font_smoothing.h"
+#include "runtime/app/program_globals.h"
 #include "runtime/app/saver_app.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
-#include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "tests/support/saver_app_fakes.h"
 #include "tests/support/saver_builder.h"
@@ -76,7 +76,7 @@ TEST_F(StartupTest, EachModeReachesItsWindowOrDialog) {
         dispatch = RecordingDispatch();
         auto app = App(c.args, path);
         EXPECT_EQ(app->InitInstance(), c.init);
-        EXPECT_EQ(RunMode, c.mode);
+        EXPECT_EQ(TheProgram.RunMode, c.mode);
         EXPECT_EQ(dispatch.calls, c.calls);
         EXPECT_EQ(dispatch.parent, c.parent);
         EXPECT_FALSE(app->HasMainWindow);
@@ -86,7 +86,7 @@ TEST_F(StartupTest, EachModeReachesItsWindowOrDialog) {
     // The information dialog is told the program's own path.
     dispatch = RecordingDispatch();
     App({"/c"}, path)->Run();
-    EXPECT_EQ(dispatch.short_path, path);
+    EXPECT_EQ(dispatch.shortPath, path);
 }
 
 TEST_F(StartupTest, APreviewWithoutWindowUsesTheDaemonsWindow) {
@@ -99,8 +99,8 @@ TEST_F(StartupTest, APreviewWithoutWindowUsesTheDaemonsWindow) {
 
 TEST_F(StartupTest, TheMessageLoopRunsOnlyWhileAShowWindowExists) {
     const std::string path = Saver();
-    dispatch.make_window = true;
-    dispatch.loop_exit_code = 3;
+    dispatch.makeWindow = true;
+    dispatch.loopExitCode = 3;
     EXPECT_EQ(App({"/s"}, path)->Run(), 3);
     EXPECT_EQ(dispatch.calls, (std::vector<std::string>{"saver", "loop"}));
 
@@ -197,10 +197,10 @@ TEST_F(StartupTest, TitleAndApplicationNameComeFromTheShowOrTheFile) {
         // "/t", so that the .exe form does not install itself.
         auto app = App({"/t"}, path);
         ASSERT_TRUE(app->InitInstance());
-        EXPECT_EQ(OwnPath, path);
-        EXPECT_EQ(OwnShortPath, path);
-        EXPECT_EQ(OwnFileName, c.file);
-        EXPECT_EQ(SaverTitle, c.title);
+        EXPECT_EQ(TheProgram.OwnPath, path);
+        EXPECT_EQ(TheProgram.OwnShortPath, path);
+        EXPECT_EQ(TheProgram.OwnFileName, c.file);
+        EXPECT_EQ(TheProgram.SaverTitle, c.title);
         EXPECT_EQ(QCoreApplication::applicationName().toStdString(), c.app_name);
         EXPECT_EQ(QCoreApplication::organizationName().toStdString(), "Glowmere");
         app->ExitInstance();
@@ -226,7 +226,7 @@ TEST_F(StartupTest, TheExeFormInstallsFirstUnlessItIsATestRun) {
         dispatch = RecordingDispatch();
         auto app = App({c.arg}, Saver(c.file));
         app->InitInstance();
-        EXPECT_EQ(RunMode, c.mode);
+        EXPECT_EQ(TheProgram.RunMode, c.mode);
         EXPECT_EQ(dispatch.calls, c.calls);
         EXPECT_EQ(app->ExitInstance(), 0);
     }

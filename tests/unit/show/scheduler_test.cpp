@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -19,6 +22,7 @@
 #include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
+#include "runtime/pictures/picture_loader.h"
 #include "runtime/show/draw_wnd.h"
 #include "runtime/show/saver_wnd.h"
 #include "runtime/text/txt_marquee_effect.h"
@@ -26,6 +30,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/recording_boxes.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/imaging/picture_fixtures.h"
@@ -33,6 +38,7 @@
 namespace glowmere {
 namespace {
 
+using testing::RecordingBoxes;
 using testing::SaverBuilder;
 using testing::TempDir;
 
@@ -51,9 +57,6 @@ class FakeHost : public ShowHost {
         ++snapshots;
         return false;
     }
-    void ShowErrorBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
-    }
     void PostQuit(int) override { ++quits; }
     void DestroyWindow() override {
         ++destroys;
@@ -69,33 +72,71 @@ class FakeHost : public ShowHost {
     int invalidations = 0, presents = 0, quits = 0, destroys = 0, close_posts = 0, hides = 0;
     int snapshots = 0;
     Point cursor{100, 100};
-    std::vector<std::string> boxes;
+};
+
+// Holds a loader thread until the test lets it go, and tells when it has ended.
+struct LoaderGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    bool done = false;
+
+    void WaitOpen() {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return open; });
+    }
+    void Set(bool LoaderGate::*flag) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            this->*flag = true;
+        }
+        changed.notify_all();
+    }
+    bool WaitDone(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, limit, [this] { return done; });
+    }
 };
 
 // A show window whose workers are under the test's control.
 class TestShow : public CSaverWnd {
   public:
-    TestShow() { loaderStopLimitMs_ = 50; }
+    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) {
+        loaderStopLimitMs_ = 50;
+    }
 
     bool StartPictureLoader() override {
         if (loader_throws)
             throw std::bad_alloc();
         if (no_loader_thread)
             return false;
-        loads.push_back(CurPicture);
-        single_done.push_back(PictureJob.SingleDone);
+        if (stuckLoader) {
+            // A real loader thread that pays no heed to the stop request: it goes on
+            // once the gate opens, writing into the bitmap its job shares.
+            pictureJob_->Thread = std::thread([job = pictureJob_, gate = stuckLoader] {
+                gate->WaitOpen();
+                job->Request.Target->Create(64, 48);
+                FillDib(*job->Request.Target, 64, 48, PictureColour(1));
+                job->Succeeded = 1;
+                job->Finished = 1;
+                gate->Set(&LoaderGate::done);
+            });
+            return true;
+        }
+        loads.push_back(CurPicture());
+        single_done.push_back(pictureJob_->Request.SingleDone);
         if (real_loader) {
-            ImageLoaderThread(PictureJob);  // on the test's thread, to the end
+            ImageLoaderThread(*pictureJob_);  // on the test's thread, to the end
             return true;
         }
         pending = true;
         if (auto_finish)
-            FinishLoad(failing.count(CurPicture) == 0);
+            FinishLoad(failing.count(CurPicture()) == 0);
         return true;
     }
     // Like the real loader, the fake ends when asked to, unless told not to.
     bool PictureLoaderRunning() const override {
-        return pending && !(PictureJob.Cancel && !ignores_cancel);
+        return pending && !(pictureJob_->Cancel && !ignores_cancel);
     }
     void JoinPictureLoader() override {
         if (pending && !PictureLoaderRunning()) {
@@ -109,13 +150,13 @@ class TestShow : public CSaverWnd {
 
     void FinishLoad(bool ok, int animated = 0) {
         if (ok) {
-            LoadedPicture.Create(64, 48);
-            FillDib(LoadedPicture, 64, 48, PictureColour(CurPicture));
-            PictureJob.Left = PictureJob.Top = 0;
-            PictureJob.IsAnimated = animated;
+            LoadedPicture->Create(64, 48);
+            FillDib(*LoadedPicture, 64, 48, PictureColour(CurPicture()));
+            pictureJob_->Result.Left = pictureJob_->Result.Top = 0;
+            pictureJob_->Result.IsAnimated = animated;
         }
-        PictureJob.Succeeded = ok ? 1 : 0;
-        PictureJob.Finished = 1;
+        pictureJob_->Succeeded = ok ? 1 : 0;
+        pictureJob_->Finished = 1;
         pending = false;
     }
 
@@ -140,14 +181,12 @@ class TestShow : public CSaverWnd {
     }
 
     int State() const { return ShowState; }
-    int CurrentPicture() const { return CurPicture; }
     int CurrentText() const { return CurText; }
-    int Remaining() const { return RemainingPictures; }
     bool IsSingle() const { return SinglePicture != 0; }
     CTxtEffect* Text() const { return TextEffect.get(); }
     int ChooseItem() { return ChooseNextItem(); }
-    CAnimatedPicture& Control() { return AnimatedPicture; }
-    bool LoadCancelled() const { return PictureJob.Cancel != 0; }
+    CAnimatedPicture& Control() { return *AnimatedPicture; }
+    bool LoadCancelled() const { return pictureJob_->Cancel != 0; }
 
     std::vector<int> loads, single_done, movie_choices;
     std::set<int> failing;  // pictures whose loads fail
@@ -160,6 +199,7 @@ class TestShow : public CSaverWnd {
     bool no_loader_thread = false;
     bool no_runner_thread = false;
     bool runner_active = false;
+    std::shared_ptr<LoaderGate> stuckLoader;
     TransitionRunner runner{[](int) {}};
 };
 
@@ -176,14 +216,9 @@ class SchedulerTest : public ::testing::Test {
     void ResetShowGlobals() {
         CrtSrand(1);
         g_events.clear();
-        RunMode = RunSaver;
-        OwnPath.clear();
-        FirstItemTick = 0;
-        CloseCount = 0;
-        FirstBackground = 1;
-        InTimerStep = 0;
-        RepaintPending = 0;
-        TextFollowsState = ShowPictureTransition;
+        runMode_ = RunSaver;
+        TheShow.Reset();
+        TheTransition.Reset();
     }
     void TearDown() override {
         if (show_) {
@@ -206,13 +241,16 @@ class SchedulerTest : public ::testing::Test {
         const ArchiveResult r = extractor_.ReadTrailer(path);
         EXPECT_TRUE(r == ArcOk || r == ArcNothingToShow) << r;
         settings_.PictureTransitions = settings_.PictureTransitionTime > 0;
-        OwnPath = path;
-        show_ = std::make_unique<TestShow>();
-        show_->Strings = &strings_;
-        show_->Settings = &settings_;
-        show_->Texts = &texts_;
-        show_->Archive = &extractor_;
-        return show_->OnCreate(&host_, 64, 48, {});
+        ShowInputs inputs;
+        inputs.Strings = &strings_;
+        inputs.Settings = &settings_;
+        inputs.Texts = &texts_;
+        inputs.Archive = &extractor_;
+        inputs.Boxes = &boxes_;
+        inputs.RunMode = runMode_;
+        inputs.OwnPath = path;
+        show_ = std::make_unique<TestShow>(std::move(inputs));
+        return show_->OnCreate(&host_, 64, 48);
     }
 
     void Tick() {
@@ -240,6 +278,8 @@ class SchedulerTest : public ::testing::Test {
     TextList texts_;
     SelfExtractor extractor_;
     FakeHost host_;
+    RecordingBoxes boxes_;
+    int runMode_ = RunSaver;
     std::unique_ptr<TestShow> show_;
     std::vector<int> trace_;
 };
@@ -252,7 +292,7 @@ TEST_F(SchedulerTest, APictureLoadsTransitionsAndWaits) {
                                      ShowPictureLoad, ShowPictureTransition, ShowWait}))
         << ::testing::PrintToString(trace_);
     EXPECT_GE(show_->loads.size(), 2u);
-    EXPECT_NE(FirstItemTick, 0u);
+    EXPECT_NE(TheShow.FirstItemTick, 0u);
     EXPECT_EQ(show_->StartPoint, (Point{100, 100}));
 }
 
@@ -297,10 +337,10 @@ TEST_F(SchedulerTest, EveryTransitionOfACycleIsDrawnFromTheOldPictureToTheNew) {
         } else {
             if (lastState != ShowPictureTransition) {
                 changes.emplace_back();
-                changes.back().picture = show_->CurrentPicture();
+                changes.back().picture = show_->CurPicture();
             }
             Change& c = changes.back();
-            if (const CTransitionEffect* effect = CurrentTransition.load())
+            if (const CTransitionEffect* effect = TheTransition.CurrentTransition.load())
                 c.index = effect->Index();
             const uint32_t newPixel = PixelFromColor(TestShow::PictureColour(c.picture));
             switch (Classify(*show_->GetScreenBuffer(), oldPixel, newPixel)) {
@@ -442,7 +482,7 @@ TEST_F(SchedulerTest, TextsFollowTheirItemsWhenAsked) {
         const int state = show_->State();
         if (state != last_state && (state == ShowText || state == ShowWait) &&
             last_state == ShowPictureTransition) {
-            text_after[show_->CurrentPicture()] = state == ShowText ? show_->CurrentText() : -1;
+            text_after[show_->CurPicture()] = state == ShowText ? show_->CurrentText() : -1;
         }
         last_state = state;
     }
@@ -474,9 +514,9 @@ TEST_F(SchedulerTest, ABusyLoaderKeepsTheChoiceForALaterTick) {
     show_->auto_finish = false;
     Tick();  // start: the first load begins
     ASSERT_EQ(show_->loads.size(), 1u);
-    const int remaining = show_->Remaining();
+    const int remaining = show_->RemainingPictures();
     EXPECT_EQ(show_->ChooseItem(), show_->State());
-    EXPECT_EQ(show_->Remaining(), remaining);
+    EXPECT_EQ(show_->RemainingPictures(), remaining);
     EXPECT_EQ(show_->loads.size(), 1u);
 }
 
@@ -544,7 +584,7 @@ TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
         for (int i = 0; i < 200 && show_->State() != ShowAnimatedPicture; ++i)
             Tick();
         ASSERT_EQ(show_->State(), ShowAnimatedPicture);
-        ASSERT_EQ(show_->CurrentPicture(), g);
+        ASSERT_EQ(show_->CurPicture(), g);
         const Rect at = show_->Control().PaintRect;
         ASSERT_EQ(at.Width(), 16);
         const int cx = (at.left + at.right) / 2, cy = (at.top + at.bottom) / 2;
@@ -579,7 +619,7 @@ TEST_F(SchedulerTest, ClosingDuringALoadStopsEveryStep) {
     EXPECT_EQ(show_->State(), ShowClosing);
     show_->OnClose();  // a second close ends nothing more
     EXPECT_EQ(host_.destroys, 1);
-    EXPECT_EQ(CloseCount, 2);
+    EXPECT_EQ(TheShow.CloseCount, 2);
 }
 
 // The window leaves the screen before any worker is waited for, the load is
@@ -597,13 +637,13 @@ TEST_F(SchedulerTest, NoThreadOrMemoryForAWorkerNeverStopsTheShow) {
         Tick();
     ASSERT_EQ(show_->State(), ShowWait);
     EXPECT_EQ(show_->GetShownFrame().GetPixel(0, 0), PixelFromColor(TestShow::PictureColour(0)));
-    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    EXPECT_EQ(TheTransition.CurrentTransition.load(), nullptr);
     show_->no_runner_thread = false;
 
     // A step that runs out of memory is given up; the next tick tries it again.
     show_->loader_throws = true;
     Ticks(12);  // past the delay, into the choice of the next picture
-    EXPECT_EQ(InTimerStep, 0);
+    EXPECT_EQ(TheShow.InTimerStep, 0);
     show_->loader_throws = false;
     const size_t loadsBefore = show_->loads.size();
     Tick();
@@ -646,6 +686,22 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
     }
 }
 
+// The window's end waits for a loader that will not stop only so long; the loader
+// then runs out on its own, and what it writes is still there to write into.
+TEST_F(SchedulerTest, AWindowThatGoesLetsALoaderThatWillNotStopRunOutAlone) {
+    AddPictures(2);
+    ASSERT_EQ(Create(), 0);
+    auto gate = std::make_shared<LoaderGate>();
+    show_->stuckLoader = gate;
+    Tick();
+    ASSERT_EQ(show_->State(), ShowPictureLoad);
+    const auto start = std::chrono::steady_clock::now();
+    show_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    gate->Set(&LoaderGate::open);
+    EXPECT_TRUE(gate->WaitDone(std::chrono::seconds(10)));
+}
+
 TEST_F(SchedulerTest, OnlyTheFullScreenSaverStartsFromASnapshotOfTheDesktop) {
     AddPictures(1);
     const struct {
@@ -655,7 +711,7 @@ TEST_F(SchedulerTest, OnlyTheFullScreenSaverStartsFromASnapshotOfTheDesktop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         ResetShowGlobals();
-        RunMode = c.mode;
+        runMode_ = c.mode;
         host_.snapshots = 0;
         ASSERT_EQ(Create(), 0);
         EXPECT_EQ(host_.snapshots, c.snapshots);
@@ -738,8 +794,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureFailureTest,
 TEST_F(SchedulerTest, NothingToShowIsReportedAndCreationFails) {
     builder_.settings().MoviesOff = 1;
     ASSERT_EQ(Create(), -1);
-    ASSERT_EQ(host_.boxes.size(), 1u);
-    EXPECT_NE(host_.boxes[0].find("Nothing to do"), std::string::npos);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].caption, "Nothing to do");
+    EXPECT_EQ(boxes_.shown[0].icon, MbIconError);
 }
 
 TEST_F(SchedulerTest, SwitchedOffMoviesCountAsAbsentForThePictureDelay) {
@@ -774,12 +831,8 @@ TEST(SaverWndTest, ExitConditionsAndTheMouseThreshold) {
         x.Init(&strings, &settings, nullptr, &texts);
         ASSERT_EQ(x.ReadTrailer(dir.File("s.scr")), ArcOk);
         FakeHost host;
-        TestShow w;
-        w.Strings = &strings;
-        w.Settings = &settings;
-        w.Texts = &texts;
-        w.Archive = &x;
-        ASSERT_EQ(w.OnCreate(&host, 64, 48, {}), 0);
+        TestShow w(ShowInputs{&strings, &settings, &texts, &x, nullptr, RunSaver, "", {}});
+        ASSERT_EQ(w.OnCreate(&host, 64, 48), 0);
         EXPECT_EQ(w.CloseOnKey, c.key) << c.exit_condition;
         EXPECT_EQ(w.CloseOnEscOnly, c.esc) << c.exit_condition;
         EXPECT_EQ(w.CloseOnMouseMove, c.move) << c.exit_condition;
@@ -792,32 +845,36 @@ TEST(SaverWndTest, ExitConditionsAndTheMouseThreshold) {
 TEST(SaverWndTest, MouseMovesCountOnlyBeyondTheThresholdAfterTheFirstItem) {
     ManualClock clock(50'000, 0);
     SetShowClock(&clock);
-    RunMode = RunSaver;
-    TestShow w;
+    TheShow.Reset();
     const std::map<std::string, int> values{{"Mouse Threshold", 3}};
-    w.ReadSaverSettings([&](const std::string& name, int& v) {
+    const SaverValueReader reader = [&](const std::string& name, int& v) {
         auto it = values.find(name);
         if (it == values.end())
             return false;
         v = it->second;
         return true;
-    });
-    EXPECT_EQ(w.MouseThreshold, 3);
-    EXPECT_EQ(w.PasswordDelay, 0);
-    w.StartPoint = {100, 100};
-    FirstItemTick = 0;
-    w.ShowStarted = 1;
-    EXPECT_FALSE(w.MovedBeyondThreshold({200, 200}));  // before the first item
-    FirstItemTick = 49'000;
-    EXPECT_FALSE(w.MovedBeyondThreshold({103, 97}));  // exactly 3 pixels
-    EXPECT_TRUE(w.MovedBeyondThreshold({104, 100}));
-    EXPECT_TRUE(w.MovedBeyondThreshold({100, 96}));
-    RunMode = RunTest;  // a test run ignores moves for 5 s after the first item
-    EXPECT_FALSE(w.MovedBeyondThreshold({150, 150}));
-    clock.SetTick(54'001);
-    EXPECT_TRUE(w.MovedBeyondThreshold({150, 150}));
-    RunMode = RunSaver;
-    FirstItemTick = 0;
+    };
+    for (const int mode : {RunSaver, RunTest}) {
+        SCOPED_TRACE(mode);
+        TestShow w(ShowInputs{nullptr, nullptr, nullptr, nullptr, nullptr, mode, "", reader});
+        w.ReadSaverSettings(reader);
+        EXPECT_EQ(w.MouseThreshold, 3);
+        EXPECT_EQ(w.PasswordDelay, 0);
+        w.StartPoint = {100, 100};
+        TheShow.FirstItemTick = 0;
+        w.ShowStarted = 1;
+        clock.SetTick(50'000);
+        EXPECT_FALSE(w.MovedBeyondThreshold({200, 200}));  // before the first item
+        TheShow.FirstItemTick = 49'000;
+        // A test run ignores moves for 5 s after the first item.
+        const bool counts = mode == RunSaver;
+        EXPECT_FALSE(w.MovedBeyondThreshold({103, 97}));  // exactly 3 pixels
+        EXPECT_EQ(w.MovedBeyondThreshold({104, 100}), counts);
+        EXPECT_EQ(w.MovedBeyondThreshold({100, 96}), counts);
+        clock.SetTick(54'001);
+        EXPECT_TRUE(w.MovedBeyondThreshold({150, 150}));
+    }
+    TheShow.Reset();
     SetShowClock(nullptr);
 }
 
