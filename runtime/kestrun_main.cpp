@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     // The arguments are the saver's own; Qt sees none of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     EnsureRuntimeDir();
-    static int qt_argc = 1;
-    static char* qt_argv[] = {argv[0], nullptr};
-    QApplication qt(qt_argc, qt_argv);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    QApplication qt(qtArgc, qtArgv);
     // The media layer's players read numbers the C way whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QuitOnTerminate(qt);

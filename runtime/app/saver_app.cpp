@@ -169,8 +169,7 @@ bool CSaverApp::InitInstance() {
             return true;
         case RunPreview:
             HasMainWindow = dispatch_.CreatePreviewWindow(
-                *this,
-                TheProgram.ParentWindow != 0 ? TheProgram.ParentWindow : ForegroundWindow());
+                *this, TheProgram.ParentWindow != 0 ? TheProgram.ParentWindow : ForegroundWindow());
             return true;
         case RunSaver:
         case RunTest:

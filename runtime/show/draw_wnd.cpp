@@ -97,7 +97,8 @@ int CDrawWnd::StartShow() {
     // as a picture of its own.
     if (str[PictureBgImagePath].empty()) {
         s.PictureBgUseImage = 0;
-    } else if (!pictures.empty() && FileNamePart(str[PictureBgImagePath]) == pictures.front().Name) {
+    } else if (!pictures.empty() &&
+               FileNamePart(str[PictureBgImagePath]) == pictures.front().Name) {
         PictureBgMember = std::make_unique<SEFileInfo>(pictures.front());
         pictures.erase(pictures.begin());
     }

@@ -36,8 +36,7 @@ bool CDrawWnd::StartPictureLoader() {
     JoinPictureLoader();
     try {
         // The thread holds the job, and through it everything the load writes.
-        pictureJob_->Thread =
-            std::thread([job = pictureJob_] { ImageLoaderThread(*job); });
+        pictureJob_->Thread = std::thread([job = pictureJob_] { ImageLoaderThread(*job); });
     } catch (const std::system_error&) {
         return false;
     }

@@ -112,8 +112,8 @@ int CDrawWnd::ChooseNextItem() {
         pictureGroup_.SetCurrent(0);
         r = 0;
     } else {
-        r = CrtRand() % (flashGroup_.Remaining() + movieGroup_.Remaining() +
-                         pictureGroup_.Remaining());
+        r = CrtRand() %
+            (flashGroup_.Remaining() + movieGroup_.Remaining() + pictureGroup_.Remaining());
     }
 
     const MediaGroup::Draw draw =

@@ -105,7 +105,8 @@ int CreateTransitionEffect(int kind, const TransitionSwitches& switches, const R
     // pass) never steps an effect that is being replaced.
     std::lock_guard<DrawLockType> lock(DrawLock());
     delete TheTransition.CurrentTransition.exchange(nullptr);
-    TheTransition.CurrentTransition = NewTransitionEffect(index, screenRect, target, uiRandom).release();
+    TheTransition.CurrentTransition =
+        NewTransitionEffect(index, screenRect, target, uiRandom).release();
     return index;
 }
 

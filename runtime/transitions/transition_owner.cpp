@@ -64,7 +64,8 @@ bool PaintTransition(DrawContext& dc, CDisplayDib& source, const CDisplayDib& ta
     std::lock_guard<DrawLockType> lock(DrawLock());
     bool drew = false;
     CTransitionEffect* effect = TheTransition.CurrentTransition.load();
-    if (effect && effect->Active && TheTransition.RunnerStepping && !TheTransition.TransitionComplete) {
+    if (effect && effect->Active && TheTransition.RunnerStepping &&
+        !TheTransition.TransitionComplete) {
         effect->Draw(dc, source, target);
         TheTransition.TransitionFrameDrawn = 1;
         drew = true;

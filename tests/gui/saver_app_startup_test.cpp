@@ -112,8 +112,8 @@ TEST_F(StartupTest, TheMessageLoopRunsOnlyWhileAShowWindowExists) {
 TEST_F(StartupTest, ADamagedSaverShowsTheErrorBoxAndStartsNothing) {
     const std::string good = Saver("good.scr");
     const std::string bytes = ReadFileBytes(good);
-    std::string bad_marker = bytes;
-    bad_marker[bad_marker.size() - 1] = '?';
+    std::string badMarker = bytes;
+    badMarker[badMarker.size() - 1] = '?';
     const std::string head =
         "Some internal error\nCannot load screen saver TOC\nCreation failed "
         "or file reading error occured  ";
@@ -121,9 +121,9 @@ TEST_F(StartupTest, ADamagedSaverShowsTheErrorBoxAndStartsNothing) {
         const char* what;
         std::string file;  // bytes of the saver; empty: no file at all
         std::string tail;  // what follows the path line
-        bool bad_marker;
+        bool badMarker;
     } cases[] = {
-        {"wrong end marker", bad_marker, "", true},
+        {"wrong end marker", badMarker, "", true},
         {"missing file", "", " NO_SOURCE", false},
         {"table cut off", bytes.substr(bytes.size() - 60), " \nINVALID OR MISSING TABLE OF CONTEXT",
          false},
@@ -142,7 +142,7 @@ TEST_F(StartupTest, ADamagedSaverShowsTheErrorBoxAndStartsNothing) {
         ASSERT_EQ(boxes.shown.size(), 1u);
         const auto& box = boxes.shown[0];
         EXPECT_EQ(box.caption, "Cannot start screen saver");
-        EXPECT_EQ(box.text, head + (c.bad_marker ? " INVALID_SIG\nDamaged screeen saver" : "") +
+        EXPECT_EQ(box.text, head + (c.badMarker ? " INVALID_SIG\nDamaged screeen saver" : "") +
                                 "\nPath = " + path + "\n" + c.tail);
         EXPECT_EQ(box.icon, MbIconError);
         EXPECT_EQ(box.buttons, MbOk);
@@ -236,14 +236,14 @@ TEST_F(StartupTest, StartUpTakesTheShowsSettingsAndSeedsTheRandomSource) {
     builder.settings().PictureTransitions = 1;
     builder.settings().PictureTransitionTime = 0;
     builder.settings().MusicPause = 17;
-    const std::string no_transitions = Saver("a.scr");
+    const std::string noTransitions = Saver("a.scr");
     builder.settings().PictureTransitions = 0;
     builder.settings().PictureTransitionTime = 5;
-    const std::string with_transitions = Saver("b.scr");
+    const std::string withTransitions = Saver("b.scr");
 
     ManualClock clock(0, 1234567);
     SetShowClock(&clock);
-    auto a = App({"/s"}, no_transitions);
+    auto a = App({"/s"}, noTransitions);
     ASSERT_TRUE(a->InitInstance());
     EXPECT_EQ(CrtRand(), CrtRandom(1234567).Next());
     SetShowClock(nullptr);
@@ -252,7 +252,7 @@ TEST_F(StartupTest, StartUpTakesTheShowsSettingsAndSeedsTheRandomSource) {
     ASSERT_EQ(a->texts.size(), 1u);
     EXPECT_EQ(a->extractor.GetFileCount(), 1);
 
-    auto b = App({"/s"}, with_transitions);
+    auto b = App({"/s"}, withTransitions);
     ASSERT_TRUE(b->InitInstance());
     EXPECT_EQ(b->settings.PictureTransitions, 1);
 }

@@ -15,15 +15,15 @@ TEST(MediaKindOf, GoesByTheExtensionWithoutRegardToCase) {
         const char* name;
         MediaKind kind;
     } cases[] = {
-        {"a.jpg", MediaKind::Picture},  {"b.JPEG", MediaKind::Picture},
-        {"c.Gif", MediaKind::Picture},  {"jpg", MediaKind::Picture},  // no dot: the whole name
-        {"d.wav", MediaKind::Music},    {"e.MID", MediaKind::Music},
-        {"f.midi", MediaKind::Music},   {"g.mp3", MediaKind::Music},
-        {"h.avi", MediaKind::Movie},    {"i.MOV", MediaKind::Movie},
-        {"j.mpg", MediaKind::Movie},    {"k.mpe", MediaKind::Movie},
-        {"l.mpeg", MediaKind::Movie},   {"m.swf", MediaKind::Flash},
-        {"n.txt", MediaKind::Other},    {"o.png", MediaKind::Other},
-        {"jpg.q", MediaKind::Other},    {"x.jpg.bak", MediaKind::Other},
+        {"a.jpg", MediaKind::Picture},     {"b.JPEG", MediaKind::Picture},
+        {"c.Gif", MediaKind::Picture},     {"jpg", MediaKind::Picture},  // no dot: the whole name
+        {"d.wav", MediaKind::Music},       {"e.MID", MediaKind::Music},
+        {"f.midi", MediaKind::Music},      {"g.mp3", MediaKind::Music},
+        {"h.avi", MediaKind::Movie},       {"i.MOV", MediaKind::Movie},
+        {"j.mpg", MediaKind::Movie},       {"k.mpe", MediaKind::Movie},
+        {"l.mpeg", MediaKind::Movie},      {"m.swf", MediaKind::Flash},
+        {"n.txt", MediaKind::Other},       {"o.png", MediaKind::Other},
+        {"jpg.q", MediaKind::Other},       {"x.jpg.bak", MediaKind::Other},
         {"x.bak.jpg", MediaKind::Picture}, {"", MediaKind::Other},
         {"trailing.", MediaKind::Other},   {"x.jp", MediaKind::Other},
         {"x.jpgx", MediaKind::Other},      {"x.\xC3\xA9jpg", MediaKind::Other},

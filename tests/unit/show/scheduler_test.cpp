@@ -62,14 +62,14 @@ class FakeHost : public ShowHost {
         ++destroys;
         g_events.push_back("destroy");
     }
-    void PostClose() override { ++close_posts; }
+    void PostClose() override { ++closePosts; }
     void HideAndRelease() override {
         ++hides;
         g_events.push_back("hide");
     }
     TextDrawer* Drawer() override { return nullptr; }
 
-    int invalidations = 0, presents = 0, quits = 0, destroys = 0, close_posts = 0, hides = 0;
+    int invalidations = 0, presents = 0, quits = 0, destroys = 0, closePosts = 0, hides = 0;
     int snapshots = 0;
     Point cursor{100, 100};
 };
@@ -101,14 +101,12 @@ struct LoaderGate {
 // A show window whose workers are under the test's control.
 class TestShow : public CSaverWnd {
   public:
-    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) {
-        loaderStopLimitMs_ = 50;
-    }
+    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) { loaderStopLimitMs_ = 50; }
 
     bool StartPictureLoader() override {
-        if (loader_throws)
+        if (loaderThrows)
             throw std::bad_alloc();
-        if (no_loader_thread)
+        if (noLoaderThread)
             return false;
         if (stuckLoader) {
             // A real loader thread that pays no heed to the stop request: it goes on
@@ -124,19 +122,19 @@ class TestShow : public CSaverWnd {
             return true;
         }
         loads.push_back(CurPicture());
-        single_done.push_back(pictureJob_->Request.SingleDone);
-        if (real_loader) {
+        singleDone.push_back(pictureJob_->Request.SingleDone);
+        if (realLoader) {
             ImageLoaderThread(*pictureJob_);  // on the test's thread, to the end
             return true;
         }
         pending = true;
-        if (auto_finish)
+        if (autoFinish)
             FinishLoad(failing.count(CurPicture()) == 0);
         return true;
     }
     // Like the real loader, the fake ends when asked to, unless told not to.
     bool PictureLoaderRunning() const override {
-        return pending && !(pictureJob_->Cancel && !ignores_cancel);
+        return pending && !(pictureJob_->Cancel && !ignoresCancel);
     }
     void JoinPictureLoader() override {
         if (pending && !PictureLoaderRunning()) {
@@ -161,22 +159,22 @@ class TestShow : public CSaverWnd {
     }
 
     bool StartTransitionRunner(int seconds) override {
-        if (!ArmTransition(seconds) || no_runner_thread)
+        if (!ArmTransition(seconds) || noRunnerThread)
             return false;
-        runner_active = runner.Start();
-        return runner_active;
+        runnerActive = runner.Start();
+        return runnerActive;
     }
-    bool TransitionRunnerRunning() const override { return runner_active; }
-    void JoinTransitionRunner() override { runner_active = false; }
+    bool TransitionRunnerRunning() const override { return runnerActive; }
+    void JoinTransitionRunner() override { runnerActive = false; }
     void DriveRunner() {
-        if (runner_active && !runner.RunOnce()) {
+        if (runnerActive && !runner.RunOnce()) {
             runner.Finish();
-            runner_active = false;
+            runnerActive = false;
         }
     }
 
     int StartCopyMovie(int i) override {
-        movie_choices.push_back(i);
+        movieChoices.push_back(i);
         return CDrawWnd::StartCopyMovie(i);
     }
 
@@ -188,17 +186,17 @@ class TestShow : public CSaverWnd {
     CAnimatedPicture& Control() { return *AnimatedPicture; }
     bool LoadCancelled() const { return pictureJob_->Cancel != 0; }
 
-    std::vector<int> loads, single_done, movie_choices;
+    std::vector<int> loads, singleDone, movieChoices;
     std::set<int> failing;  // pictures whose loads fail
     bool pending = false;
-    bool auto_finish = true;
-    bool ignores_cancel = false;
-    bool real_loader = false;
+    bool autoFinish = true;
+    bool ignoresCancel = false;
+    bool realLoader = false;
     // Out of threads or memory where the show starts its workers.
-    bool loader_throws = false;
-    bool no_loader_thread = false;
-    bool no_runner_thread = false;
-    bool runner_active = false;
+    bool loaderThrows = false;
+    bool noLoaderThread = false;
+    bool noRunnerThread = false;
+    bool runnerActive = false;
     std::shared_ptr<LoaderGate> stuckLoader;
     TransitionRunner runner{[](int) {}};
 };
@@ -420,9 +418,9 @@ TEST_F(SchedulerTest, OnePictureAloneIsDecodedOnceAndReused) {
     Ticks(100);
     ASSERT_GE(show_->loads.size(), 3u);
     EXPECT_TRUE(show_->IsSingle());
-    EXPECT_EQ(show_->single_done.front(), 0);
-    for (size_t i = 1; i < show_->single_done.size(); ++i)
-        EXPECT_EQ(show_->single_done[i], 1);
+    EXPECT_EQ(show_->singleDone.front(), 0);
+    for (size_t i = 1; i < show_->singleDone.size(); ++i)
+        EXPECT_EQ(show_->singleDone[i], 1);
 }
 
 TEST_F(SchedulerTest, ShuffledCyclesNeverStartWithTheItemShownLast) {
@@ -455,7 +453,7 @@ TEST_F(SchedulerTest, TenPicturesAndOneMovieShowTheMovieOncePerCycle) {
         Tick();
         for (; loads < show_->loads.size(); ++loads)
             order += 'P';
-        for (; movies < show_->movie_choices.size(); ++movies)
+        for (; movies < show_->movieChoices.size(); ++movies)
             order += 'M';
     }
     ASSERT_GE(order.size(), 55u);
@@ -475,18 +473,18 @@ TEST_F(SchedulerTest, TextsFollowTheirItemsWhenAsked) {
     builder_.settings().TextFollowsItem = 1;
     builder_.settings().PictureShuffle = 0;
     ASSERT_EQ(Create(), 0);
-    std::map<int, int> text_after;  // picture -> text shown after it (-1: none)
-    int last_state = -2;
-    for (int i = 0; i < 400 && text_after.size() < 5; ++i) {
+    std::map<int, int> textAfter;  // picture -> text shown after it (-1: none)
+    int lastState = -2;
+    for (int i = 0; i < 400 && textAfter.size() < 5; ++i) {
         Tick();
         const int state = show_->State();
-        if (state != last_state && (state == ShowText || state == ShowWait) &&
-            last_state == ShowPictureTransition) {
-            text_after[show_->CurPicture()] = state == ShowText ? show_->CurrentText() : -1;
+        if (state != lastState && (state == ShowText || state == ShowWait) &&
+            lastState == ShowPictureTransition) {
+            textAfter[show_->CurPicture()] = state == ShowText ? show_->CurrentText() : -1;
         }
-        last_state = state;
+        lastState = state;
     }
-    EXPECT_EQ(text_after, (std::map<int, int>{{0, 0}, {1, 1}, {2, 2}, {3, -1}, {4, -1}}));
+    EXPECT_EQ(textAfter, (std::map<int, int>{{0, 0}, {1, 1}, {2, 2}, {3, -1}, {4, -1}}));
 }
 
 TEST_F(SchedulerTest, ARandomKindTextGetsTheSeededKindAndItsDefaultFlags) {
@@ -511,7 +509,7 @@ TEST_F(SchedulerTest, ARandomKindTextGetsTheSeededKindAndItsDefaultFlags) {
 TEST_F(SchedulerTest, ABusyLoaderKeepsTheChoiceForALaterTick) {
     AddPictures(3);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();  // start: the first load begins
     ASSERT_EQ(show_->loads.size(), 1u);
     const int remaining = show_->RemainingPictures();
@@ -523,10 +521,10 @@ TEST_F(SchedulerTest, ABusyLoaderKeepsTheChoiceForALaterTick) {
 TEST_F(SchedulerTest, AFailedLoadSkipsToTheNextPicture) {
     AddPictures(2);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();
     show_->FinishLoad(false);
-    show_->auto_finish = true;
+    show_->autoFinish = true;
     Tick();
     EXPECT_EQ(show_->loads.size(), 2u);
 }
@@ -534,7 +532,7 @@ TEST_F(SchedulerTest, AFailedLoadSkipsToTheNextPicture) {
 TEST_F(SchedulerTest, AnAnimationThatNeverStartsFallsBackToTheStillFrame) {
     AddPictures(2);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();
     show_->FinishLoad(true, /*animated=*/1);  // the control holds nothing to animate
     Ticks(60);
@@ -577,7 +575,7 @@ TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
     builder_.settings().PictureShuffle = 0;
     builder_.settings().PictureTransitionTime = 0;
     ASSERT_EQ(Create(), 0);
-    show_->real_loader = true;
+    show_->realLoader = true;
 
     for (int g = 0; g < 2; ++g) {
         SCOPED_TRACE("GIF " + std::to_string(g));
@@ -607,7 +605,7 @@ TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
 TEST_F(SchedulerTest, ClosingDuringALoadStopsEveryStep) {
     AddPictures(2);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();
     ASSERT_EQ(show_->State(), ShowPictureLoad);
     show_->CloseNow();
@@ -632,19 +630,19 @@ TEST_F(SchedulerTest, NoThreadOrMemoryForAWorkerNeverStopsTheShow) {
     ASSERT_EQ(Create(), 0);
 
     // No runner for the effect: the picture replaces the old one at once.
-    show_->no_runner_thread = true;
+    show_->noRunnerThread = true;
     for (int i = 0; i < 20 && show_->State() != ShowWait; ++i)
         Tick();
     ASSERT_EQ(show_->State(), ShowWait);
     EXPECT_EQ(show_->GetShownFrame().GetPixel(0, 0), PixelFromColor(TestShow::PictureColour(0)));
     EXPECT_EQ(TheTransition.CurrentTransition.load(), nullptr);
-    show_->no_runner_thread = false;
+    show_->noRunnerThread = false;
 
     // A step that runs out of memory is given up; the next tick tries it again.
-    show_->loader_throws = true;
+    show_->loaderThrows = true;
     Ticks(12);  // past the delay, into the choice of the next picture
     EXPECT_EQ(TheShow.InTimerStep, 0);
-    show_->loader_throws = false;
+    show_->loaderThrows = false;
     const size_t loadsBefore = show_->loads.size();
     Tick();
     EXPECT_EQ(show_->loads.size(), loadsBefore + 1);
@@ -652,11 +650,11 @@ TEST_F(SchedulerTest, NoThreadOrMemoryForAWorkerNeverStopsTheShow) {
     // No thread for the loader: that picture is skipped and the next one chosen.
     for (int i = 0; i < 40 && show_->State() != ShowWait; ++i)
         Tick();
-    show_->no_loader_thread = true;
+    show_->noLoaderThread = true;
     for (int i = 0; i < 20 && show_->State() != ShowStart; ++i)
         Tick();
     EXPECT_EQ(show_->State(), ShowStart);
-    show_->no_loader_thread = false;
+    show_->noLoaderThread = false;
     Ticks(30);
     EXPECT_TRUE(ContainsRun(trace_, {ShowStart, ShowPictureLoad, ShowPictureTransition}))
         << ::testing::PrintToString(trace_);
@@ -668,8 +666,8 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
         SCOPED_TRACE(stubborn ? "a load that ignores the stop" : "a load that stops");
         ResetShowGlobals();
         ASSERT_EQ(Create(), 0);
-        show_->auto_finish = false;
-        show_->ignores_cancel = stubborn;
+        show_->autoFinish = false;
+        show_->ignoresCancel = stubborn;
         Tick();
         ASSERT_EQ(show_->State(), ShowPictureLoad);
         const auto start = std::chrono::steady_clock::now();
@@ -681,7 +679,7 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
             stubborn ? std::vector<std::string>{"hide", "destroy"}
                      : std::vector<std::string>{"hide", "join loader", "destroy"};
         EXPECT_EQ(g_events, order);
-        show_->ignores_cancel = false;
+        show_->ignoresCancel = false;
         show_.reset();
     }
 }

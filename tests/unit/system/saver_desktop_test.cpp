@@ -65,8 +65,12 @@ TEST(SaverDesktop, APreviewWithoutWindowGoesToTheDaemonsWindow) {
     const struct {
         const char* env;
         uint64_t window;
-    } cases[] = {{"0x40000C", 0x40000C}, {"4194316", 4194316}, {"junk", 0}, {"", 0},
-                 {"0x20000000", 0}, {"-1", 0}};
+    } cases[] = {{"0x40000C", 0x40000C},
+                 {"4194316", 4194316},
+                 {"junk", 0},
+                 {"", 0},
+                 {"0x20000000", 0},
+                 {"-1", 0}};
     for (const auto& c : cases) {
         ::setenv("XSCREENSAVER_WINDOW", c.env, 1);
         EXPECT_EQ(ForegroundWindow(), c.window) << c.env;

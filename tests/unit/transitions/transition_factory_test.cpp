@@ -71,7 +71,8 @@ TEST_F(TransitionFactoryTest, SmallAreasGetTheInstantEffect) {
         EXPECT_EQ(
             CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, area, &target_, random),
             0);
-        EXPECT_NE(dynamic_cast<CInstantTransition*>(TheTransition.CurrentTransition.load()), nullptr);
+        EXPECT_NE(dynamic_cast<CInstantTransition*>(TheTransition.CurrentTransition.load()),
+                  nullptr);
     }
     CrtRandom random(3);
     CrtRandom peek(3);

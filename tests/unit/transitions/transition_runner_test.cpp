@@ -141,7 +141,8 @@ TEST_F(TransitionRunnerTest, FramesFollowTheClockStepByStep) {
             break;
         ASSERT_TRUE(runner.RunOnce());
         const double p = std::min(70.0 * (n - 1) * kW / 1000.0, double{kW});
-        EXPECT_EQ(TheTransition.CurrentTransition.load()->X, kW - static_cast<int>(p)) << "pass " << n;
+        EXPECT_EQ(TheTransition.CurrentTransition.load()->X, kW - static_cast<int>(p))
+            << "pass " << n;
     }
     // The step at 1050 ms (pass 16) finds the clock finished: 1 + 16 steps.
     EXPECT_EQ(steps_, 17);
