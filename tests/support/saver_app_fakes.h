@@ -1,5 +1,6 @@
 // For GUI tests of start-up: a run-mode dispatch that records what it was asked to
-// do, and message boxes that record what they would have shown. Header only.
+// do; the message boxes that record what they would have shown come with it.
+// Header only.
 #pragma once
 
 #include <cstdint>
