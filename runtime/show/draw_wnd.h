@@ -81,8 +81,6 @@ class CDrawWnd {
     int GetShowState() const { return ShowState; }
     const CDisplayDib* GetScreenBuffer() const { return ScreenBuffer.get(); }
     const CDisplayDib& GetShownFrame() const { return ShownFrame; }
-    // The run mode the show was made for (a RunModeValue).
-    int GetRunMode() const { return runMode_; }
 
     // The media groups' members by the names the show's records give them.
     const std::vector<SEFileInfo>& Pictures() const { return pictureGroup_.Items(); }
