@@ -47,11 +47,12 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
 CDrawWnd::~CDrawWnd() {
     timer_.Stop();
     CloseTransition(RunnerThreadHandle);
-    // The loader writes into what its job shares with this object. The close has
-    // asked it to stop already; a show never closed asks here. One that does not
-    // end in time is let go: its job keeps the bitmaps and the control it writes
+    // The loader writes into what its job shares with this object. A show never
+    // closed asks it to stop here and waits as the close would; after a close that
+    // waited already, a loader still running is not waited for again. One that
+    // has not ended is let go: its job keeps the bitmaps and the control it writes
     // alive until it ends, and the program's end does not wait for it.
-    if (StopPictureLoader(loaderStopLimitMs_)) {
+    if (StopPictureLoader(ShowState == ShowClosing ? 0 : loaderStopLimitMs_)) {
         AnimatedPicture->Unload();
     } else if (pictureJob_->Thread.joinable()) {
         pictureJob_->Thread.detach();

@@ -133,7 +133,8 @@ int CDrawWnd::ChooseNextItem() {
         return ShowState;
     if (!SinglePicture)
         pictureGroup_.Take(draw.offset, lastPicture, Settings->PictureShuffle != 0);
-    const SEFileInfo* member = Archive->GetFileInfo(pictureGroup_.CurrentItem()->Index);
+    const SEFileInfo* item = pictureGroup_.CurrentItem();
+    const SEFileInfo* member = item ? Archive->GetFileInfo(item->Index) : nullptr;
     FillDib(*ComposeBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
             pictureGroup_.Background().StartColor);
     if (!member || !Archive->MemberInBounds(*member)) {

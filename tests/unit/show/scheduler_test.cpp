@@ -134,9 +134,15 @@ class TestShow : public CSaverWnd {
     }
     // Like the real loader, the fake ends when asked to, unless told not to.
     bool PictureLoaderRunning() const override {
+        if (stuckLoader)
+            return CDrawWnd::PictureLoaderRunning();
         return pending && !(pictureJob_->Cancel && !ignoresCancel);
     }
     void JoinPictureLoader() override {
+        if (stuckLoader) {
+            CDrawWnd::JoinPictureLoader();
+            return;
+        }
         if (pending && !PictureLoaderRunning()) {
             g_events.push_back("join loader");
             FinishLoad(false);
@@ -684,20 +690,31 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
     }
 }
 
-// The window's end waits for a loader that will not stop only so long; the loader
-// then runs out on its own, and what it writes is still there to write into.
+// The close and the window's end wait for a loader that will not stop only so
+// long, and not twice; the loader then runs out on its own, and what it writes is
+// still there to write into.
 TEST_F(SchedulerTest, AWindowThatGoesLetsALoaderThatWillNotStopRunOutAlone) {
     AddPictures(2);
-    ASSERT_EQ(Create(), 0);
-    auto gate = std::make_shared<LoaderGate>();
-    show_->stuckLoader = gate;
-    Tick();
-    ASSERT_EQ(show_->State(), ShowPictureLoad);
-    const auto start = std::chrono::steady_clock::now();
-    show_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    gate->Set(&LoaderGate::open);
-    EXPECT_TRUE(gate->WaitDone(std::chrono::seconds(10)));
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed, then destroyed" : "destroyed without a close");
+        ResetShowGlobals();
+        ASSERT_EQ(Create(), 0);
+        auto gate = std::make_shared<LoaderGate>();
+        show_->stuckLoader = gate;
+        Tick();
+        ASSERT_EQ(show_->State(), ShowPictureLoad);
+        const auto start = std::chrono::steady_clock::now();
+        if (closedFirst) {
+            show_->CloseNow();
+            EXPECT_EQ(host_.destroys, 1);
+        }
+        show_.reset();
+        // One wait of the test's 50 ms stop limit, with room for a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+        gate->Set(&LoaderGate::open);
+        EXPECT_TRUE(gate->WaitDone(std::chrono::seconds(10)));
+        host_.destroys = 0;
+    }
 }
 
 TEST_F(SchedulerTest, OnlyTheFullScreenSaverStartsFromASnapshotOfTheDesktop) {
