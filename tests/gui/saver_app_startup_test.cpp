@@ -274,6 +274,25 @@ TEST_F(StartupTest, ExitPutsBackSmoothingAndDropsTextsAndTemporaryCopies) {
     SetFontSmoothing(1);
 }
 
+TEST_F(StartupTest, AShowIsGivenTheRecordsTheModeAndThePathStartUpFound) {
+    const std::string path = Saver("Night.scr");
+    for (const auto& [arg, mode] : {std::pair{"/p", RunPreview}, std::pair{"/t", RunTest}}) {
+        SCOPED_TRACE(arg);
+        auto app = App({arg}, path);
+        ASSERT_TRUE(app->InitInstance());
+        const ShowInputs inputs = app->MakeShowInputs();
+        EXPECT_EQ(inputs.RunMode, mode);
+        EXPECT_EQ(inputs.OwnPath, path);
+        EXPECT_EQ(inputs.Strings, &app->strings);
+        EXPECT_EQ(inputs.Settings, &app->settings);
+        EXPECT_EQ(inputs.Texts, &app->texts);
+        EXPECT_EQ(inputs.Archive, &app->extractor);
+        EXPECT_EQ(inputs.Boxes, &boxes);
+        EXPECT_TRUE(inputs.SaverValues);
+        app->ExitInstance();
+    }
+}
+
 TEST_F(StartupTest, CountMediaGoesByExtensionWithoutRegardToCase) {
     SaverBuilder b;
     b.SetStub("KESTRUN");
