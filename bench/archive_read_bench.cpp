@@ -26,10 +26,10 @@ std::string WriteSource(const std::string& name, size_t size) {
     return p;
 }
 
-// A saver of `members` members of `member_size` bytes, ten texts and every string.
-ArchiveResult WriteSaver(const std::string& out, int members, size_t member_size) {
+// A saver of `members` members of `memberSize` bytes, ten texts and every string.
+ArchiveResult WriteSaver(const std::string& out, int members, size_t memberSize) {
     static const std::string runtime(2 * 1024 * 1024, 'R');  // about KESTRUN's size
-    const std::string source = WriteSource("source.jpg", member_size);
+    const std::string source = WriteSource("source.jpg", memberSize);
     SaverStrings strings;
     SaverSettings settings;
     TextList texts;

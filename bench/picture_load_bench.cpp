@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,31 +44,28 @@ long CurrentRssKb() {
 // Child: one load and placement, timed; prints result, time, baseline and peak.
 int RunChild(const char* path, uint32_t offset, uint32_t size, int sw, int sh) {
     const long baseline = CurrentRssKb();
-    SaverSettings settings;
-    settings.PictureResize = ResizeZoomAndShrink;
-    settings.PictureRandomPosition = 0;
-    BackgroundRecord group;
-    SEFileInfo member;
-    member.Offset = offset;
-    member.Size = size;
-    CDisplayDib loaded, compose;
-    compose.Create(sw, sh);  // the show's compose bitmap: the screen bitmap of the budget
+    PictureLoadRequest request;
+    request.JobSettings.PictureResize = ResizeZoomAndShrink;
+    request.JobSettings.PictureRandomPosition = 0;
+    request.Member.Offset = offset;
+    request.Member.Size = size;
+    auto loaded = std::make_shared<CDisplayDib>();
+    auto compose = std::make_shared<CDisplayDib>();
+    compose->Create(sw, sh);  // the show's compose bitmap: the screen bitmap of the budget
+    request.SaverPath = path;
+    request.Target = loaded;
+    request.TargetDC = compose;
+    request.ScreenWidth = sw;
+    request.ScreenHeight = sh;
     PictureLoadJob job;
-    job.SaverPath = path;
-    job.Member = &member;
-    job.JobSettings = &settings;
-    job.Target = &loaded;
-    job.TargetDC = &compose;
-    job.Group = &group;
-    job.ScreenWidth = sw;
-    job.ScreenHeight = sh;
+    job.Prepare(std::move(request));
     const auto t0 = Clock::now();
     const int rc = ImageLoaderThread(job);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d %.3f %ld %ld %d %d\n", rc, ms, baseline, usage.ru_maxrss, loaded.GetWidth(),
-                loaded.GetHeight());
+    std::printf("%d %.3f %ld %ld %d %d\n", rc, ms, baseline, usage.ru_maxrss, loaded->GetWidth(),
+                loaded->GetHeight());
     return rc == 0 ? 0 : 1;
 }
 

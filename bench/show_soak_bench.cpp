@@ -80,19 +80,19 @@ double CpuSeconds(pid_t pid) {
 }
 
 pid_t StartSaver(const std::string& path, const std::string& display, const std::string& tmp) {
-    std::vector<std::string> env_strings;
+    std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         const std::string s = *e;
         if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
             s.rfind("TMPDIR=", 0) == 0 || s.rfind("XSCREENSAVER_WINDOW=", 0) == 0)
             continue;
-        env_strings.push_back(s);
+        envStrings.push_back(s);
     }
-    env_strings.push_back("DISPLAY=" + display);
-    env_strings.push_back("QT_QPA_PLATFORM=xcb");
-    env_strings.push_back("TMPDIR=" + tmp);
+    envStrings.push_back("DISPLAY=" + display);
+    envStrings.push_back("QT_QPA_PLATFORM=xcb");
+    envStrings.push_back("TMPDIR=" + tmp);
     std::vector<char*> envp;
-    for (auto& s : env_strings)
+    for (auto& s : envStrings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
     std::string arg0 = path, arg1 = "/t";

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <ctime>
 
+#include "platform/qt/qt_text_drawer.h"
 #include "platform/qt/qt_text_services.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/text/date_time_tokens.h"
@@ -18,6 +19,12 @@
 namespace {
 
 using namespace glowmere;
+
+// The drawer every message here is drawn with, made once the application exists.
+TextDrawer* Drawer() {
+    static QtTextDrawer drawer;
+    return &drawer;
+}
 
 void BM_ExpandDateTimeTokens(benchmark::State& state) {
     std::tm t{};
@@ -44,6 +51,7 @@ void BM_DrawStaticMessage(benchmark::State& state) {
     frame.Create(1920, 1080);
     DrawContext dc(frame);
     CTxtStaticEffect e;
+    e.SetDrawer(Drawer());
     TextParams p;
     p.Flags = 0x2200;
     p.Height = static_cast<int>(-state.range(0));
@@ -63,6 +71,7 @@ void BM_InterlacePointsRun(benchmark::State& state) {
     SetShowClock(&clock);
     for (auto _ : state) {
         CTxtInterlaceEffect e;
+        e.SetDrawer(Drawer());
         TextParams p;
         p.Flags = 0x2204;
         p.Height = -96;
@@ -86,6 +95,7 @@ void BM_FlyingLettersPositions(benchmark::State& state) {
     frame.Create(64, 64);
     DrawContext dc(frame);
     CTxtFlyingLettersEffect e;
+    e.SetDrawer(Drawer());
     e.SetParams(TextParams{}, std::string(static_cast<size_t>(state.range(0)), 'm'), "Arial");
     for (auto _ : state)
         benchmark::DoNotOptimize(e.BuildLetterPositions(dc));
@@ -118,6 +128,7 @@ void BM_FlyingLettersLong(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         CTxtFlyingLettersEffect e;
+        e.SetDrawer(Drawer());
         e.SetParams(p, text, "Arial");
         clock.SetTick(0);
         if (frameOnly) {
@@ -148,6 +159,7 @@ void BM_TurnedMessageFrame(benchmark::State& state) {
     frame.Create(1920, 1080);
     DrawContext dc(frame);
     CTxtStaticEffect e;
+    e.SetDrawer(Drawer());
     TextParams p;
     p.Flags = 0x1100;
     p.Orientation = 450;

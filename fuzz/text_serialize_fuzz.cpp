@@ -60,7 +60,6 @@ class SizedDrawer : public TextDrawer {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SizedDrawer drawer;
     static ManualClock clock(0xFFFFF000u, 1073315229);
-    SetTextDrawer(&drawer);
     SetShowClock(&clock);
 
     SerialArchive ar(std::span<const uint8_t>(data, size));
@@ -80,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto effect = CreateTextEffectOfKind(ResolveTextKind(params));
     if (!effect)
         return 0;
+    effect->SetDrawer(&drawer);
     effect->SetParams(params, record.GetText(), record.GetFaceName());
     CDisplayDib target;
     target.Create(64, 48);

@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/app/message_box.h"
-#include "runtime/app/run_mode_dispatch.h"
+#include "runtime/app/qt_message_box_service.h"
+#include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
 #include "runtime/window/exit_watchdog.h"
 
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     // The arguments are the saver's own; Qt sees none of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     EnsureRuntimeDir();
-    static int qt_argc = 1;
-    static char* qt_argv[] = {argv[0], nullptr};
-    QApplication qt(qt_argc, qt_argv);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    QApplication qt(qtArgc, qtArgv);
     // The media layer's players read numbers the C way whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QuitOnTerminate(qt);
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     glowmere::ExitWatchdog watchdog(std::chrono::milliseconds(1500));
 
     glowmere::QtMessageBoxService boxes;
-    auto dispatch = glowmere::CreateRunModeDispatch();
-    glowmere::CSaverApp app(std::move(arguments), OwnModulePath(), *dispatch, boxes);
+    glowmere::RuntimeRunModes modes;
+    glowmere::CSaverApp app(std::move(arguments), OwnModulePath(), modes, boxes);
     return app.Run();
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -13,33 +12,21 @@
 #include "platform/imaging/jpeg_encoder.h"
 #include "platform/imaging/picture_decoder.h"
 #include "runtime/archive/temp_folder.h"
+#include "runtime/base/media_kind.h"
+#include "runtime/base/path_names.h"
 
 namespace glowmere {
 namespace {
 
-// Names under which the show takes a member for a picture.
-constexpr std::array<std::string_view, 3> kShownExtensions = {"jpg", "jpeg", "gif"};
 // Names that promise a picture in a format the show cannot read: such a file that
 // holds nothing readable is a picture that cannot be converted.
 constexpr std::array<std::string_view, 11> kConvertedExtensions = {
     "bmp", "png", "pcx", "tga", "tif", "tiff", "psd", "ppm", "pgm", "pnm", "jpe"};
 
-std::string LowerExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-std::string Stem(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-template <size_t N>
-bool OneOf(const std::string& ext, const std::array<std::string_view, N>& list) {
-    return std::find(list.begin(), list.end(), ext) != list.end();
+bool NamesAConvertedFormat(const std::string& name) {
+    const std::string ext = AsciiLower(ExtensionOf(name));
+    return std::find(kConvertedExtensions.begin(), kConvertedExtensions.end(), ext) !=
+           kConvertedExtensions.end();
 }
 
 }  // namespace
@@ -48,19 +35,19 @@ int ConvertImageToJpeg(SelfExtractor& job, int i) {
     SEFileInfo* info = job.GetFileInfo(i);
     if (info == nullptr)
         return 0;
-    const std::string ext = LowerExtension(info->Name);
-    const std::string stem = Stem(info->Name);
+    const std::string stem(StemOf(info->Name));
     FileRangeSource source;
     if (!source.OpenWhole(info->Path))
         return 0;
     const PictureFormat format = DetectPictureFormat(source);
     if (format == PictureFormat::Jpeg || format == PictureFormat::Gif) {
-        if (!OneOf(ext, kShownExtensions))
+        // Named so that the show takes it for a picture.
+        if (MediaKindOf(info->Name) != MediaKind::Picture)
             info->Name = stem + (format == PictureFormat::Jpeg ? ".jpg" : ".gif");
         return 0;
     }
     if (format == PictureFormat::Unknown)
-        return OneOf(ext, kConvertedExtensions) ? -1 : 0;
+        return NamesAConvertedFormat(info->Name) ? -1 : 0;
 
     DecodedPicture picture;
     if (!DecodePicture(source, DecodeOptions{}, picture))

@@ -1,3 +1,1 @@
-# The configuration editor is plain C++: its one source is enough, without the
-# rest of the system services (which need Qt).
-target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/system/xscreensaver_config.cpp)
+set(FUZZ_LIBS platform_system)

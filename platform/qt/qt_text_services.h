@@ -1,12 +1,13 @@
-// Installs the Qt text drawer and the user's locale for the show code's text
-// effects and date and time tokens. Call once a QGuiApplication exists.
+// Installs the user's locale for the show code's date and time tokens. Call once a
+// QGuiApplication exists. (Text is drawn by a QtTextDrawer that its user owns and
+// hands to the text effects.)
 #pragma once
 
 namespace glowmere {
 
 void InstallQtTextServices();
-// Takes them out again (the show code then draws no text and reads English names);
-// call before the QGuiApplication goes away.
+// Takes it out again (the tokens then read English names); call before the
+// QGuiApplication goes away.
 void RemoveQtTextServices();
 
 }  // namespace glowmere

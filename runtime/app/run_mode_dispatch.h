@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace glowmere {
@@ -27,20 +26,5 @@ class RunModeDispatch {
     // Runs the program's message loop until the main window ends it; its exit code.
     virtual int RunMessageLoop() = 0;
 };
-
-// The modes this build acts on so far: the show windows, the information dialog
-// and the uninstallation come in their own time; until then each of them ends the
-// program cleanly.
-class DeferredRunModes : public RunModeDispatch {
-  public:
-    void UninstallSaver(CSaverApp&) override {}
-    void ShowInfoDialog(CSaverApp&, uint64_t, const std::string&) override {}
-    bool CreatePreviewWindow(CSaverApp&, uint64_t) override { return false; }
-    bool CreateSaverWindow(CSaverApp&) override { return false; }
-    int RunMessageLoop() override;
-};
-
-// The dispatch KESTRUN runs with.
-std::unique_ptr<RunModeDispatch> CreateRunModeDispatch();
 
 }  // namespace glowmere

@@ -1,81 +1,32 @@
 #include "runtime/app/saver_app.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
+#include "platform/qt/settings_store.h"
 #include "platform/system/font_smoothing.h"
-#include "platform/system/settings_store.h"
-#include "runtime/app/message_box.h"
+#include "platform/system/saver_desktop.h"
+#include "runtime/app/program_globals.h"
 #include "runtime/app/run_mode_dispatch.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
-#include "runtime/base/run_mode.h"
+#include "runtime/base/media_kind.h"
+#include "runtime/base/path_names.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/base/string_table.h"
 
 namespace glowmere {
 namespace {
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// The text after the last dot; the whole name when it has none.
-std::string ExtensionOrName(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
-}
-
-bool EndsWithNoCase(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && Lower(s.substr(s.size() - tail.size())) == tail;
-}
+// The desktop's screen saver values live in a section of the profile of their own.
+const char kScreenSaversSection[] = "Screen Savers";
 
 }  // namespace
-
-uint64_t FindPreviewHost() {
-    return 0;
-}
-
-uint64_t ForegroundWindow() {
-    const char* id = std::getenv("XSCREENSAVER_WINDOW");
-    if (id == nullptr || *id == '\0') {
-        return 0;
-    }
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(id, &end, 0);
-    return (end != nullptr && *end == '\0') ? v : 0;
-}
-
-void ChangePassword(uint64_t /*parent*/) {}
-
-uint64_t ParseWindowNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    uint64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (value > 0xFFFFFFFFu) {
-            return 0;  // no window has such a number
-        }
-    }
-    return negative ? 0 : value;
-}
 
 CSaverApp::CSaverApp(std::vector<std::string> arguments, std::string ownPath,
                      RunModeDispatch& dispatch, MessageBoxService& boxes)
     : arguments_(std::move(arguments)),
-      own_path_(std::move(ownPath)),
+      ownPath_(std::move(ownPath)),
       dispatch_(dispatch),
       boxes_(boxes) {}
 
@@ -110,11 +61,11 @@ void CSaverApp::ParseCommandLine(int& mode, uint64_t& parent) {
                 mode = RunChangePassword;
                 break;
             case 'q':
-                QuietInstall = 1;
+                TheProgram.QuietInstall = 1;
                 break;
             case 'i':
-                QuietSetDefault = 1;
-                QuietInstall = 1;
+                TheProgram.QuietSetDefault = 1;
+                TheProgram.QuietInstall = 1;
                 break;
             default:
                 if (first == "/uninstall") {
@@ -127,6 +78,10 @@ void CSaverApp::ParseCommandLine(int& mode, uint64_t& parent) {
         const std::string& second = arguments_[1];
         parent = second == "scrprev" ? FindPreviewHost() : ParseWindowNumber(second);
     }
+    // XScreenSaver's settings preview names its window in an option of its own,
+    // after the arguments of the saver's entry.
+    if (parent == 0)
+        parent = WindowIdOption(arguments_);
 }
 
 std::string CSaverApp::ArchiveErrorText(ArchiveResult result, const std::string& ownPath) {
@@ -159,26 +114,25 @@ bool CSaverApp::InitInstance() {
     HasMainWindow = false;
     CrtSrand(static_cast<uint32_t>(NowSeconds()));
 
-    RunMode = RunNone;
-    ParentWindow = 0;
-    QuietInstall = 0;
-    QuietSetDefault = 0;
-    ParseCommandLine(RunMode, ParentWindow);
+    TheProgram.Reset();
+    ParseCommandLine(TheProgram.RunMode, TheProgram.ParentWindow);
 
-    OwnPath = own_path_;
-    OwnShortPath = OwnPath;  // no short names on this platform
+    TheProgram.OwnPath = ownPath_;
+    TheProgram.OwnShortPath = TheProgram.OwnPath;  // no short names on this platform
 
     SavedSmoothingSetting = GetFontSmoothing();
     SetFontSmoothing(1);
 
-    const size_t slash = OwnPath.rfind('/');
-    OwnFileName = slash == std::string::npos ? OwnPath : OwnPath.substr(slash + 1);
+    const std::string& ownPath = TheProgram.OwnPath;
+    const size_t slash = ownPath.rfind('/');
+    TheProgram.OwnFileName = slash == std::string::npos ? ownPath : ownPath.substr(slash + 1);
+    const std::string& ownFileName = TheProgram.OwnFileName;
 
     extractor.Init(&strings, &settings, nullptr, &texts);
-    const ArchiveResult read = extractor.ReadTrailer(OwnPath);
+    const ArchiveResult read = extractor.ReadTrailer(ownPath);
     if (read != ArcOk) {
-        boxes_.Show(nullptr, ArchiveErrorText(read, OwnPath),
-                    LoadRuntimeString(IdsCannotStartCaption), MbIconError, MbOk);
+        boxes_.Show(ArchiveErrorText(read, ownPath), LoadRuntimeString(IdsCannotStartCaption),
+                    MbIconError, MbOk);
         // The show could not start: say so to whoever started the program.
         LibraryExitCode = 1;
         return false;
@@ -187,40 +141,35 @@ bool CSaverApp::InitInstance() {
     settings.PictureTransitions = settings.PictureTransitionTime > 0 ? 1 : 0;
 
     if (!strings[SaverName].empty()) {
-        SaverTitle = strings[SaverName];
+        TheProgram.SaverTitle = strings[SaverName];
     } else {
-        SaverTitle = OwnFileName;
-        if (EndsWithNoCase(SaverTitle, ".exe") || EndsWithNoCase(SaverTitle, ".scr")) {
-            SaverTitle.resize(SaverTitle.size() - 4);
-        }
+        TheProgram.SaverTitle = ownFileName;
+        if (EndsWithNoCase(ownFileName, ".exe") || EndsWithNoCase(ownFileName, ".scr"))
+            TheProgram.SaverTitle.resize(ownFileName.size() - 4);
     }
 
-    std::string app_name = strings[SaverName];
-    if (app_name.empty()) {
-        app_name = strings[OutputPath];
-    }
-    if (app_name.empty()) {
-        app_name = OwnFileName.substr(0, OwnFileName.rfind('.'));
-    }
-    QCoreApplication::setApplicationName(QString::fromStdString(app_name));
+    applicationName_ = strings[SaverName];
+    if (applicationName_.empty())
+        applicationName_ = strings[OutputPath];
+    if (applicationName_.empty())
+        applicationName_ = std::string(StemOf(ownFileName));
+    QCoreApplication::setApplicationName(QString::fromStdString(applicationName_));
     SetRegistryKey("Glowmere\\");
 
-    const size_t dot = OwnFileName.rfind('.');
-    const bool is_exe = dot != std::string::npos && Lower(OwnFileName.substr(dot + 1)) == "exe";
-    if (is_exe && RunMode != RunTest) {
-        InstallResult = InstallSaver(OwnShortPath);
-    }
+    const bool isExe = EqualsNoCase(ExtensionOf(ownFileName), "exe");
+    if (isExe && TheProgram.RunMode != RunTest)
+        InstallResult = InstallSaver(TheProgram.OwnShortPath);
 
-    switch (RunMode) {
+    switch (TheProgram.RunMode) {
         case RunUninstall:
             dispatch_.UninstallSaver(*this);
             return false;
         case RunConfigure:
-            ShowInfoDialog(ParentWindow, OwnShortPath);
+            ShowInfoDialog(TheProgram.ParentWindow, TheProgram.OwnShortPath);
             return true;
         case RunPreview:
             HasMainWindow = dispatch_.CreatePreviewWindow(
-                *this, ParentWindow != 0 ? ParentWindow : ForegroundWindow());
+                *this, TheProgram.ParentWindow != 0 ? TheProgram.ParentWindow : ForegroundWindow());
             return true;
         case RunSaver:
         case RunTest:
@@ -228,7 +177,7 @@ bool CSaverApp::InitInstance() {
             HasMainWindow = dispatch_.CreateSaverWindow(*this);
             return true;
         case RunChangePassword:
-            ChangePassword(ParentWindow);
+            ChangePassword(TheProgram.ParentWindow);
             return true;
         default:
             return false;
@@ -259,17 +208,40 @@ int CSaverApp::Run() {
 void CSaverApp::CountMedia(int& pictures, int& movies, int& music, int& flash) const {
     pictures = movies = music = flash = 0;
     for (const auto& file : extractor.Files) {
-        const std::string ext = Lower(ExtensionOrName(file->Name));
-        if (ext == "jpeg" || ext == "jpg" || ext == "gif") {
-            ++pictures;
-        } else if (ext == "wav" || ext == "mid" || ext == "midi" || ext == "mp3") {
-            ++music;
-        } else if (ext == "avi" || ext == "mov" || ext == "mpg" || ext == "mpe" || ext == "mpeg") {
-            ++movies;
-        } else if (ext == "swf") {
-            ++flash;
+        switch (MediaKindOf(file->Name)) {
+            case MediaKind::Picture:
+                ++pictures;
+                break;
+            case MediaKind::Music:
+                ++music;
+                break;
+            case MediaKind::Movie:
+                ++movies;
+                break;
+            case MediaKind::Flash:
+                ++flash;
+                break;
+            case MediaKind::Other:
+                break;
         }
     }
+}
+
+ShowInputs CSaverApp::MakeShowInputs() {
+    ShowInputs inputs;
+    inputs.Strings = &strings;
+    inputs.Settings = &settings;
+    inputs.Texts = &texts;
+    inputs.Archive = &extractor;
+    inputs.Boxes = &boxes_;
+    inputs.RunMode = TheProgram.RunMode;
+    inputs.OwnPath = TheProgram.OwnPath;
+    inputs.SaverValues = [registryKey = GetRegistryKey(), name = applicationName_](
+                             const std::string& key, int& value) {
+        const SettingsStore profile(registryKey, name);
+        return profile.ReadInt(kScreenSaversSection, key, value);
+    };
+    return inputs;
 }
 
 }  // namespace glowmere

@@ -9,10 +9,11 @@
 
 #include "runtime/archive/saver_archive.h"
 #include "runtime/archive/self_extractor.h"
+#include "runtime/base/message_box_service.h"
+#include "runtime/show/show_inputs.h"
 
 namespace glowmere {
 
-class MessageBoxService;
 class RunModeDispatch;
 
 class CSaverApp {
@@ -34,6 +35,8 @@ class CSaverApp {
     int ExitInstance();
 
     // The command-line grammar: sets `mode`, `parent` and the quiet-install flags.
+    // A second argument names the parent window; when it names none, XScreenSaver's
+    // "--window-id" option may.
     void ParseCommandLine(int& mode, uint64_t& parent);
     // Members by the extension of their name, without regard to case.
     void CountMedia(int& pictures, int& movies, int& music, int& flash) const;
@@ -42,11 +45,18 @@ class CSaverApp {
     int InstallSaver(const std::string& ownShortPath);
     // The information dialog.
     void ShowInfoDialog(uint64_t parent, const std::string& ownShortPath);
+    // What a show window of the current run mode is given: the records read from
+    // the archive, the message boxes, the mode, the program's own path, and the
+    // desktop's screen saver values from this application's profile.
+    ShowInputs MakeShowInputs();
 
     // The text of the box shown when the archive cannot be read.
     static std::string ArchiveErrorText(ArchiveResult result, const std::string& ownPath);
 
     MessageBoxService& Boxes() { return boxes_; }
+    // The name start-up gave the application (the show's name, else its output
+    // path, else the file's name); it names the application's profile.
+    const std::string& ApplicationName() const { return applicationName_; }
 
     SaverStrings strings;
     SaverSettings settings;
@@ -61,22 +71,10 @@ class CSaverApp {
 
   private:
     std::vector<std::string> arguments_;
-    std::string own_path_;
+    std::string ownPath_;
+    std::string applicationName_;
     RunModeDispatch& dispatch_;
     MessageBoxService& boxes_;
 };
-
-// The preview host window. There is no "Scrprev" host program on this platform:
-// always 0, so the preview falls back to the desktop's window.
-uint64_t FindPreviewHost();
-// The window a preview goes into when none was given: the one the desktop's screen
-// saver daemon names in XSCREENSAVER_WINDOW (hexadecimal or decimal), else 0.
-uint64_t ForegroundWindow();
-// The screen saver password change. Locking is the desktop's business here: no
-// password is kept, so there is nothing to change.
-void ChangePassword(uint64_t parent);
-// An integer the way the C runtime's atoi reads it (leading blanks, a sign, digits;
-// anything else ends it). Negative values and values beyond a window id give 0.
-uint64_t ParseWindowNumber(const std::string& text);
 
 }  // namespace glowmere

@@ -1,6 +1,6 @@
 // The self-installation of the .exe form of a saver.
+#include "runtime/app/program_globals.h"
 #include "runtime/app/saver_app.h"
-#include "runtime/base/run_mode.h"
 
 namespace glowmere {
 
@@ -9,7 +9,7 @@ namespace glowmere {
 // Until then nothing is installed; the mode is reset as the installation resets it,
 // so the program ends after start-up.
 int CSaverApp::InstallSaver(const std::string& /*ownShortPath*/) {
-    RunMode = RunNone;
+    TheProgram.RunMode = RunNone;
     return 0;
 }
 

@@ -53,7 +53,7 @@ enum SaverStringIndex : int {
 };
 inline constexpr int kSaverStringCount = 13;
 // The order in which the strings stand in the file (by index).
-inline constexpr std::array<int, kSaverStringCount> kStringFileOrder = {2, 9, 3, 1, 0, 7, 4,
+inline constexpr std::array<int, kSaverStringCount> kStringFileOrder = {2, 9,  3,  1,  0, 7, 4,
                                                                         8, 10, 11, 12, 5, 6};
 
 struct SaverStrings {

@@ -35,8 +35,8 @@ class BackwardReader {
         if (n == 0) {
             return true;
         }
-        if (start >= window_start_ && end <= window_end_) {
-            std::memcpy(dst, window_.data() + (start - window_start_), n);
+        if (start >= windowStart_ && end <= windowEnd_) {
+            std::memcpy(dst, window_.data() + (start - windowStart_), n);
             return true;
         }
         if (n >= kWindowSize) {
@@ -45,12 +45,12 @@ class BackwardReader {
         const int64_t wstart = std::max<int64_t>(0, end - static_cast<int64_t>(kWindowSize));
         window_.resize(static_cast<size_t>(end - wstart));
         if (!ReadExactlyAt(fd_, window_.data(), window_.size(), wstart)) {
-            window_start_ = window_end_ = 0;
+            windowStart_ = windowEnd_ = 0;
             return false;
         }
-        window_start_ = wstart;
-        window_end_ = end;
-        std::memcpy(dst, window_.data() + (start - window_start_), n);
+        windowStart_ = wstart;
+        windowEnd_ = end;
+        std::memcpy(dst, window_.data() + (start - windowStart_), n);
         return true;
     }
 
@@ -64,8 +64,8 @@ class BackwardReader {
     int64_t size_;
     int64_t distance_ = 0;
     std::vector<char> window_;
-    int64_t window_start_ = 0;
-    int64_t window_end_ = 0;
+    int64_t windowStart_ = 0;
+    int64_t windowEnd_ = 0;
 };
 
 namespace {
@@ -106,7 +106,7 @@ void SelfExtractor::Init(SaverStrings* strings, SaverSettings* settings, void* l
 void SelfExtractor::Clear() {
     Files.clear();
     TrailerSize = 0;
-    member_region_end_ = 0;
+    memberRegionEnd_ = 0;
 }
 
 SEFileInfo* SelfExtractor::GetFileInfo(int i) {
@@ -135,8 +135,8 @@ bool SelfExtractor::ReadStringBackward(BackwardReader& in, std::string& out) {
 }
 
 ArchiveResult SelfExtractor::ReadScript(BackwardReader& in) {
-    SaverStrings scratch_strings;
-    SaverStrings& strings = Strings ? *Strings : scratch_strings;
+    SaverStrings scratchStrings;
+    SaverStrings& strings = Strings ? *Strings : scratchStrings;
     for (auto it = kStringFileOrder.rbegin(); it != kStringFileOrder.rend(); ++it) {
         if (!ReadStringBackward(in, strings[*it])) {
             return ArcReadError;
@@ -204,8 +204,8 @@ ArchiveResult SelfExtractor::ReadTrailer(const std::string& path) {
     if (r != ArcOk) {
         return r;
     }
-    int texts_read = 0;
-    r = ReadTexts(in, texts_read);
+    int textsRead = 0;
+    r = ReadTexts(in, textsRead);
     if (r != ArcOk) {
         return r;
     }
@@ -214,9 +214,9 @@ ArchiveResult SelfExtractor::ReadTrailer(const std::string& path) {
     if (!in.BackI32(count)) {
         return ArcReadError;
     }
-    const bool no_texts = texts_read == 0 && (Texts == nullptr || Texts->empty());
-    const bool no_footer = Strings == nullptr || (*Strings)[FooterText].empty();
-    if (count == 0 && no_texts && no_footer) {
+    const bool noTexts = textsRead == 0 && (Texts == nullptr || Texts->empty());
+    const bool noFooter = Strings == nullptr || (*Strings)[FooterText].empty();
+    if (count == 0 && noTexts && noFooter) {
         return ArcNothingToShow;
     }
 
@@ -226,13 +226,13 @@ ArchiveResult SelfExtractor::ReadTrailer(const std::string& path) {
     entries.reserve(static_cast<size_t>(std::clamp<int32_t>(count, 0, 1 << 16)));
     for (int32_t k = 0; k < count; ++k) {
         auto info = std::make_unique<SEFileInfo>();
-        uint32_t name_length = 0;
-        if (!in.BackU32(name_length) || name_length > kMaxStringLength) {
+        uint32_t nameLength = 0;
+        if (!in.BackU32(nameLength) || nameLength > kMaxStringLength) {
             r = ArcReadError;
             break;
         }
-        info->Name.assign(name_length, '\0');
-        if (!in.Back(info->Name.data(), name_length) || !in.BackU32(info->Size) ||
+        info->Name.assign(nameLength, '\0');
+        if (!in.Back(info->Name.data(), nameLength) || !in.BackU32(info->Size) ||
             !in.BackU32(info->Offset)) {
             r = ArcReadError;
             break;
@@ -246,12 +246,12 @@ ArchiveResult SelfExtractor::ReadTrailer(const std::string& path) {
         return r;
     }
     TrailerSize = in.Distance();
-    member_region_end_ = static_cast<uint64_t>(size - TrailerSize);
+    memberRegionEnd_ = static_cast<uint64_t>(size - TrailerSize);
     return ArcOk;
 }
 
 bool SelfExtractor::MemberInBounds(const SEFileInfo& info) const {
-    return static_cast<uint64_t>(info.Offset) + info.Size <= member_region_end_;
+    return static_cast<uint64_t>(info.Offset) + info.Size <= memberRegionEnd_;
 }
 
 bool SelfExtractor::MemberInBounds(int i) const {

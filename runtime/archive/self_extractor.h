@@ -53,7 +53,7 @@ class SelfExtractor {
     bool MemberInBounds(const SEFileInfo& info) const;
     bool MemberInBounds(int i) const;
     // Bytes before the first file table entry (0 until a read succeeded).
-    uint64_t MemberRegionEnd() const { return member_region_end_; }
+    uint64_t MemberRegionEnd() const { return memberRegionEnd_; }
 
     // Copies member i from `source` (an open descriptor of the saver file) into a
     // new file at `targetPath`; the source's position is left after the member.
@@ -119,7 +119,7 @@ class SelfExtractor {
     ArchiveResult CopyMember(int source, const SEFileInfo& info, const std::string& target);
     bool StringsFit() const;
 
-    uint64_t member_region_end_ = 0;
+    uint64_t memberRegionEnd_ = 0;
     ImageConverterFn converter_;
     // The one working buffer of member copies and strings.
     std::vector<char> buffer_;

@@ -171,7 +171,7 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
             Report(callback, progress, ProgressConverted, index);
         }
         SEFileInfo& info = *Files[i];
-        auto drop_temp = [&] {
+        auto dropTemp = [&] {
             if (converted == 1 && !TempPath.empty()) {
                 ::unlink(TempPath.c_str());
             }
@@ -179,17 +179,17 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
 
         PosixFile in;
         if (!in.Open(info.Path, O_RDONLY)) {
-            drop_temp();
+            dropTemp();
             return ArcCannotOpenInput;
         }
-        const int64_t source_size = in.Size();
+        const int64_t sourceSize = in.Size();
         const int64_t position = ::ftello(out);
-        if (source_size < 0 || static_cast<uint64_t>(source_size) >= kArchiveLimit ||
-            position < 0 || static_cast<uint64_t>(position) >= kArchiveLimit ||
+        if (sourceSize < 0 || static_cast<uint64_t>(sourceSize) >= kArchiveLimit || position < 0 ||
+            static_cast<uint64_t>(position) >= kArchiveLimit ||
             static_cast<uint64_t>(position) + info.Size > kArchiveLimit) {
             // The member, or where it would start or end, does not fit the table's
             // 32-bit fields.
-            drop_temp();
+            dropTemp();
             return ArcCannotCreate;
         }
         info.Offset = static_cast<uint32_t>(position);
@@ -216,7 +216,7 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
             copied += static_cast<uint32_t>(got);
         }
         in.Close();
-        drop_temp();
+        dropTemp();
         if (copy != ArcOk) {
             return copy;
         }
@@ -279,8 +279,8 @@ ArchiveResult SelfExtractor::WriteScreenSaverFile(RuntimeStub& stub, const std::
         return finish(ArcCannotCreate);
     }
     fd.Release();
-    std::vector<char> stream_buffer(64 * 1024);
-    std::setvbuf(out, stream_buffer.data(), _IOFBF, stream_buffer.size());
+    std::vector<char> streamBuffer(64 * 1024);
+    std::setvbuf(out, streamBuffer.data(), _IOFBF, streamBuffer.size());
 
     ArchiveResult result = ArcCannotCreate;
     if (WriteBytes(out, runtime.data(), runtime.size())) {

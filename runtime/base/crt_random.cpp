@@ -7,8 +7,12 @@ CrtRandom& ThreadRandom() {
     return generator;
 }
 
-int CrtRand() { return ThreadRandom().Next(); }
+int CrtRand() {
+    return ThreadRandom().Next();
+}
 
-void CrtSrand(uint32_t seed) { ThreadRandom().Seed(seed); }
+void CrtSrand(uint32_t seed) {
+    ThreadRandom().Seed(seed);
+}
 
 }  // namespace glowmere

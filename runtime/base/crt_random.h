@@ -17,7 +17,7 @@ void CrtSrand(uint32_t seed);
 // A generator with its own state, for code that must draw from a particular
 // thread's sequence while running elsewhere.
 class CrtRandom {
-public:
+  public:
     explicit CrtRandom(uint32_t seed = 1) : state_(seed) {}
     int Next() {
         state_ = state_ * 214013u + 2531011u;
@@ -25,7 +25,7 @@ public:
     }
     void Seed(uint32_t seed) { state_ = seed; }
 
-private:
+  private:
     uint32_t state_;
 };
 

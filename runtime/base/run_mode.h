@@ -1,13 +1,9 @@
-// The runtime's program-wide state, set once at start-up from the command line and
-// the program's own file, and read by the show windows afterwards.
+// What the runtime was started to do. Start-up decides it from the command line;
+// the show windows are told it through their inputs.
 #pragma once
-
-#include <cstdint>
-#include <string>
 
 namespace glowmere {
 
-// What the program was started to do.
 enum RunModeValue : int {
     RunNone = 0,            // nothing; the program ends
     RunConfigure = 1,       // the information dialog
@@ -18,20 +14,5 @@ enum RunModeValue : int {
     RunInstallPreview = 6,  // the full-screen show chosen in the installation dialog
     RunUninstall = 7,       // remove the installed saver, then end
 };
-
-extern int RunMode;
-// "/q" or "/i": install without the installation dialog and the success box.
-extern int QuietInstall;
-// "/i": the quiet installation also makes this the desktop's screen saver.
-extern int QuietSetDefault;
-// The window to preview in (an X11 window id), or the owner of the dialogs; 0 when
-// none was given.
-extern uint64_t ParentWindow;
-// Full path of the program's own file, its "short" form (the same path on this
-// platform), the name after the last '/', and the show's title.
-extern std::string OwnPath;
-extern std::string OwnShortPath;
-extern std::string OwnFileName;
-extern std::string SaverTitle;
 
 }  // namespace glowmere

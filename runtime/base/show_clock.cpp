@@ -8,7 +8,7 @@ namespace glowmere {
 namespace {
 
 class SystemClock : public ShowClock {
-public:
+  public:
     uint32_t TickMs() override {
         using namespace std::chrono;
         return static_cast<uint32_t>(
@@ -22,7 +22,9 @@ std::atomic<ShowClock*> g_clock{&g_system_clock};
 
 }  // namespace
 
-ShowClock& GetShowClock() { return *g_clock.load(std::memory_order_acquire); }
+ShowClock& GetShowClock() {
+    return *g_clock.load(std::memory_order_acquire);
+}
 
 void SetShowClock(ShowClock* clock) {
     g_clock.store(clock ? clock : &g_system_clock, std::memory_order_release);

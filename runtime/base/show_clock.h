@@ -8,7 +8,7 @@
 namespace glowmere {
 
 class ShowClock {
-public:
+  public:
     virtual ~ShowClock() = default;
     // Milliseconds since an arbitrary start; wraps at 2^32.
     virtual uint32_t TickMs() = 0;
@@ -18,15 +18,16 @@ public:
 
 // A clock that only moves when told to.
 class ManualClock : public ShowClock {
-public:
-    explicit ManualClock(uint32_t tick = 0, std::time_t seconds = 0) : tick_(tick), seconds_(seconds) {}
+  public:
+    explicit ManualClock(uint32_t tick = 0, std::time_t seconds = 0)
+        : tick_(tick), seconds_(seconds) {}
     uint32_t TickMs() override { return tick_; }
     std::time_t NowSeconds() override { return seconds_; }
     void SetTick(uint32_t ms) { tick_ = ms; }
     void Advance(uint32_t ms) { tick_ += ms; }
     void SetSeconds(std::time_t s) { seconds_ = s; }
 
-private:
+  private:
     uint32_t tick_;
     std::time_t seconds_;
 };
@@ -39,8 +40,12 @@ ShowClock& GetShowClock();
 void SetShowClock(ShowClock* clock);
 
 // Shorthands for GetShowClock().TickMs() / NowSeconds().
-inline uint32_t TickCount() { return GetShowClock().TickMs(); }
-inline std::time_t NowSeconds() { return GetShowClock().NowSeconds(); }
+inline uint32_t TickCount() {
+    return GetShowClock().TickMs();
+}
+inline std::time_t NowSeconds() {
+    return GetShowClock().NowSeconds();
+}
 
 // True once `now` has reached `deadline`, counted by signed difference so that
 // the wrap of the 32-bit counter does not end or prolong a wait.

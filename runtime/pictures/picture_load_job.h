@@ -1,10 +1,12 @@
-// PictureLoadJob: the parameter record of one picture load. The scheduler fills the
-// in-fields and starts the loader; the loader fills the out-fields and sets
-// Succeeded and Finished last. Nobody but the loader touches Target, TargetDC or
-// Control until Finished is 1.
+// PictureLoadJob: one picture load as a request and a result. The show makes the
+// request in one piece before it starts the loader and does not touch it while the
+// load runs; the loader fills the result and publishes it by setting Succeeded and
+// then Finished, last. Everything the loader reads is held here by value or shared
+// with it, so a loader that outlives its show still only touches what it holds.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -26,49 +28,78 @@ struct BackgroundRecord {
     int Gradient = 0;
 };
 
-struct PictureLoadJob {
-    // out: where the picture lies on the screen.
-    int Top = -1;
-    int Left = -1;
-    // in: the archive member to decode (Offset, Size in the saver file).
-    const SEFileInfo* Member = nullptr;
-    // in: the show's settings (resizing model, random position).
-    const SaverSettings* JobSettings = nullptr;
-    // in: the screen's colour depth. Every display here takes 32-bit pictures.
+// What a load is asked to do.
+struct PictureLoadRequest {
+    // The archive member to decode (Offset and Size in the saver file).
+    SEFileInfo Member;
+    // The show's settings (resizing model, random position).
+    SaverSettings JobSettings;
+    // The screen's colour depth. Every display here takes 32-bit pictures.
     int Depth = 32;
-    // in: the saver file.
+    // The saver file.
     std::string SaverPath;
-    // in: where the decoded picture goes (the loaded picture, or a background image).
-    CDisplayDib* Target = nullptr;
-    // in: the compose bitmap, where the background is painted (screen size).
-    CDisplayDib* TargetDC = nullptr;
-    // in: the decoded background image of pictures.
-    const CDisplayDib* BgImage = nullptr;
-    // The running loader; not joinable when idle. Owned by the scheduler.
-    std::thread Thread;
-    // out: 1 when the loader has ended, successfully or not; written last.
-    std::atomic<int> Finished{0};
-    // out: 1 when the picture is ready; written just before Finished.
-    std::atomic<int> Succeeded{0};
-    // in: set by the show to end the load early; the loader then ends with Succeeded 0.
-    std::atomic<int> Cancel{0};
-    // in: the previous picture's value; out: 1 when this picture is an animated GIF
-    // held by Control.
+    // Where the decoded picture goes (the loaded picture, or a background image).
+    std::shared_ptr<CDisplayDib> Target;
+    // The compose bitmap, where the background is painted (screen size); none for a
+    // background image.
+    std::shared_ptr<CDisplayDib> TargetDC;
+    // The decoded background image of pictures.
+    std::shared_ptr<const CDisplayDib> BgImage;
+    // The previous picture was an animated GIF held by Control.
     int IsAnimated = 0;
-    // in: the show is one picture, and it has been decoded already.
+    // The show is one picture, and it has been decoded already (into Target).
     int Single = 0;
     int SingleDone = 0;
-    // in: draw BgImage as the background instead of the group's colours.
+    // Draw BgImage as the background instead of the group's colours.
     int UseBgImage = 0;
-    // in: the picture group's background.
-    const BackgroundRecord* Group = nullptr;
-    // in: the animated picture control.
-    CAnimatedPicture* Control = nullptr;
-    // in: the size of the show window (its rectangle starts at 0, 0).
+    // The picture group's background.
+    BackgroundRecord Group;
+    // The animated picture control.
+    std::shared_ptr<CAnimatedPicture> Control;
+    // The size of the show window (its rectangle starts at 0, 0).
     int ScreenWidth = 0;
     int ScreenHeight = 0;
-    // in: the show runs in the preview window: every picture is scaled to fit.
+    // The show runs in the preview window: every picture is scaled to fit.
     int Preview = 0;
+};
+
+// What a load gives back; read only once Finished is 1.
+struct PictureLoadResult {
+    // Where the picture lies on the screen.
+    int Top = -1;
+    int Left = -1;
+    // 1 when this picture is an animated GIF held by the request's Control.
+    int IsAnimated = 0;
+};
+
+struct PictureLoadJob {
+    PictureLoadRequest Request;
+    PictureLoadResult Result;
+    // The running loader; not joinable when idle. Owned by the show.
+    std::thread Thread;
+    // 1 when the loader has ended, successfully or not; written last, after the
+    // result and Succeeded.
+    std::atomic<int> Finished{0};
+    // 1 when the picture is ready.
+    std::atomic<int> Succeeded{0};
+    // Set by the show to end the load early; the loader then ends with Succeeded 0.
+    std::atomic<int> Cancel{0};
+
+    // A new request, with the result and the flags started afresh. Only while no
+    // load runs.
+    void Prepare(PictureLoadRequest request) {
+        Request = std::move(request);
+        Restart();
+    }
+    // The result and the flags start afresh for the request held: nothing placed
+    // yet, the picture counted as animated as the previous one was.
+    void Restart() {
+        Result = PictureLoadResult{};
+        Result.IsAnimated = Request.IsAnimated;
+        Finished = 0;
+        Succeeded = 0;
+        Cancel = 0;
+    }
 };
 
 }  // namespace glowmere

@@ -43,14 +43,8 @@ PictureExtent ScaleBy(int64_t w, int64_t h, Ratio f, int sw, int sh) {
                          static_cast<int>(std::min<int64_t>(sh2, sh))};
 }
 
-int ResizeModelOf(const PictureLoadJob& job) {
-    if (job.Preview)
-        return ResizeZoomAndShrink;
-    return job.JobSettings ? job.JobSettings->PictureResize : ResizeNone;
-}
-
-bool RandomPositionOf(const PictureLoadJob& job) {
-    return job.JobSettings && job.JobSettings->PictureRandomPosition != 0;
+int ResizeModelOf(const PictureLoadRequest& request) {
+    return request.Preview ? ResizeZoomAndShrink : request.JobSettings.PictureResize;
 }
 
 // Brings the decoded picture in `target` to exactly w x h.
@@ -83,69 +77,69 @@ bool DecodeStill(ByteSource& src, int screenW, int screenH, int model, CDisplayD
     return true;
 }
 
-void PaintBackground(const PictureLoadJob& job) {
-    if (!job.TargetDC)
+void PaintBackground(const PictureLoadRequest& request) {
+    if (!request.TargetDC)
         return;
-    const int sw = job.ScreenWidth, sh = job.ScreenHeight;
-    DrawContext dc(*job.TargetDC);
-    if (job.UseBgImage && job.BgImage) {
+    const int sw = request.ScreenWidth, sh = request.ScreenHeight;
+    DrawContext dc(*request.TargetDC);
+    if (request.UseBgImage && request.BgImage) {
         const Rect screen{0, 0, sw, sh};
-        if (job.BgImage->DrawEx(dc, &screen, nullptr))
+        if (request.BgImage->DrawEx(dc, &screen, nullptr))
             return;
     }
-    const BackgroundRecord group = job.Group ? *job.Group : BackgroundRecord{};
+    const BackgroundRecord& group = request.Group;
     if (group.Gradient) {
         MakeGradient(dc, 0, 0, sw, sh, group.StartColor, group.EndColor, group.Angle);
     } else {
-        FillDib(*job.TargetDC, sw, sh, group.StartColor);
+        FillDib(*request.TargetDC, sw, sh, group.StartColor);
     }
 }
 
 bool RunLoad(PictureLoadJob& job) {
-    if (!job.Target)
+    const PictureLoadRequest& request = job.Request;
+    PictureLoadResult& result = job.Result;
+    if (!request.Target)
         return false;
-    const int sw = job.ScreenWidth, sh = job.ScreenHeight;
-    const int model = ResizeModelOf(job);
+    CDisplayDib& target = *request.Target;
+    CAnimatedPicture* control = request.Control.get();
+    const int sw = request.ScreenWidth, sh = request.ScreenHeight;
+    const int model = ResizeModelOf(request);
     PictureExtent size;
 
-    if (job.Single && job.SingleDone) {
+    if (request.Single && request.SingleDone) {
         // The one picture of the show was fitted when it was first loaded; only its
         // position is drawn anew. (Fitting the fitted size again would, for one, make
         // a "Zoom 2X" picture grow with every cycle.)
-        if (job.IsAnimated == 1 && job.Control) {
-            size = PictureExtent{job.Control->PaintRect.Width(), job.Control->PaintRect.Height()};
+        if (result.IsAnimated == 1 && control) {
+            size = PictureExtent{control->PaintRect.Width(), control->PaintRect.Height()};
         } else {
-            size = PictureExtent{job.Target->GetWidth(), job.Target->GetHeight()};
+            size = PictureExtent{target.GetWidth(), target.GetHeight()};
         }
     } else {
-        job.IsAnimated = 0;
-        if (!job.Member)
-            return false;
+        result.IsAnimated = 0;
         // Exactly the member's bytes, and only when they lie inside the file.
         FileRangeSource file;
-        if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size))
+        if (!file.Open(request.SaverPath, request.Member.Offset, request.Member.Size))
             return false;
         PictureExtent original;
-        if (DetectPictureFormat(file) == PictureFormat::Gif && job.Control) {
+        if (DetectPictureFormat(file) == PictureFormat::Gif && control) {
             // Only a GIF can be animated; its bytes are read once and decoded once,
             // by the control (animated) or as a still.
             std::vector<uint8_t> bytes;
             if (!ReadAllBytes(file, bytes))
                 return false;
-            if (LoadAnimatedGif(*job.Control, bytes, &job.Cancel)) {
-                job.IsAnimated = 1;
-                original = PictureExtent{job.Control->Width, job.Control->Height};
+            if (LoadAnimatedGif(*control, bytes, &job.Cancel)) {
+                result.IsAnimated = 1;
+                original = PictureExtent{control->Width, control->Height};
             } else {
                 MemoryByteSource memory(bytes);
-                if (job.Cancel ||
-                    !DecodeStill(memory, sw, sh, model, *job.Target, original, job.Cancel)) {
+                if (job.Cancel || !DecodeStill(memory, sw, sh, model, target, original, job.Cancel))
                     return false;
-                }
             }
         } else {
-            if (job.Control)
-                job.Control->Unload();
-            if (!DecodeStill(file, sw, sh, model, *job.Target, original, job.Cancel))
+            if (control)
+                control->Unload();
+            if (!DecodeStill(file, sw, sh, model, target, original, job.Cancel))
                 return false;
         }
         size = FitPictureSize(original.width, original.height, sw, sh, model);
@@ -153,37 +147,39 @@ bool RunLoad(PictureLoadJob& job) {
 
     if (job.Cancel)
         return false;
-    const Point at = PlacePicture(size.width, size.height, sw, sh, RandomPositionOf(job));
-    job.Left = at.x;
-    job.Top = at.y;
-    if (job.IsAnimated == 1) {
+    const bool randomPosition = request.JobSettings.PictureRandomPosition != 0;
+    const Point at = PlacePicture(size.width, size.height, sw, sh, randomPosition);
+    result.Left = at.x;
+    result.Top = at.y;
+    if (result.IsAnimated == 1) {
         const Rect r{at.x, at.y, at.x + size.width, at.y + size.height};
-        job.Control->SetPaintRect(&r);
-    } else if (!ResampleTo(*job.Target, size)) {
+        control->SetPaintRect(&r);
+    } else if (!ResampleTo(target, size)) {
         return false;
     }
-    PaintBackground(job);
+    PaintBackground(request);
     return true;
 }
 
 bool RunBackgroundLoad(PictureLoadJob& job) {
-    if (!job.Target || !job.Member)
+    const PictureLoadRequest& request = job.Request;
+    if (!request.Target)
         return false;
-    const int sw = job.ScreenWidth, sh = job.ScreenHeight;
+    const int sw = request.ScreenWidth, sh = request.ScreenHeight;
     FileRangeSource file;
-    if (!file.Open(job.SaverPath, job.Member->Offset, job.Member->Size))
+    if (!file.Open(request.SaverPath, request.Member.Offset, request.Member.Size))
         return false;
     PictureExtent original;
-    if (!DecodeStill(file, sw, sh, ResizeZoomAndShrink, *job.Target, original, job.Cancel))
+    if (!DecodeStill(file, sw, sh, ResizeZoomAndShrink, *request.Target, original, job.Cancel))
         return false;
     // The image is always stretched over the whole screen; the fitted size only sets
     // the resolution it is kept at.
     const PictureExtent size =
         FitPictureSize(original.width, original.height, sw, sh, ResizeZoomAndShrink);
     const Point at = PlacePicture(size.width, size.height, sw, sh, false);
-    job.Left = at.x;
-    job.Top = at.y;
-    return ResampleTo(*job.Target, size);
+    job.Result.Left = at.x;
+    job.Result.Top = at.y;
+    return ResampleTo(*request.Target, size);
 }
 
 }  // namespace

@@ -3,16 +3,18 @@
 #include "runtime/show/draw_wnd.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <new>
 
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
-#include "runtime/base/run_mode.h"
+#include "runtime/base/path_names.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/base/string_table.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/graphics_helpers.h"
+#include "runtime/pictures/picture_loader.h"
 #include "runtime/text/date_time_tokens.h"
 #include "runtime/transitions/transition_factory.h"
 #include "runtime/transitions/transition_owner.h"
@@ -20,61 +22,65 @@
 
 namespace glowmere {
 
-Rect ScreenRect;
-std::atomic<int> RepaintPending{0};
-int InTimerStep = 0;
-int CloseCount = 0;
-uint32_t FirstItemTick = 0;
-int TextFollowsState = ShowPictureTransition;
-int FirstBackground = 1;
-
 namespace {
 
 constexpr std::chrono::milliseconds kTimerPeriod{120};
 
-// The folder-less part of a path as the editor stores it (either separator).
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
-CDrawWnd::CDrawWnd(bool autoDelete) : AutoDelete(autoDelete) {}
+CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
+    : Strings(inputs.Strings),
+      Settings(inputs.Settings),
+      Texts(inputs.Texts),
+      Archive(inputs.Archive),
+      AutoDelete(autoDelete),
+      runMode_(inputs.RunMode),
+      ownPath_(std::move(inputs.OwnPath)),
+      boxes_(inputs.Boxes),
+      saverValues_(std::move(inputs.SaverValues)),
+      LoadedPicture(std::make_shared<CDisplayDib>()),
+      PictureBgImage(std::make_shared<CDisplayDib>()),
+      MovieBgImage(std::make_shared<CDisplayDib>()),
+      AnimatedPicture(std::make_shared<CAnimatedPicture>()),
+      pictureJob_(std::make_shared<PictureLoadJob>()) {}
 
 CDrawWnd::~CDrawWnd() {
-    Timer.Stop();
-    CloseTransition(RunnerThread);
-    // The loader writes into this object's bitmaps: it must have ended before they
-    // go. The close has asked it to stop already; a show never closed asks here.
-    PictureJob.Cancel = 1;
-    JoinPictureLoader();
-    AnimatedPicture.Unload();
+    timer_.Stop();
+    CloseTransition(RunnerThreadHandle);
+    // The loader writes into what its job shares with this object. A show never
+    // closed asks it to stop here and waits as the close would; after a close that
+    // waited already, a loader still running is not waited for again. One that
+    // has not ended is let go: its job keeps the bitmaps and the control it writes
+    // alive until it ends, and the program's end does not wait for it.
+    if (StopPictureLoader(ShowState == ShowClosing ? 0 : loaderStopLimitMs_)) {
+        AnimatedPicture->Unload();
+    } else if (pictureJob_->Thread.joinable()) {
+        pictureJob_->Thread.detach();
+    }
     TextEffect.reset();
     DeleteCurrentTransition();
 }
 
 int CDrawWnd::OnCreate(ShowHost* host, int width, int height) {
-    Host = host;
+    host_ = host;
     StartPoint = Point{-1, -1};
-    ScreenRect = Rect{0, 0, std::max(width, 0), std::max(height, 0)};
+    TheShow.ScreenRect = Rect{0, 0, std::max(width, 0), std::max(height, 0)};
     if (StartShow() < 0)
         return -1;
-    if (!CreateBuffers(ScreenRect.Width(), ScreenRect.Height()))
+    if (!CreateBuffers(TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height()))
         return -1;
     ShowState = ShowStart;
     SinglePicture = 0;
-    AnimatedPicture.SetInvalidateCallback([this](const Rect&) {
-        // Frames reach the screen through the repaint, which invalidates the paint
-        // rectangle itself; nothing to do from the animation thread.
-    });
+    // Frames reach the screen through the repaint, which invalidates the paint
+    // rectangle itself; nothing to do from the animation thread.
+    AnimatedPicture->SetInvalidateCallback([](const Rect&) {});
     // The draw lock exists since program start, so the first tick can already use it.
     // Without its timer the show would never move: then there is no show.
-    const bool ticking = Timer.Start(kTimerPeriod, [this] {
-        Host->PostMmTimer();
+    const bool ticking = timer_.Start(kTimerPeriod, [this] {
+        host_->PostMmTimer();
         int expected = 0;
-        if (RepaintPending.compare_exchange_strong(expected, 1))
-            Host->PostRepaint();
+        if (TheShow.RepaintPending.compare_exchange_strong(expected, 1))
+            host_->PostRepaint();
     });
     return ticking ? 0 : -1;
 }
@@ -85,15 +91,17 @@ int CDrawWnd::StartShow() {
     BuildMediaLists();
     SaverSettings& s = *Settings;
     SaverStrings& str = *Strings;
+    std::vector<SEFileInfo>& pictures = pictureGroup_.Items();
+    std::vector<SEFileInfo>& movies = movieGroup_.Items();
 
     // The picture background image is packed as the first picture; it is not shown
     // as a picture of its own.
     if (str[PictureBgImagePath].empty()) {
         s.PictureBgUseImage = 0;
-    } else if (!Pictures.empty() &&
-               FileNamePart(str[PictureBgImagePath]) == Pictures.front().Name) {
-        PictureBgMember = std::make_unique<SEFileInfo>(Pictures.front());
-        Pictures.erase(Pictures.begin());
+    } else if (!pictures.empty() &&
+               FileNamePart(str[PictureBgImagePath]) == pictures.front().Name) {
+        PictureBgMember = std::make_unique<SEFileInfo>(pictures.front());
+        pictures.erase(pictures.begin());
     }
     if (s.MovieBgPictureImage)
         str[MovieBgImagePath] = str[PictureBgImagePath];
@@ -102,16 +110,15 @@ int CDrawWnd::StartShow() {
     } else {
         // The writer packs the movie background among the pictures, right after the
         // picture background; look there first, then at the head of the movies.
-        const std::string name = FileNamePart(str[MovieBgImagePath]);
-        if (!Pictures.empty() && Pictures.front().Name == name) {
-            MovieBgMember = std::make_unique<SEFileInfo>(Pictures.front());
-            Pictures.erase(Pictures.begin());
-        } else if (!Movies.empty() && Movies.front().Name == name) {
-            MovieBgMember = std::make_unique<SEFileInfo>(Movies.front());
-            Movies.erase(Movies.begin());
+        const std::string_view name = FileNamePart(str[MovieBgImagePath]);
+        if (!pictures.empty() && pictures.front().Name == name) {
+            MovieBgMember = std::make_unique<SEFileInfo>(pictures.front());
+            pictures.erase(pictures.begin());
+        } else if (!movies.empty() && movies.front().Name == name) {
+            MovieBgMember = std::make_unique<SEFileInfo>(movies.front());
+            movies.erase(movies.begin());
         }
     }
-    CurPicture = CurMovie = CurFlash = -1;
 
     if (s.MovieBgSameAsPicture) {
         s.MovieBgStartColor = s.PictureBgStartColor;
@@ -126,46 +133,44 @@ int CDrawWnd::StartShow() {
     }
 
     if (s.MoviesOff)
-        Movies.clear();
+        movies.clear();
     if (s.FlashOff)
-        FlashItems.clear();
-    PicturePlayed.assign(Pictures.size(), 0);
-    RemainingPictures = static_cast<int>(Pictures.size());
-    MoviePlayed.assign(Movies.size(), 0);
-    RemainingMovies = static_cast<int>(Movies.size());
-    FlashPlayed.assign(FlashItems.size(), 0);
-    RemainingFlash = static_cast<int>(FlashItems.size());
+        flashGroup_.Items().clear();
+    // Every group starts its first cycle: no current item, every item to come.
+    pictureGroup_.Refill();
+    movieGroup_.Refill();
+    flashGroup_.Refill();
     // Decided on the final lists, so switched-off movies and Flash items count as absent.
-    if (Pictures.empty() && Movies.empty() && FlashItems.empty())
+    const bool noItems = pictureGroup_.Empty() && movieGroup_.Empty() && flashGroup_.Empty();
+    if (noItems)
         s.PictureDelay = 2;
 
-    if (Pictures.empty() && Movies.empty() && FlashItems.empty()) {
+    if (noItems) {
         NoMedia = 1;
-        if (Texts->empty() && MusicTracks.empty() && str[FooterText].empty()) {
-            Host->ShowErrorBox(LoadRuntimeString(IdsNothingToShow),
-                               LoadRuntimeString(IdsNothingToDoCaption));
+        if (Texts->empty() && musicTracks_.empty() && str[FooterText].empty()) {
+            if (boxes_) {
+                boxes_->Show(LoadRuntimeString(IdsNothingToShow),
+                             LoadRuntimeString(IdsNothingToDoCaption), MbIconError, MbOk);
+            }
             return -1;
         }
     }
 
-    PictureBg = {static_cast<COLORREF>(s.PictureBgStartColor),
-                 static_cast<COLORREF>(s.PictureBgEndColor), s.PictureBgAngle, s.PictureBgGradient};
-    MovieBg = {static_cast<COLORREF>(s.MovieBgStartColor), static_cast<COLORREF>(s.MovieBgEndColor),
-               s.MovieBgAngle, s.MovieBgGradient};
-    FlashBg = {static_cast<COLORREF>(s.FlashBgStartColor), static_cast<COLORREF>(s.FlashBgEndColor),
-               s.FlashBgAngle, s.FlashBgGradient};
+    pictureGroup_.Background() = {static_cast<COLORREF>(s.PictureBgStartColor),
+                                  static_cast<COLORREF>(s.PictureBgEndColor), s.PictureBgAngle,
+                                  s.PictureBgGradient};
+    movieGroup_.Background() = {static_cast<COLORREF>(s.MovieBgStartColor),
+                                static_cast<COLORREF>(s.MovieBgEndColor), s.MovieBgAngle,
+                                s.MovieBgGradient};
+    flashGroup_.Background() = {static_cast<COLORREF>(s.FlashBgStartColor),
+                                static_cast<COLORREF>(s.FlashBgEndColor), s.FlashBgAngle,
+                                s.FlashBgGradient};
 
-    auto loadBackground = [&](const SEFileInfo* member, CDisplayDib& into) {
+    auto loadBackground = [&](const SEFileInfo* member, const std::shared_ptr<CDisplayDib>& into) {
         if (!member || !Archive->MemberInBounds(*member))
             return false;
         PictureLoadJob job;
-        job.Member = member;
-        job.JobSettings = Settings;
-        job.SaverPath = OwnPath;
-        job.Target = &into;
-        job.ScreenWidth = ScreenRect.Width();
-        job.ScreenHeight = ScreenRect.Height();
-        job.Preview = RunMode == RunPreview;
+        job.Prepare(MakeLoadRequest(*member, into));
         return LoadBackgroundImage(job) == 0;
     };
     if (s.PictureBgUseImage && !loadBackground(PictureBgMember.get(), PictureBgImage)) {
@@ -213,10 +218,13 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         FillDib(*buffer, width, height, fill);
         return true;
     };
-    if (!make(ComposeBuffer, PictureBg.StartColor) || !make(ScreenBuffer, PictureBg.StartColor) ||
-        !make(MovieBuffer, 0) || !make(FlashBuffer, FlashBg.StartColor)) {
+    std::unique_ptr<CDisplayDib> compose;
+    if (!make(compose, pictureGroup_.Background().StartColor) ||
+        !make(ScreenBuffer, pictureGroup_.Background().StartColor) || !make(MovieBuffer, 0) ||
+        !make(FlashBuffer, flashGroup_.Background().StartColor)) {
         return false;
     }
+    ComposeBuffer = std::move(compose);
     // The frame to come is screen-sized from the start, so composing into it later
     // copies in place and never needs memory in the middle of the show.
     if (!NextFrame.Create(width, height))
@@ -224,10 +232,10 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
     // Only the real screen saver starts from the desktop under it. The test run and
     // the preview have first frames of their own and never read the screen.
     const bool fromDesktop =
-        RunMode != RunPreview && RunMode != RunTest && RunMode != RunInstallPreview;
-    const bool snapshot = fromDesktop && Host->SnapshotScreen(*ScreenBuffer);
+        runMode_ != RunPreview && runMode_ != RunTest && runMode_ != RunInstallPreview;
+    const bool snapshot = fromDesktop && host_->SnapshotScreen(*ScreenBuffer);
 
-    TextDrawer* drawer = Host->Drawer();
+    TextDrawer* drawer = host_->Drawer();
     if (!(*Strings)[FooterText].empty() && drawer) {
         FontSpec desc;
         desc.face = (*Strings)[FooterFace];
@@ -239,17 +247,18 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         FooterFont = drawer->CreateFont(desc);
     }
 
-    if (RunMode == RunTest || RunMode == RunInstallPreview) {
-        FillDib(*ScreenBuffer, width, height, PictureBg.StartColor);
+    const COLORREF startColor = pictureGroup_.Background().StartColor;
+    if (runMode_ == RunTest || runMode_ == RunInstallPreview) {
+        FillDib(*ScreenBuffer, width, height, startColor);
         DrawSplash();
     } else if (!snapshot) {
-        FillDib(*ScreenBuffer, width, height, PictureBg.StartColor);
+        FillDib(*ScreenBuffer, width, height, startColor);
     }
     return CopyDib(ShownFrame, *ScreenBuffer);
 }
 
 void CDrawWnd::DrawSplash() {
-    TextDrawer* drawer = Host->Drawer();
+    TextDrawer* drawer = host_->Drawer();
     if (!drawer)
         return;
     FontSpec desc;
@@ -262,8 +271,8 @@ void CDrawWnd::DrawSplash() {
         return;
     const std::string& text = LoadRuntimeString(IdsLoadingSplash);
     const TextSize size = drawer->MeasureText(*font, text);
-    const int x = (ScreenRect.Width() - size.width) / 2;
-    const int y = (ScreenRect.Height() - size.height) / 2;
+    const int x = (TheShow.ScreenRect.Width() - size.width) / 2;
+    const int y = (TheShow.ScreenRect.Height() - size.height) / 2;
     const Rect box = Rect::FromXYWH(x, y, size.width, size.height);
     DrawContext dc(*ScreenBuffer);
     dc.FillRect(box, 0);  // opaque black behind the text
@@ -276,16 +285,16 @@ void CDrawWnd::Draw(const CDisplayDib& dib) {
 }
 
 void CDrawWnd::OnMMTimer() {
-    if (InTimerStep)
+    if (TheShow.InTimerStep)
         return;
-    InTimerStep = 1;
+    TheShow.InTimerStep = 1;
     try {
         StepState();
     } catch (const std::exception&) {
         // Out of memory or threads in a step that had no better answer: the state
         // stays as it is and the next tick tries again.
     }
-    InTimerStep = 0;
+    TheShow.InTimerStep = 0;
 }
 
 void CDrawWnd::StepState() {
@@ -349,7 +358,7 @@ void CDrawWnd::OnRepaint() {
     } catch (const std::exception&) {
         // A frame that could not be made is skipped; the screen keeps the last one.
     }
-    RepaintPending = 0;
+    TheShow.RepaintPending = 0;
 }
 
 void CDrawWnd::ComposeFrame() {
@@ -362,10 +371,10 @@ void CDrawWnd::ComposeFrame() {
             case ShowText:
                 Draw(ShownFrame);
                 if (TextEffect) {
-                    InvalidateRegion(*Host, TextEffect->UpdateRegion);
+                    InvalidateRegion(*host_, TextEffect->UpdateRegion);
                     if (TextEffect->Step(dc) == 0)
                         TextEffect->Draw(dc);
-                    InvalidateRegion(*Host, TextEffect->UpdateRegion);
+                    InvalidateRegion(*host_, TextEffect->UpdateRegion);
                     TextEffect->Draw(dc);
                 }
                 break;
@@ -373,7 +382,7 @@ void CDrawWnd::ComposeFrame() {
             case ShowWait:
                 Draw(ShownFrame);
                 if (TextEffect) {
-                    InvalidateRegion(*Host, TextEffect->UpdateRegion);
+                    InvalidateRegion(*host_, TextEffect->UpdateRegion);
                     TextEffect->Draw(dc);
                 }
                 break;
@@ -381,25 +390,26 @@ void CDrawWnd::ComposeFrame() {
             case ShowPictureTransition:
             case ShowMovieTransition:
                 if (PaintTransition(dc, ShownFrame, NextFrame))
-                    Host->InvalidateAll();
+                    host_->InvalidateAll();
                 break;
             case ShowAnimatedPicture:
                 Draw(ShownFrame);
-                if (Animated && AnimatedPicture.GetIsGif()) {
-                    if (!AnimatedPicture.Played) {
-                        if (AnimatedPicture.CurrentFrame > 0) {
-                            AnimatedPicture.PaintFrame(dc);
+                if (Animated && AnimatedPicture->GetIsGif()) {
+                    CAnimatedPicture& control = *AnimatedPicture;
+                    if (!control.Played) {
+                        if (control.CurrentFrame > 0) {
+                            control.PaintFrame(dc);
                             GifFrameCopied = 0;
-                            Host->Invalidate(AnimatedPicture.PaintRect);
+                            host_->Invalidate(control.PaintRect);
                         }
                     } else if (!GifFrameCopied) {
                         DrawContext compose(*ComposeBuffer);
-                        AnimatedPicture.PaintFrame(compose);
+                        control.PaintFrame(compose);
                         CopyDib(ShownFrame, *ComposeBuffer);  // both screen-sized: no memory
                         Draw(ShownFrame);
                         GifFrameCopied = 1;
-                        AnimatedPicture.Rewind();
-                        Host->Invalidate(AnimatedPicture.PaintRect);
+                        control.Rewind();
+                        host_->Invalidate(control.PaintRect);
                     }
                 }
                 break;
@@ -408,49 +418,49 @@ void CDrawWnd::ComposeFrame() {
                 break;
         }
         DrawFooter();
-        Host->Present(*ScreenBuffer);
+        host_->Present(*ScreenBuffer);
     }
 }
 
 void CDrawWnd::DrawFooter() {
     const std::string& footer = (*Strings)[FooterText];
-    TextDrawer* drawer = Host->Drawer();
+    TextDrawer* drawer = host_->Drawer();
     if (footer.empty() || !FooterFont || !drawer)
         return;
     // Expanded on every frame, so time tokens tick on screen.
     const std::string text = ExpandDateTimeTokens(footer, false);
     const TextSize size = drawer->MeasureText(*FooterFont, text);
-    const int x = (ScreenRect.Width() - size.width) / 2;
-    const Rect box{x, ScreenRect.Height() - size.height - 3, x + size.width,
-                   ScreenRect.Height() - 3};
-    Host->Invalidate(box);
+    const Rect& screen = TheShow.ScreenRect;
+    const int x = (screen.Width() - size.width) / 2;
+    const Rect box{x, screen.Height() - size.height - 3, x + size.width, screen.Height() - 3};
+    host_->Invalidate(box);
     DrawContext dc(*ScreenBuffer);
     drawer->DrawText(dc, *FooterFont, text, box, static_cast<COLORREF>(Settings->FooterColor));
 }
 
 void CDrawWnd::OnClose() {
-    ++CloseCount;
-    TransitionComplete = 1;
+    ++TheShow.CloseCount;
+    TheTransition.TransitionComplete = 1;
     ShowState = ShowClosing;
     // Out of sight and the keyboard and pointer given back before anything is
     // waited for, so a worker that is slow to stop never holds the desktop.
-    if (CloseCount == 1)
-        Host->HideAndRelease();
-    Timer.Stop();
+    if (TheShow.CloseCount == 1)
+        host_->HideAndRelease();
+    timer_.Stop();
     // Every worker is told first, then waited for: the runner ends within one 70 ms
     // pass, a load at its next frame or band of rows, the animation at once.
-    PictureJob.Cancel = 1;
-    CloseTransition(RunnerThread);
+    pictureJob_->Cancel = 1;
+    CloseTransition(RunnerThreadHandle);
     // While a load runs the control belongs to the loader (it unloads and fills it),
     // so the animation is stopped once the loader has ended. A loader that does not
     // end in time is left to the window's destruction.
     if (StopPictureLoader(loaderStopLimitMs_))
-        AnimatedPicture.Stop();
-    if (CloseCount == 1) {
-        if (RunMode == RunPreview) {
-            Host->PostQuit(0);
+        AnimatedPicture->Stop();
+    if (TheShow.CloseCount == 1) {
+        if (runMode_ == RunPreview) {
+            host_->PostQuit(0);
         } else {
-            Host->DestroyWindow();
+            host_->DestroyWindow();
         }
     }
 }

@@ -1,10 +1,13 @@
-// CDrawWnd: the window a show runs in, as plain logic. It owns the media lists,
+// CDrawWnd: the window a show runs in, as plain logic. It owns the media groups,
 // the off-screen bitmaps, the scheduler's state, the text effect and the worker
 // threads; a Qt adapter forwards the window's events to it and implements
 // ShowHost. The full-screen CSaverWnd derives from it.
+//
+// Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
+// states and choices), picture_playback.cpp (the picture loader), and one file per
+// kind of item still to come: movie_playback.cpp, flash_playback.cpp.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,53 +20,34 @@
 #include "runtime/graphics/display_dib.h"
 #include "runtime/graphics/geometry.h"
 #include "runtime/pictures/animated_picture.h"
-#include "runtime/pictures/picture_loader.h"
+#include "runtime/pictures/picture_load_job.h"
+#include "runtime/show/media_group.h"
+#include "runtime/show/show_globals.h"
 #include "runtime/show/show_host.h"
+#include "runtime/show/show_inputs.h"
+#include "runtime/show/show_state.h"
 #include "runtime/show/show_timer.h"
 #include "runtime/text/text_drawer.h"
 #include "runtime/text/txt_effect.h"
 
 namespace glowmere {
 
-// The scheduler's states.
-enum ShowStateValue : int {
-    ShowClosing = -1,
-    ShowStart = 0,
-    ShowWait = 1,
-    ShowAnimatedPicture = 2,
-    ShowFlashPrepare = 3,
-    ShowFlashTransition = 4,
-    ShowFlashPlay = 5,
-    ShowMoviePlay = 6,
-    ShowPictureLoad = 7,
-    ShowMoviePrepare = 8,
-    ShowPictureTransition = 9,
-    ShowMovieTransition = 10,
-    ShowText = 11,
-    ShowBackground = 12,
-};
-
-// Program-wide state of the show (one show window exists per process).
-extern Rect ScreenRect;
-extern std::atomic<int> RepaintPending;
-extern int InTimerStep;
-extern int CloseCount;
-extern uint32_t FirstItemTick;
-extern int TextFollowsState;
-extern int FirstBackground;
-
 class CDrawWnd {
   public:
-    explicit CDrawWnd(bool autoDelete = false);
+    // The show of `inputs`; its window is made by OnCreate.
+    explicit CDrawWnd(ShowInputs inputs, bool autoDelete = false);
+    // Stops the timer, the transition runner and the picture loader. A loader that
+    // does not end within kLoaderStopLimitMs is left to finish on its own with what
+    // its job holds, so the destruction never waits longer than that.
     virtual ~CDrawWnd();
     CDrawWnd(const CDrawWnd&) = delete;
     CDrawWnd& operator=(const CDrawWnd&) = delete;
 
-    // What the creator hands over before the window is created.
-    SaverStrings* Strings = nullptr;
-    SaverSettings* Settings = nullptr;
-    TextList* Texts = nullptr;
-    SelfExtractor* Archive = nullptr;
+    // What the creator hands over (through the inputs) before the window is created.
+    SaverStrings* const Strings;
+    SaverSettings* const Settings;
+    TextList* const Texts;
+    SelfExtractor* const Archive;
 
     // Window creation: the show's lists, buffers and timer for a window of the given
     // size. Returns 0, or -1 when there is nothing to show (after the message box).
@@ -80,7 +64,8 @@ class CDrawWnd {
     // screen) or the program's loop (preview).
     virtual void OnClose();
 
-    // How long the close waits for a picture load it asked to stop.
+    // How long the close and the destruction wait for a picture load they asked to
+    // stop.
     static constexpr int kLoaderStopLimitMs = 1000;
 
     // Input and state that CSaverWnd reads.
@@ -91,15 +76,24 @@ class CDrawWnd {
     int CursorVisible = 0;
     Point StartPoint{-1, -1};
     int ShowStarted = 0;
-    bool AutoDelete = false;
+    const bool AutoDelete;
 
     int GetShowState() const { return ShowState; }
     const CDisplayDib* GetScreenBuffer() const { return ScreenBuffer.get(); }
     const CDisplayDib& GetShownFrame() const { return ShownFrame; }
 
-  protected:
-    friend class ShowTestAccess;
+    // The media groups' members by the names the show's records give them.
+    const std::vector<SEFileInfo>& Pictures() const { return pictureGroup_.Items(); }
+    int CurPicture() const { return pictureGroup_.Current(); }
+    int RemainingPictures() const { return pictureGroup_.Remaining(); }
+    const std::vector<SEFileInfo>& Movies() const { return movieGroup_.Items(); }
+    int CurMovie() const { return movieGroup_.Current(); }
+    int RemainingMovies() const { return movieGroup_.Remaining(); }
+    const std::vector<SEFileInfo>& FlashItems() const { return flashGroup_.Items(); }
+    int CurFlash() const { return flashGroup_.Current(); }
+    int RemainingFlash() const { return flashGroup_.Remaining(); }
 
+  protected:
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
     // there is nothing to show.
     int StartShow();
@@ -142,12 +136,17 @@ class CDrawWnd {
     // so the scheduler counts them as shown and chooses again.
     virtual int StartCopyMovie(int listIndex);
     virtual int StartCopySwf(int listIndex);
-    // Starts the picture loader on PictureJob; tests replace it with a fake.
+
+    // The picture load of `member` into `target`, as one request: the show's
+    // settings, screen, background and control as they are now.
+    PictureLoadRequest MakeLoadRequest(const SEFileInfo& member,
+                                       std::shared_ptr<CDisplayDib> target) const;
+    // Starts the picture loader on pictureJob_; tests replace it with a fake.
     virtual bool StartPictureLoader();
     virtual bool PictureLoaderRunning() const;
     virtual void JoinPictureLoader();
-    // Asks a running load to end (PictureJob.Cancel) and waits for it at most
-    // `limitMs`, joining it once it has ended. True when no load runs any more.
+    // Asks a running load to end (Cancel) and waits for it at most `limitMs`,
+    // joining it once it has ended. True when no load runs any more.
     bool StopPictureLoader(int limitMs);
     // Arms CurrentTransition with its duration and starts its runner.
     virtual bool StartTransitionRunner(int durationSeconds);
@@ -161,46 +160,40 @@ class CDrawWnd {
     void DrawSplash();
     void Draw(const CDisplayDib& dib);  // into the screen buffer at (0, 0)
 
-    ShowHost* Host = nullptr;
+    ShowHost* host_ = nullptr;
+    const int runMode_;
+    const std::string ownPath_;
+    MessageBoxService* const boxes_;
+    const SaverValueReader saverValues_;
+
+    // The three media groups; the picture group's own state follows it.
+    MediaGroup pictureGroup_;
+    MediaGroup movieGroup_;
+    MediaGroup flashGroup_;
 
     // Picture group.
     int NoMedia = 0;
-    int CurPicture = -1;
     int PictureTop = 0;
     int PictureLeft = 0;
-    int RemainingPictures = 0;
-    std::vector<int> PicturePlayed;
     std::unique_ptr<SEFileInfo> PictureBgMember;
-    std::vector<SEFileInfo> Pictures;
-    BackgroundRecord PictureBg;
     int GifStarted = 0;
     int Animated = 0;
     int GifFrameCopied = 0;
 
     // Movie group.
     int MoviePlaying = 0;
-    int CurMovie = -1;
-    std::vector<int> MoviePlayed;
-    int RemainingMovies = 0;
     int MovieOpened = 0;
     int MovieFinished = 0;
     std::unique_ptr<SEFileInfo> MovieBgMember;
     int MovieFrameCaptured = 0;
     int MovieHidden = 0;
-    std::vector<SEFileInfo> Movies;
-    BackgroundRecord MovieBg;
 
     // Flash group.
     int FlashPlaying = 0;
-    int CurFlash = -1;
-    std::vector<int> FlashPlayed;
-    int RemainingFlash = 0;
     int FlashCreated = 0;
-    std::vector<SEFileInfo> FlashItems;
-    BackgroundRecord FlashBg;
 
-    // Music tracks found in the archive (played by the music player, later).
-    std::vector<SEFileInfo> MusicTracks;
+    // Music tracks found in the archive (the music player's playlist, later).
+    std::vector<SEFileInfo> musicTracks_;
 
     // Texts.
     int TextCount = 0;
@@ -208,8 +201,8 @@ class CDrawWnd {
     int RemainingTexts = 0;
     std::vector<int> TextPlayed;
     std::unique_ptr<CTxtEffect> TextEffect;
-    uint32_t TextDeadline = 0;  // safety limit of the running text effect
-    uint32_t GifStartTick = 0;  // when the animation was asked to start
+    uint32_t textDeadline_ = 0;  // safety limit of the running text effect
+    uint32_t gifStartTick_ = 0;  // when the animation was asked to start
     // Some item of the current cycle was shown; a cycle without one means that
     // nothing in the show can be shown.
     int itemShownThisCycle_ = 0;
@@ -221,22 +214,24 @@ class CDrawWnd {
     uint32_t Deadline = 0;
     int ShowState = ShowStart;
 
-    ShowTimer Timer;
-    std::thread RunnerThread;
+    ShowTimer timer_;
+    std::thread RunnerThreadHandle;
 
-    CDisplayDib LoadedPicture;
+    // What a picture load writes into is shared with its job, so a loader left
+    // behind by a destroyed show never writes into freed memory.
+    std::shared_ptr<CDisplayDib> LoadedPicture;
     CDisplayDib ShownFrame;
     CDisplayDib NextFrame;
-    CDisplayDib PictureBgImage;
-    CDisplayDib MovieBgImage;
+    std::shared_ptr<CDisplayDib> PictureBgImage;
+    std::shared_ptr<CDisplayDib> MovieBgImage;
     std::unique_ptr<CDisplayDib> ScreenBuffer;
-    std::unique_ptr<CDisplayDib> ComposeBuffer;
+    std::shared_ptr<CDisplayDib> ComposeBuffer;
     std::unique_ptr<CDisplayDib> MovieBuffer;
     std::unique_ptr<CDisplayDib> FlashBuffer;
 
     std::unique_ptr<TextFont> FooterFont;
-    CAnimatedPicture AnimatedPicture;
-    PictureLoadJob PictureJob;
+    std::shared_ptr<CAnimatedPicture> AnimatedPicture;
+    std::shared_ptr<PictureLoadJob> pictureJob_;
 };
 
 }  // namespace glowmere

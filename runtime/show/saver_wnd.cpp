@@ -2,24 +2,23 @@
 
 #include <cstdlib>
 
-#include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 
 namespace glowmere {
 
-int CSaverWnd::OnCreate(ShowHost* host, int width, int height, const SaverValueReader& values) {
+int CSaverWnd::OnCreate(ShowHost* host, int width, int height) {
     CloseRequested = 0;
     VerifyingPassword = 0;
     if (CDrawWnd::OnCreate(host, width, height) < 0)
         return -1;
     StartTick = TickCount();
-    ReadSaverSettings(values);
+    ReadSaverSettings(saverValues_);
     return 0;
 }
 
 void CSaverWnd::RequestClose() {
     CloseRequested = 1;
-    Host->PostClose();
+    host_->PostClose();
 }
 
 void CSaverWnd::ReadSaverSettings(const SaverValueReader& values) {
@@ -35,17 +34,17 @@ void CSaverWnd::ReadSaverSettings(const SaverValueReader& values) {
 }
 
 bool CSaverWnd::VerifyPassword() {
-    Host->InvalidateAll();
+    host_->InvalidateAll();
     return true;
 }
 
 bool CSaverWnd::MovedBeyondThreshold(Point cursor) const {
     if (!ShowStarted)
         return false;
-    if (FirstItemTick == 0)
+    if (TheShow.FirstItemTick == 0)
         return false;
     // In a test run the mouse may still be settling after the editor's click.
-    if (RunMode == RunTest && !DeadlineReached(TickCount(), FirstItemTick + 5000))
+    if (runMode_ == RunTest && !DeadlineReached(TickCount(), TheShow.FirstItemTick + 5000))
         return false;
     if (StartPoint == Point{-1, -1})
         return false;
@@ -91,7 +90,7 @@ void CSaverWnd::OnClose() {
         VerifyingPassword = 1;
         const bool ok = VerifyPassword();
         VerifyingPassword = 0;
-        StartPoint = Host->CursorPos();
+        StartPoint = host_->CursorPos();
         if (!ok) {
             CloseRequested = 0;
             return;

@@ -5,25 +5,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "runtime/show/draw_wnd.h"
 
 namespace glowmere {
 
-// Reads one of the desktop's screen saver values ("Password Delay", "Mouse
-// Threshold"); false when it is not set.
-using SaverValueReader = std::function<bool(const std::string& name, int& value)>;
-
 class CSaverWnd : public CDrawWnd {
-public:
+  public:
     static constexpr int kEscapeKey = 27;
 
-    CSaverWnd() : CDrawWnd(true) {}
+    explicit CSaverWnd(ShowInputs inputs) : CDrawWnd(std::move(inputs), true) {}
 
-    // Window creation; -1 when the show has nothing to do.
-    int OnCreate(ShowHost* host, int width, int height, const SaverValueReader& values);
+    // Window creation, then the desktop's values from the inputs; -1 when the show
+    // has nothing to do.
+    int OnCreate(ShowHost* host, int width, int height);
 
     void RequestClose();
     void ReadSaverSettings(const SaverValueReader& values);

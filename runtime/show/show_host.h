@@ -2,8 +2,6 @@
 // Qt adapter implements it; tests use a recording fake.
 #pragma once
 
-#include <string>
-
 #include "runtime/graphics/display_dib.h"
 #include "runtime/graphics/geometry.h"
 
@@ -32,9 +30,6 @@ class ShowHost {
     // What the screen shows under the window, at the window's size; false when the
     // platform cannot tell.
     virtual bool SnapshotScreen(CDisplayDib& out) = 0;
-    // An error message box with one OK button; returns when it is closed.
-    virtual void ShowErrorBox(const std::string& text, const std::string& caption) = 0;
-
     // The preview ends the program's loop; the full-screen window is destroyed.
     virtual void PostQuit(int code) = 0;
     virtual void DestroyWindow() = 0;
@@ -45,7 +40,8 @@ class ShowHost {
     // the show's workers are still being stopped.
     virtual void HideAndRelease() = 0;
 
-    // Draws the footer and the splash; null where no text can be drawn.
+    // Draws the footer, the splash and the text effects; null where no text can be
+    // drawn.
     virtual TextDrawer* Drawer() = 0;
 };
 

@@ -1,18 +1,16 @@
 // The show scheduler: one state handler per WM_MMTIMER tick, the media lists, the
 // weighted choice of the next item and text, and the random backgrounds.
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <new>
-#include <thread>
 #include <system_error>
 
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
-#include "runtime/base/run_mode.h"
+#include "runtime/base/media_kind.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/graphics_helpers.h"
+#include "runtime/pictures/picture_loader.h"
 #include "runtime/show/draw_wnd.h"
 #include "runtime/text/text_effect_factory.h"
 #include "runtime/transitions/transition_factory.h"
@@ -28,39 +26,6 @@ namespace {
 constexpr uint32_t kTextSafetyMarginMs = 5000;
 // An animation whose thread has not started by then is shown as its still frame.
 constexpr uint32_t kAnimationStartLimitMs = 2000;
-
-std::string LowerExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? name : name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-// Picks an index among n items: with shuffle, offset from the current one, never
-// the item shown last (unless it is the only one), skipping those already played;
-// without, the next in order.
-int PickIndex(int n, int offset, int last, int& current, std::vector<int>& played, bool shuffle) {
-    if (n <= 0)
-        return -1;
-    if (shuffle) {
-        int i = (current + offset) % n;
-        if (i < 0)
-            i = 0;
-        if (n > 1 && i == last)
-            i = (i + 1) % n;
-        // A cycle never holds more picks than items, so a free one exists; the bound
-        // only guards against a caller that breaks that.
-        for (int guard = 0; played[static_cast<size_t>(i)] && guard < n; ++guard)
-            i = (i + 1) % n;
-        played[static_cast<size_t>(i)] = 1;
-        current = i;
-    } else {
-        current = (current + 1) % n;
-        played[static_cast<size_t>(current)] = 1;
-    }
-    return current;
-}
 
 COLORREF RandomColor() {
     const int b = CrtRand() % 255;
@@ -92,22 +57,28 @@ void CDrawWnd::BuildMediaLists() {
     TextCount = Settings->TextsOn ? static_cast<int>(Texts->size()) : 0;
     TextPlayed.assign(static_cast<size_t>(TextCount), 0);
     RemainingTexts = TextCount;
-    Pictures.clear();
-    Movies.clear();
-    FlashItems.clear();
-    MusicTracks.clear();
+    pictureGroup_.Items().clear();
+    movieGroup_.Items().clear();
+    flashGroup_.Items().clear();
+    musicTracks_.clear();
     for (int i = 0; i < Archive->GetFileCount(); ++i) {
         SEFileInfo copy = SEFileInfo::CopyForList(*Archive->GetFileInfo(i));
         copy.Index = i;
-        const std::string ext = LowerExtension(copy.Name);
-        if (ext == "jpg" || ext == "jpeg" || ext == "gif") {
-            Pictures.push_back(std::move(copy));
-        } else if (ext == "wav" || ext == "mid" || ext == "midi" || ext == "mp3") {
-            MusicTracks.push_back(std::move(copy));
-        } else if (ext == "avi" || ext == "mov" || ext == "mpg" || ext == "mpe" || ext == "mpeg") {
-            Movies.push_back(std::move(copy));
-        } else if (ext == "swf") {
-            FlashItems.push_back(std::move(copy));
+        switch (MediaKindOf(copy.Name)) {
+            case MediaKind::Picture:
+                pictureGroup_.Items().push_back(std::move(copy));
+                break;
+            case MediaKind::Music:
+                musicTracks_.push_back(std::move(copy));
+                break;
+            case MediaKind::Movie:
+                movieGroup_.Items().push_back(std::move(copy));
+                break;
+            case MediaKind::Flash:
+                flashGroup_.Items().push_back(std::move(copy));
+                break;
+            case MediaKind::Other:
+                break;
         }
     }
 }
@@ -115,14 +86,12 @@ void CDrawWnd::BuildMediaLists() {
 int CDrawWnd::ChooseNextItem() {
     if (ShowState == ShowClosing)
         return ShowClosing;
-    const int np = static_cast<int>(Pictures.size());
-    const int nm = static_cast<int>(Movies.size());
-    const int nf = static_cast<int>(FlashItems.size());
-    if (np + nm + nf == 0)
+    if (pictureGroup_.Empty() && movieGroup_.Empty() && flashGroup_.Empty())
         return ShowState;
 
-    int lp = -1, lm = -1, lf = -1;
-    if (RemainingPictures == 0 && RemainingMovies == 0 && RemainingFlash == 0) {
+    int lastPicture = -1, lastMovie = -1, lastFlash = -1;
+    if (pictureGroup_.Remaining() == 0 && movieGroup_.Remaining() == 0 &&
+        flashGroup_.Remaining() == 0) {
         // A whole cycle went by and not one of its items could be shown: trying them
         // all again would only repeat that, with nothing on screen.
         if (!itemShownThisCycle_) {
@@ -130,73 +99,51 @@ int CDrawWnd::ChooseNextItem() {
             return ShowBackground;
         }
         itemShownThisCycle_ = 0;
-        lp = CurPicture;
-        lm = CurMovie;
-        lf = CurFlash;
-        RemainingMovies = nm;
-        RemainingFlash = nf;
-        RemainingPictures = np;
-        std::fill(PicturePlayed.begin(), PicturePlayed.end(), 0);
-        std::fill(MoviePlayed.begin(), MoviePlayed.end(), 0);
-        std::fill(FlashPlayed.begin(), FlashPlayed.end(), 0);
-        CurPicture = CurMovie = CurFlash = -1;
+        lastPicture = pictureGroup_.Current();
+        lastMovie = movieGroup_.Current();
+        lastFlash = flashGroup_.Current();
+        movieGroup_.Refill();
+        flashGroup_.Refill();
+        pictureGroup_.Refill();
     }
     int r;
-    if (np == 1 && nm == 0 && nf == 0) {
+    if (pictureGroup_.Count() == 1 && movieGroup_.Empty() && flashGroup_.Empty()) {
         SinglePicture = 1;
-        CurPicture = 0;
+        pictureGroup_.SetCurrent(0);
         r = 0;
     } else {
-        r = CrtRand() % (RemainingFlash + RemainingMovies + RemainingPictures);
+        r = CrtRand() %
+            (flashGroup_.Remaining() + movieGroup_.Remaining() + pictureGroup_.Remaining());
     }
 
-    if (r >= RemainingPictures && (RemainingMovies != 0 || RemainingFlash != 0)) {
-        const int s = r - RemainingPictures;
-        if (s < RemainingMovies) {
-            PickIndex(nm, s, lm, CurMovie, MoviePlayed, Settings->MovieShuffle != 0);
-            --RemainingMovies;
-            return StartCopyMovie(CurMovie);
-        }
-        PickIndex(nf, s, lf, CurFlash, FlashPlayed, Settings->FlashShuffle != 0);
-        --RemainingFlash;
-        return StartCopySwf(CurFlash);
+    const MediaGroup::Draw draw =
+        MediaGroup::WeightedChoice(r, pictureGroup_, movieGroup_, flashGroup_);
+    if (draw.kind == MediaKind::Movie) {
+        movieGroup_.Take(draw.offset, lastMovie, Settings->MovieShuffle != 0);
+        return StartCopyMovie(movieGroup_.Current());
+    }
+    if (draw.kind == MediaKind::Flash) {
+        flashGroup_.Take(draw.offset, lastFlash, Settings->FlashShuffle != 0);
+        return StartCopySwf(flashGroup_.Current());
     }
 
     // A picture. A loader still busy with an earlier picture keeps the choice for a
     // later tick; nothing is consumed and no buffer it uses is touched.
     if (PictureLoaderRunning())
         return ShowState;
-    if (!SinglePicture) {
-        PickIndex(np, r, lp, CurPicture, PicturePlayed, Settings->PictureShuffle != 0);
-        --RemainingPictures;
-    }
-    const SEFileInfo* member =
-        Archive->GetFileInfo(Pictures[static_cast<size_t>(CurPicture)].Index);
-    FillDib(*ComposeBuffer, ScreenRect.Width(), ScreenRect.Height(), PictureBg.StartColor);
-    PictureJob.Member = member;
-    PictureJob.JobSettings = Settings;
-    PictureJob.Depth = GetScreenColorDepth();
-    PictureJob.SaverPath = OwnPath;
-    PictureJob.Target = &LoadedPicture;
-    PictureJob.TargetDC = ComposeBuffer.get();
-    PictureJob.BgImage = &PictureBgImage;
-    PictureJob.Finished = 0;
-    PictureJob.Succeeded = 0;
-    PictureJob.Cancel = 0;
-    PictureJob.IsAnimated = Animated;
-    PictureJob.Single = SinglePicture;
-    PictureJob.SingleDone = SingleLoaded;
-    PictureJob.UseBgImage = Settings->PictureBgUseImage;
-    PictureJob.Group = &PictureBg;
-    PictureJob.Control = &AnimatedPicture;
-    PictureJob.ScreenWidth = ScreenRect.Width();
-    PictureJob.ScreenHeight = ScreenRect.Height();
-    PictureJob.Preview = RunMode == RunPreview;
+    if (!SinglePicture)
+        pictureGroup_.Take(draw.offset, lastPicture, Settings->PictureShuffle != 0);
+    const SEFileInfo* item = pictureGroup_.CurrentItem();
+    const SEFileInfo* member = item ? Archive->GetFileInfo(item->Index) : nullptr;
+    FillDib(*ComposeBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+            pictureGroup_.Background().StartColor);
     if (!member || !Archive->MemberInBounds(*member)) {
         // A member outside the archive is never read: it fails like a damaged picture.
-        PictureJob.Finished = 1;
+        pictureJob_->Prepare(PictureLoadRequest{});
+        pictureJob_->Finished = 1;
         return ShowPictureLoad;
     }
+    pictureJob_->Prepare(MakeLoadRequest(*member, LoadedPicture));
     if (!StartPictureLoader())
         return ShowStart;
     return ShowPictureLoad;
@@ -242,12 +189,13 @@ int CDrawWnd::ChooseNextText(int itemIndex) {
     {
         std::lock_guard<DrawLockType> lock(DrawLock());
         DrawContext dc(*ScreenBuffer);
-        effect->Start(dc, 0, 0, ScreenRect.Width(), ScreenRect.Height(), 120);
+        effect->SetDrawer(host_->Drawer());
+        effect->Start(dc, 0, 0, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(), 120);
     }
     // The marquee runs for twice its duration; anything else well within that.
     const int64_t limit =
         2 * static_cast<int64_t>(std::max(effect->Duration, 0)) + kTextSafetyMarginMs;
-    TextDeadline = TickCount() + static_cast<uint32_t>(std::min<int64_t>(limit, 0x7FFFFFFF));
+    textDeadline_ = TickCount() + static_cast<uint32_t>(std::min<int64_t>(limit, 0x7FFFFFFF));
     TextEffect = std::move(effect);
     return 1;
 }
@@ -259,9 +207,12 @@ void CDrawWnd::RandomizeColors() {
         int randomStart, randomEnd, randomAngle;
     };
     Kind kinds[] = {
-        {PictureBg, s.PictureBgRandomStartColor, s.PictureBgRandomEndColor, s.PictureBgRandomAngle},
-        {MovieBg, s.MovieBgRandomStartColor, s.MovieBgRandomEndColor, s.MovieBgRandomAngle},
-        {FlashBg, s.FlashBgRandomStartColor, s.FlashBgRandomEndColor, s.FlashBgRandomAngle},
+        {pictureGroup_.Background(), s.PictureBgRandomStartColor, s.PictureBgRandomEndColor,
+         s.PictureBgRandomAngle},
+        {movieGroup_.Background(), s.MovieBgRandomStartColor, s.MovieBgRandomEndColor,
+         s.MovieBgRandomAngle},
+        {flashGroup_.Background(), s.FlashBgRandomStartColor, s.FlashBgRandomEndColor,
+         s.FlashBgRandomAngle},
     };
     for (Kind& k : kinds) {
         if (k.randomStart)
@@ -276,21 +227,23 @@ void CDrawWnd::RandomizeColors() {
 void CDrawWnd::PaintBackground() {
     RandomizeColors();
     std::lock_guard<DrawLockType> lock(DrawLock());
-    if (PictureBg.Gradient) {
+    const BackgroundRecord& bg = pictureGroup_.Background();
+    const Rect& screen = TheShow.ScreenRect;
+    if (bg.Gradient) {
         DrawContext dc(*ComposeBuffer);
-        MakeGradient(dc, 0, 0, ScreenRect.Width(), ScreenRect.Height(), PictureBg.StartColor,
-                     PictureBg.EndColor, PictureBg.Angle);
+        MakeGradient(dc, 0, 0, screen.Width(), screen.Height(), bg.StartColor, bg.EndColor,
+                     bg.Angle);
     } else {
-        FillDib(*ComposeBuffer, ScreenRect.Width(), ScreenRect.Height(), PictureBg.StartColor);
+        FillDib(*ComposeBuffer, screen.Width(), screen.Height(), bg.StartColor);
     }
-    Host->InvalidateAll();
+    host_->InvalidateAll();
     CopyDib(NextFrame, *ComposeBuffer);  // both screen-sized: copied in place
 }
 
 void CDrawWnd::TextOrWait(int kindState, int itemIndex, int delaySeconds) {
     if (ChooseNextText(itemIndex)) {
         SetDeadline(100);
-        TextFollowsState = kindState;
+        TheShow.TextFollowsState = kindState;
         ShowState = ShowText;
     } else {
         SetDeadline(SecondsToMs(delaySeconds));
@@ -299,12 +252,12 @@ void CDrawWnd::TextOrWait(int kindState, int itemIndex, int delaySeconds) {
 }
 
 void CDrawWnd::FirstItem() {
-    if (FirstItemTick != 0)
+    if (TheShow.FirstItemTick != 0)
         return;
-    StartPoint = Host->CursorPos();
-    FirstItemTick = TickCount();
-    if (FirstItemTick == 0)
-        FirstItemTick = 1;  // 0 means "not yet"
+    StartPoint = host_->CursorPos();
+    TheShow.FirstItemTick = TickCount();
+    if (TheShow.FirstItemTick == 0)
+        TheShow.FirstItemTick = 1;  // 0 means "not yet"
 }
 
 void CDrawWnd::ShowBackgroundOnly() {
@@ -315,23 +268,24 @@ void CDrawWnd::ShowBackgroundOnly() {
 }
 
 bool CDrawWnd::StepTransition(int kind, int transitionTime) {
-    if (CurrentTransition.load() == nullptr && !TransitionRunnerRunning()) {
+    if (TheTransition.CurrentTransition.load() == nullptr && !TransitionRunnerRunning()) {
         const TransitionSwitches switches{Settings->PictureTransitions, Settings->MovieTransitions,
                                           Settings->FlashTransitions};
-        CreateTransitionEffect(kind, switches, ScreenRect, &NextFrame, ThreadRandom());
-        if (CurrentTransition.load() != nullptr && !StartTransitionRunner(transitionTime)) {
+        CreateTransitionEffect(kind, switches, TheShow.ScreenRect, &NextFrame, ThreadRandom());
+        if (TheTransition.CurrentTransition.load() != nullptr &&
+            !StartTransitionRunner(transitionTime)) {
             // No thread for the runner: the effect cannot run, so the item comes in
             // at once, as with the instant effect (or, short of memory for even
             // that, the old picture stays).
             DeleteCurrentTransition();
             std::lock_guard<DrawLockType> lock(DrawLock());
             CopyDib(ShownFrame, NextFrame);
-            Host->InvalidateAll();
+            host_->InvalidateAll();
             return true;
         }
         return false;
     }
-    if (!PollTransition(RunnerThread))
+    if (!PollTransition(RunnerThreadHandle))
         return false;
     return true;
 }
@@ -361,73 +315,48 @@ void CDrawWnd::OnStateWait() {
 
 void CDrawWnd::OnStateAnimatedPicture() {
     bool noThread = false;
+    CAnimatedPicture& control = *AnimatedPicture;
     if (!GifStarted) {
-        AnimatedPicture.Rewind();
+        control.Rewind();
         try {
-            AnimatedPicture.Draw();
+            control.Draw();
         } catch (const std::system_error&) {
             noThread = true;  // the composed first frame stays
         }
         GifStarted = 1;
-        GifStartTick = TickCount();
+        gifStartTick_ = TickCount();
     }
-    const bool animating = AnimatedPicture.GetIsAnimating();
+    const bool animating = control.GetIsAnimating();
     const bool stalled =
-        noThread || (!animating && !AnimatedPicture.Played &&
-                     DeadlineReached(TickCount(), GifStartTick + kAnimationStartLimitMs));
-    if ((animating && AnimatedPicture.Played && GifFrameCopied) || stalled) {
+        noThread || (!animating && !control.Played &&
+                     DeadlineReached(TickCount(), gifStartTick_ + kAnimationStartLimitMs));
+    if ((animating && control.Played && GifFrameCopied) || stalled) {
         // A thread that never started leaves the composed first frame on screen.
         if (SinglePicture || stalled) {
-            AnimatedPicture.Stop();
-            AnimatedPicture.Rewind();
+            control.Stop();
+            control.Rewind();
         }
-        TextOrWait(ShowPictureTransition, CurPicture, Settings->PictureDelay);
+        TextOrWait(ShowPictureTransition, CurPicture(), Settings->PictureDelay);
     }
-    Host->Invalidate(AnimatedPicture.PaintRect);
-}
-
-// Movies and Flash items are not played yet: their copy workers never start, so
-// these states are not reached; should they be, they end the item.
-void CDrawWnd::OnStateFlashPrepare() {
-    ShowState = ShowStart;
-}
-void CDrawWnd::OnStateFlashTransition() {
-    ShowState = ShowStart;
-}
-void CDrawWnd::OnStateFlashPlay() {
-    ShowState = ShowStart;
-}
-void CDrawWnd::OnStateMoviePlay() {
-    ShowState = ShowStart;
-}
-void CDrawWnd::OnStateMoviePrepare() {
-    ShowState = ShowStart;
-}
-void CDrawWnd::OnStateMovieTransition() {
-    ShowState = ShowStart;
-}
-int CDrawWnd::StartCopyMovie(int) {
-    return ShowStart;
-}
-int CDrawWnd::StartCopySwf(int) {
-    return ShowStart;
+    host_->Invalidate(control.PaintRect);
 }
 
 void CDrawWnd::OnStatePictureLoad() {
     FirstItem();
-    if (!PictureJob.Finished)
+    if (!pictureJob_->Finished)
         return;
     JoinPictureLoader();
     bool composed = false;
-    if (PictureJob.Succeeded) {
+    if (pictureJob_->Succeeded) {
+        const PictureLoadResult& result = pictureJob_->Result;
         if (SinglePicture)
             SingleLoaded = 1;
-        Animated = PictureJob.IsAnimated;
-        PictureTop = PictureJob.Top;
-        PictureLeft = PictureJob.Left;
+        Animated = result.IsAnimated;
+        PictureTop = result.Top;
+        PictureLeft = result.Left;
         try {
             std::lock_guard<DrawLockType> lock(DrawLock());
-            composed = ComposePicture(*ComposeBuffer, LoadedPicture, &AnimatedPicture,
+            composed = ComposePicture(*ComposeBuffer, *LoadedPicture, AnimatedPicture.get(),
                                       Animated != 0, PictureLeft, PictureTop, NextFrame);
         } catch (const std::bad_alloc&) {
             // No memory to put it on its background: the picture is skipped.
@@ -457,20 +386,20 @@ void CDrawWnd::OnStatePictureTransition() {
         GifFrameCopied = 0;
         ShowState = ShowAnimatedPicture;
     } else {
-        TextOrWait(ShowPictureTransition, CurPicture, Settings->PictureDelay);
+        TextOrWait(ShowPictureTransition, CurPicture(), Settings->PictureDelay);
     }
 }
 
 void CDrawWnd::OnStateText() {
     if (TextEffect) {
         if (!TextEffect->UpdateRegion.IsEmpty())
-            Host->Invalidate(TextEffect->UpdateRegion.Bounds());
-        if (TextEffect->Running && !DeadlineReached(TickCount(), TextDeadline))
+            host_->Invalidate(TextEffect->UpdateRegion.Bounds());
+        if (TextEffect->Running && !DeadlineReached(TickCount(), textDeadline_))
             return;
         int delay = Settings->FlashDelay;
-        if (TextFollowsState == ShowPictureTransition)
+        if (TheShow.TextFollowsState == ShowPictureTransition)
             delay = Settings->PictureDelay;
-        else if (TextFollowsState == ShowMoviePlay)
+        else if (TheShow.TextFollowsState == ShowMoviePlay)
             delay = Settings->MovieDelay;
         SetDeadline(SecondsToMs(delay));
         ShowState = ShowWait;
@@ -486,10 +415,10 @@ void CDrawWnd::OnStateText() {
 
 void CDrawWnd::OnStateBackground() {
     PaintBackground();
-    Host->InvalidateAll();
+    host_->InvalidateAll();
     FirstItem();
-    if (FirstBackground) {
-        FirstBackground = 0;
+    if (TheShow.FirstBackground) {
+        TheShow.FirstBackground = 0;
         ShowState = ShowPictureTransition;
     } else if (TextCount > 0) {
         ShowState = ShowPictureTransition;
@@ -499,47 +428,16 @@ void CDrawWnd::OnStateBackground() {
     }
 }
 
-bool CDrawWnd::StartPictureLoader() {
-    JoinPictureLoader();
-    try {
-        PictureJob.Thread = std::thread([this] { ImageLoaderThread(PictureJob); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
-
-bool CDrawWnd::PictureLoaderRunning() const {
-    return PictureJob.Thread.joinable() && !PictureJob.Finished;
-}
-
-void CDrawWnd::JoinPictureLoader() {
-    if (PictureJob.Thread.joinable())
-        PictureJob.Thread.join();
-}
-
-bool CDrawWnd::StopPictureLoader(int limitMs) {
-    PictureJob.Cancel = 1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (PictureLoaderRunning()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    JoinPictureLoader();
-    return true;
-}
-
 bool CDrawWnd::StartTransitionRunner(int durationSeconds) {
-    return StartTransition(RunnerThread, durationSeconds);
+    return StartTransition(RunnerThreadHandle, durationSeconds);
 }
 
 void CDrawWnd::JoinTransitionRunner() {
-    CloseTransition(RunnerThread);
+    CloseTransition(RunnerThreadHandle);
 }
 
 bool CDrawWnd::TransitionRunnerRunning() const {
-    return RunnerThread.joinable();
+    return RunnerThreadHandle.joinable();
 }
 
 }  // namespace glowmere

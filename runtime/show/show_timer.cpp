@@ -5,7 +5,8 @@
 namespace glowmere {
 
 bool ShowTimer::Start(std::chrono::milliseconds period, std::function<void()> tick) {
-    if (thread_.joinable()) return false;
+    if (thread_.joinable())
+        return false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = false;
@@ -15,7 +16,8 @@ bool ShowTimer::Start(std::chrono::milliseconds period, std::function<void()> ti
             auto next = std::chrono::steady_clock::now() + period;
             std::unique_lock<std::mutex> lock(mutex_);
             while (!stop_) {
-                if (wake_.wait_until(lock, next, [this] { return stop_; })) break;
+                if (wake_.wait_until(lock, next, [this] { return stop_; }))
+                    break;
                 lock.unlock();
                 tick();
                 lock.lock();
@@ -23,7 +25,8 @@ bool ShowTimer::Start(std::chrono::milliseconds period, std::function<void()> ti
                 // ticks missed while the machine was busy.
                 next += period;
                 const auto now = std::chrono::steady_clock::now();
-                if (next < now) next = now + period;
+                if (next < now)
+                    next = now + period;
             }
         });
     } catch (const std::system_error&) {
@@ -38,7 +41,8 @@ void ShowTimer::Stop() {
         stop_ = true;
     }
     wake_.notify_all();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
 }
 
 }  // namespace glowmere

@@ -11,7 +11,7 @@
 namespace glowmere {
 
 class ShowTimer {
-public:
+  public:
     ShowTimer() = default;
     ~ShowTimer() { Stop(); }
     ShowTimer(const ShowTimer&) = delete;
@@ -25,7 +25,7 @@ public:
     void Stop();
     bool Running() const { return thread_.joinable(); }
 
-private:
+  private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

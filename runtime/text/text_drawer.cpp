@@ -1,17 +1,12 @@
 #include "runtime/text/text_drawer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <limits>
 
 #include "runtime/text/text_chars.h"
 
 namespace glowmere {
-
-namespace {
-std::atomic<TextDrawer*> g_drawer{nullptr};
-}  // namespace
 
 FontSpec ClampFontSpec(FontSpec desc) {
     desc.height = std::clamp(desc.height, -kMaxFontHeight, kMaxFontHeight);
@@ -30,13 +25,6 @@ std::vector<int> TextDrawer::CharacterEnds(const TextFont& font, std::string_vie
         ends.push_back(static_cast<int>(std::min<int64_t>(x, std::numeric_limits<int>::max())));
     }
     return ends;
-}
-
-TextDrawer* GetTextDrawer() {
-    return g_drawer.load();
-}
-void SetTextDrawer(TextDrawer* drawer) {
-    g_drawer.store(drawer);
 }
 
 }  // namespace glowmere

@@ -1,6 +1,7 @@
 // TextDrawer: fonts, measuring and drawing of message texts, in place of the
 // system's font and text drawing calls. The show code reaches it only through this
-// interface; the platform layer installs the real drawer at start-up.
+// interface, handed down by its caller: the show window's host offers the real one,
+// tests a fake of their own.
 #pragma once
 
 #include <cstdint>
@@ -75,10 +76,5 @@ class TextDrawer {
     virtual void DrawText(DrawContext& dc, const TextFont& font, std::string_view text,
                           const Rect& box, COLORREF color) = 0;
 };
-
-// The drawer the text effects use; nullptr until the platform installs one (then
-// no font is made and nothing is drawn). The caller keeps the drawer alive.
-TextDrawer* GetTextDrawer();
-void SetTextDrawer(TextDrawer* drawer);
 
 }  // namespace glowmere

@@ -8,16 +8,16 @@
 namespace glowmere {
 
 struct TextParams {
-    int32_t Kind = 0;              // 0-7, or -1 for a random kind per showing
-    int32_t Flags = 1;             // placement and direction bits
-    int32_t Duration = 10000;      // milliseconds
-    int32_t Style = 0;             // 1 italic, 2 bold, 4 underline
-    int32_t Orientation = 0;       // tenths of a degree
-    int32_t Height = -29;          // logical units, negative: character height
-    uint32_t Color = 0xFFFFFF;     // 0x00BBGGRR
-    uint8_t Charset = 255;         // font character set
+    int32_t Kind = 0;                // 0-7, or -1 for a random kind per showing
+    int32_t Flags = 1;               // placement and direction bits
+    int32_t Duration = 10000;        // milliseconds
+    int32_t Style = 0;               // 1 italic, 2 bold, 4 underline
+    int32_t Orientation = 0;         // tenths of a degree
+    int32_t Height = -29;            // logical units, negative: character height
+    uint32_t Color = 0xFFFFFF;       // 0x00BBGGRR
+    uint8_t Charset = 255;           // font character set
     uint8_t Padding[3] = {0, 0, 0};  // not significant
-    uint32_t Color2 = 0xFF0000;    // carried, never drawn
+    uint32_t Color2 = 0xFF0000;      // carried, never drawn
     int32_t X = 0;
     int32_t Y = 0;
     int32_t Spare1 = 0;

@@ -130,7 +130,7 @@ std::string CTxtEffect::ShownText(std::string_view text, bool fixedTime) {
 }
 
 TextSize CTxtEffect::MeasureInFont(const std::string& text) const {
-    TextDrawer* drawer = GetTextDrawer();
+    TextDrawer* drawer = GetDrawer();
     if (!drawer || !Font)
         return {};
     TextSize size = drawer->MeasureText(*Font, text);
@@ -142,7 +142,7 @@ TextSize CTxtEffect::MeasureInFont(const std::string& text) const {
 
 void CTxtEffect::CreateTextFont(DrawContext& /*dc*/) {
     Font.reset();
-    if (TextDrawer* drawer = GetTextDrawer())
+    if (TextDrawer* drawer = GetDrawer())
         Font = drawer->CreateFont(MakeFontSpec());
     // Measured at the fixed time, so a ticking clock does not change the size.
     DisplayText = ShownText(Text, true);
@@ -226,7 +226,7 @@ void CTxtEffect::SetRegionsToBlock(int x, int y) {
 }
 
 void CTxtEffect::PaintText(DrawContext& dc, const std::string& text, const Rect& box) const {
-    TextDrawer* drawer = GetTextDrawer();
+    TextDrawer* drawer = GetDrawer();
     if (!drawer || !Font)
         return;
     std::optional<Region> previous;

@@ -36,7 +36,8 @@ class CTxtEffect : public TextParams {
     CTxtEffect();
     // As the archive reader builds a message: defaults, then SetParams.
     CTxtEffect(const TextParams& params, const std::string& text, const std::string& faceName);
-    // Copies carry the parameters and the strings; the copy has not been started.
+    // Copies carry the parameters and the strings; the copy has not been started and
+    // has no drawer.
     CTxtEffect(const CTxtEffect& other);
     CTxtEffect& operator=(const CTxtEffect& other);
     // An object as the project file's reader makes one before loading it.
@@ -74,6 +75,12 @@ class CTxtEffect : public TextParams {
     virtual int Step(DrawContext& dc);
     // Paints the current state (nothing before Start).
     virtual void Draw(DrawContext& dc);
+
+    // The drawer that makes the font and measures and paints the text, given by
+    // whoever starts the effect; without one no font is made and nothing is drawn.
+    // The caller keeps it alive while the effect runs.
+    void SetDrawer(TextDrawer* drawer) { drawer_ = drawer; }
+    TextDrawer* GetDrawer() const { return drawer_; }
 
     // Every parameter but Kind, FaceName and Text back to its default; no clip
     // region; not visible.
@@ -142,6 +149,8 @@ class CTxtEffect : public TextParams {
 
   private:
     void CopyParamsFrom(const CTxtEffect& other);
+
+    TextDrawer* drawer_ = nullptr;
 };
 
 }  // namespace glowmere

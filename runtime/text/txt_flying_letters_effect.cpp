@@ -46,7 +46,7 @@ int CTxtFlyingLettersEffect::BuildLetterPositions(DrawContext& dc) {
     LetterWidths.assign(n, 0);
     LineOffsets.assign(n, 0);
     landedWidths_.assign(n + 1, 0);
-    TextDrawer* drawer = GetTextDrawer();
+    TextDrawer* drawer = GetDrawer();
     const int lineHeight = Font ? Font->LineHeight() : 0;
     int line = 0;
     int widest = 0;
@@ -91,7 +91,7 @@ std::string_view CTxtFlyingLettersEffect::Letter(size_t i) const {
 void CTxtFlyingLettersEffect::SetLandedSize(int k) {
     // The size of the first k characters as measuring them would give, taken from
     // the letter table instead of measuring them again at every landing.
-    if (!Font || !GetTextDrawer()) {
+    if (!Font || !GetDrawer()) {
         TextWidth = TextHeight = 0;
         return;
     }

@@ -18,7 +18,7 @@ std::string CTxtLetterEffect::ShownLetterText() const {
 
 TextSize CTxtLetterEffect::CreateLetterFont(DrawContext& /*dc*/) {
     Font.reset();
-    if (TextDrawer* drawer = GetTextDrawer())
+    if (TextDrawer* drawer = GetDrawer())
         Font = drawer->CreateFont(MakeFontSpec());
     return MeasureInFont(ShownText(ShownLetterText(), true));
 }

@@ -41,7 +41,7 @@ void CRaggedWipeTransition::Draw(DrawContext& dc, const CDisplayDib& s, const CD
     const int h = H();
     const int k = kStripSize;
     // A strip reaches 0, 4, 8 or 12 pixels past the front.
-    auto reach = [this, k] { return (random_->Next() % 4) * k; };
+    auto reach = [this] { return (random_->Next() % 4) * kStripSize; };
     switch (Index()) {
         case 13:  // wipe from the left; target strips run ahead into the source
             PaintSame(dc, s, X, 0, w - X, h);

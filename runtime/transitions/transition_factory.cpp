@@ -104,14 +104,15 @@ int CreateTransitionEffect(int kind, const TransitionSwitches& switches, const R
     // Under the lock, so the runner (which looks the effect up under it on every
     // pass) never steps an effect that is being replaced.
     std::lock_guard<DrawLockType> lock(DrawLock());
-    delete CurrentTransition.exchange(nullptr);
-    CurrentTransition = NewTransitionEffect(index, screenRect, target, uiRandom).release();
+    delete TheTransition.CurrentTransition.exchange(nullptr);
+    TheTransition.CurrentTransition =
+        NewTransitionEffect(index, screenRect, target, uiRandom).release();
     return index;
 }
 
 void DeleteCurrentTransition() {
     std::lock_guard<DrawLockType> lock(DrawLock());
-    delete CurrentTransition.exchange(nullptr);
+    delete TheTransition.CurrentTransition.exchange(nullptr);
 }
 
 }  // namespace glowmere

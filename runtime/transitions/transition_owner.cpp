@@ -16,23 +16,23 @@ bool ArmTransition(int durationSeconds) {
     bool armed = false;
     {
         std::lock_guard<DrawLockType> lock(DrawLock());
-        if (CTransitionEffect* effect = CurrentTransition.load()) {
+        if (CTransitionEffect* effect = TheTransition.CurrentTransition.load()) {
             effect->Duration = durationSeconds;
             effect->Active = 1;
             armed = true;
         }
     }
-    TransitionFinished = 0;
-    TransitionComplete = 0;
-    TransitionAbort = 0;
-    RunnerStepping = 0;
-    TransitionFrameDrawn = 0;
+    TheTransition.TransitionFinished = 0;
+    TheTransition.TransitionComplete = 0;
+    TheTransition.TransitionAbort = 0;
+    TheTransition.RunnerStepping = 0;
+    TheTransition.TransitionFrameDrawn = 0;
     return armed;
 }
 
 bool StartTransition(std::thread& runner, int durationSeconds) {
     if (runner.joinable()) {
-        TransitionAbort = 1;
+        TheTransition.TransitionAbort = 1;
         runner.join();
     }
     if (!ArmTransition(durationSeconds))
@@ -46,7 +46,7 @@ bool StartTransition(std::thread& runner, int durationSeconds) {
 }
 
 bool PollTransition(std::thread& runner) {
-    if (!TransitionComplete || RunnerStepping)
+    if (!TheTransition.TransitionComplete || TheTransition.RunnerStepping)
         return false;
     if (runner.joinable())
         runner.join();
@@ -55,37 +55,38 @@ bool PollTransition(std::thread& runner) {
     // transition state, which comes before that state arms its own effect, would
     // take the old "finished" for the new one and put the next picture on screen
     // at once; the new effect would then run from that picture to itself.
-    TransitionFinished = 0;
-    TransitionFrameDrawn = 0;
+    TheTransition.TransitionFinished = 0;
+    TheTransition.TransitionFrameDrawn = 0;
     return true;
 }
 
 bool PaintTransition(DrawContext& dc, CDisplayDib& source, const CDisplayDib& target) {
     std::lock_guard<DrawLockType> lock(DrawLock());
     bool drew = false;
-    CTransitionEffect* effect = CurrentTransition.load();
-    if (effect && effect->Active && RunnerStepping && !TransitionComplete) {
+    CTransitionEffect* effect = TheTransition.CurrentTransition.load();
+    if (effect && effect->Active && TheTransition.RunnerStepping &&
+        !TheTransition.TransitionComplete) {
         effect->Draw(dc, source, target);
-        TransitionFrameDrawn = 1;
+        TheTransition.TransitionFrameDrawn = 1;
         drew = true;
     } else {
         source.Draw(dc, 0, 0);
     }
     // Only the end of the effect being drawn counts: no flag of an earlier one.
-    if (effect && effect->Active && TransitionFinished) {
+    if (effect && effect->Active && TheTransition.TransitionFinished) {
         // Both are screen-sized, so this copies in place; should it ever need memory
         // that is not there, the old picture stays rather than the show stopping.
         CopyDib(source, target);
-        TransitionComplete = 1;
+        TheTransition.TransitionComplete = 1;
         source.Draw(dc, 0, 0);
     }
     return drew;
 }
 
 void CloseTransition(std::thread& runner) {
-    TransitionComplete = 1;
+    TheTransition.TransitionComplete = 1;
     if (runner.joinable()) {
-        TransitionAbort = 1;
+        TheTransition.TransitionAbort = 1;
         runner.join();
     }
 }

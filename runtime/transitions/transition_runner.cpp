@@ -21,23 +21,23 @@ bool TransitionRunner::Start() {
         // The effect is looked up and stepped under the lock, so it cannot be
         // replaced or deleted meanwhile; the first step also reads the target.
         std::lock_guard<DrawLockType> lock(DrawLock());
-        CTransitionEffect* effect = CurrentTransition.load();
+        CTransitionEffect* effect = TheTransition.CurrentTransition.load();
         if (!effect)
             return false;
         effect->Step();
     }
-    RunnerStepping = 1;
+    TheTransition.RunnerStepping = 1;
     return true;
 }
 
 bool TransitionRunner::RunOnce() {
-    if (TransitionComplete || TransitionAbort)
+    if (TheTransition.TransitionComplete || TheTransition.TransitionAbort)
         return false;
     bool active = false;
     int result = 0;
     {
         std::lock_guard<DrawLockType> lock(DrawLock());
-        CTransitionEffect* effect = CurrentTransition.load();
+        CTransitionEffect* effect = TheTransition.CurrentTransition.load();
         if (effect && effect->Active) {
             active = true;
             result = effect->Running ? effect->Step() : 0;
@@ -45,15 +45,15 @@ bool TransitionRunner::RunOnce() {
     }
     // The owner only learns of the end once a frame was painted, so the last
     // frame on screen is the final state.
-    if (active && result == 0 && TransitionFrameDrawn)
-        TransitionFinished = 1;
+    if (active && result == 0 && TheTransition.TransitionFrameDrawn)
+        TheTransition.TransitionFinished = 1;
     // Also while there is nothing to step, so an inactive effect costs no CPU.
     sleep_(kStepIntervalMs);
     return true;
 }
 
 void TransitionRunner::Finish() {
-    RunnerStepping = 0;
+    TheTransition.RunnerStepping = 0;
 }
 
 int TransitionRunner::Loop() {

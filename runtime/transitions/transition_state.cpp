@@ -1,12 +1,18 @@
 #include "runtime/transitions/transition_state.h"
 
+#include "runtime/transitions/transition_factory.h"
+
 namespace glowmere {
 
-std::atomic<CTransitionEffect*> CurrentTransition{nullptr};
-std::atomic<int> RunnerStepping{0};
-std::atomic<int> TransitionFinished{0};
-std::atomic<int> TransitionFrameDrawn{0};
-std::atomic<int> TransitionComplete{0};
-std::atomic<int> TransitionAbort{0};
+TransitionGlobals TheTransition;
+
+void TransitionGlobals::Reset() {
+    DeleteCurrentTransition();
+    RunnerStepping = 0;
+    TransitionFinished = 0;
+    TransitionFrameDrawn = 0;
+    TransitionComplete = 0;
+    TransitionAbort = 0;
+}
 
 }  // namespace glowmere

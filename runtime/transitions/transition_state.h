@@ -10,19 +10,28 @@ namespace glowmere {
 
 class CTransitionEffect;
 
-// The current effect, or null. Set and cleared only under DrawLock, and cleared
-// before the effect it held is deleted, so it never points to a deleted effect.
-extern std::atomic<CTransitionEffect*> CurrentTransition;
+struct TransitionGlobals {
+    // The current effect, or null. Set and cleared only under DrawLock, and cleared
+    // before the effect it held is deleted, so it never points to a deleted effect.
+    std::atomic<CTransitionEffect*> CurrentTransition{nullptr};
+    // 1 from the runner's first step until the runner leaves its loop.
+    std::atomic<int> RunnerStepping{0};
+    // Set by the runner once the effect has ended and at least one frame was drawn.
+    std::atomic<int> TransitionFinished{0};
+    // Set by the repaint each time it draws a frame of the effect.
+    std::atomic<int> TransitionFrameDrawn{0};
+    // Set by the repaint once the target is in place, and by the close; ends the
+    // runner.
+    std::atomic<int> TransitionComplete{0};
+    // Set by the close while a runner exists; ends the runner.
+    std::atomic<int> TransitionAbort{0};
 
-// 1 from the runner's first step until the runner leaves its loop.
-extern std::atomic<int> RunnerStepping;
-// Set by the runner once the effect has ended and at least one frame was drawn.
-extern std::atomic<int> TransitionFinished;
-// Set by the repaint each time it draws a frame of the effect.
-extern std::atomic<int> TransitionFrameDrawn;
-// Set by the repaint once the target is in place, and by the close; ends the runner.
-extern std::atomic<int> TransitionComplete;
-// Set by the close while a runner exists; ends the runner.
-extern std::atomic<int> TransitionAbort;
+    // Back to the state of a program that has shown no transition: an effect still
+    // held is deleted (under DrawLock) and every flag is clear. No runner may be
+    // running.
+    void Reset();
+};
+
+extern TransitionGlobals TheTransition;
 
 }  // namespace glowmere

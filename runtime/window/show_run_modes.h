@@ -1,15 +1,13 @@
-// ShowRunModes: what start-up hands the show modes to. It makes the full-screen
-// show window or the preview inside another program's window, runs the message
-// loop, and ends the show cleanly however the loop ends (a key, the host window
-// going away, SIGTERM or SIGINT).
+// ShowRunModes: the show windows of the run modes that play the show. It makes the
+// full-screen show window or the preview inside another program's window from the
+// inputs the application gives, runs the message loop, and ends the show cleanly
+// however the loop ends (a key, the host window going away, SIGTERM or SIGINT).
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "runtime/app/run_mode_dispatch.h"
+#include "runtime/show/show_inputs.h"
 
 namespace glowmere {
 
@@ -19,30 +17,25 @@ class ShowWidget;
 class TerminationWatcher;
 class X11WindowQuery;
 
-// The window id that follows "--window-id" (or "-window-id") in `arguments`, as
-// XScreenSaver's settings preview passes it: hexadecimal with "0x", or decimal.
-// 0 when there is none or it names no possible window.
-uint64_t WindowIdOption(const std::vector<std::string>& arguments);
-
-// The arguments the program was started with, without its name.
-std::vector<std::string> ProcessArguments();
-
-class ShowRunModes : public RunModeDispatch {
+class ShowRunModes {
   public:
     // The size of the preview's own window when there is no window to preview in.
     static constexpr int kOwnPreviewWidth = 640;
     static constexpr int kOwnPreviewHeight = 480;
 
-    // `others` acts on the modes that are not shows (uninstallation, information
-    // dialog); without it they do nothing.
-    explicit ShowRunModes(std::unique_ptr<RunModeDispatch> others = nullptr);
-    ~ShowRunModes() override;
+    ShowRunModes();
+    ~ShowRunModes();
+    ShowRunModes(const ShowRunModes&) = delete;
+    ShowRunModes& operator=(const ShowRunModes&) = delete;
 
-    void UninstallSaver(CSaverApp& app) override;
-    void ShowInfoDialog(CSaverApp& app, uint64_t parent, const std::string& ownShortPath) override;
-    bool CreatePreviewWindow(CSaverApp& app, uint64_t parent) override;
-    bool CreateSaverWindow(CSaverApp& app) override;
-    int RunMessageLoop() override;
+    // The show inside the window `parent`; 0: the window the desktop marks as
+    // active, else a window of its own. True when the window was made, which then
+    // keeps the program running until it closes.
+    bool CreatePreviewWindow(ShowInputs inputs, uint64_t parent);
+    // The full-screen show over the first screen; true when the window was made.
+    bool CreateSaverWindow(ShowInputs inputs);
+    // Runs the program's message loop until the show ends it; its exit code.
+    int RunMessageLoop();
 
     // The show's window while it exists.
     ShowWidget* Window() const { return window_.get(); }
@@ -50,12 +43,11 @@ class ShowRunModes : public RunModeDispatch {
     void EndOnSignal();
 
   private:
-    void Prepare(CDrawWnd& show, CSaverApp& app);
+    void Prepare();
     void WatchSignals();
     // Runs the close sequence if nothing has yet, and lets the window go.
     void EndShow();
 
-    std::unique_ptr<RunModeDispatch> others_;
     std::unique_ptr<X11WindowQuery> x11_;
     // Declared before the window: the host's foreign window must outlive its child.
     std::unique_ptr<PreviewHost> host_;

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,8 +17,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/qt/qt_text_drawer.h"
 #include "runtime/base/draw_lock.h"
-#include "runtime/text/text_drawer.h"
 #include "runtime/window/exit_watchdog.h"
 #include "runtime/window/x11_window_query.h"
 
@@ -109,7 +108,7 @@ QEvent::Type ShowWidget::CloseEventType() {
 }
 
 ShowWidget::ShowWidget(std::unique_ptr<CDrawWnd> show, QWidget* parent)
-    : QWidget(parent), show_(std::move(show)) {
+    : QWidget(parent), show_(std::move(show)), drawer_(std::make_unique<QtTextDrawer>()) {
     saver_ = dynamic_cast<CSaverWnd*>(show_.get());
     // Every pixel comes from the screen buffer: nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -119,11 +118,6 @@ ShowWidget::ShowWidget(std::unique_ptr<CDrawWnd> show, QWidget* parent)
     MmTimerEventType();
     RepaintEventType();
     CloseEventType();
-    errorBox_ = [](const std::string& text, const std::string& caption) {
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
-                        QString::fromStdString(text), QMessageBox::Ok);
-        box.exec();
-    };
     if (saver_) {
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
@@ -137,14 +131,14 @@ ShowWidget::~ShowWidget() {
     // The show's timer and workers stop before the window they post to goes.
     show_.reset();
     // A repaint still queued for this window will never run.
-    RepaintPending = 0;
+    TheShow.RepaintPending = 0;
 }
 
-int ShowWidget::CreateShow(int width, int height, const SaverValueReader& values) {
+int ShowWidget::CreateShow(int width, int height) {
     if (!show_)
         return -1;
-    const int r = saver_ ? saver_->OnCreate(this, width, height, values)
-                         : show_->OnCreate(this, width, height);
+    const int r =
+        saver_ ? saver_->OnCreate(this, width, height) : show_->OnCreate(this, width, height);
     created_ = r == 0;
     if (created_)
         UpdateCursor();
@@ -257,11 +251,6 @@ bool ShowWidget::SnapshotScreen(CDisplayDib& out) {
     return true;
 }
 
-void ShowWidget::ShowErrorBox(const std::string& text, const std::string& caption) {
-    if (errorBox_)
-        errorBox_(text, caption);
-}
-
 void ShowWidget::PostQuit(int code) {
     // Posted, so the loop ends after the handler that asked for it has returned,
     // and a quit asked for before the loop runs still ends it.
@@ -312,7 +301,7 @@ void ShowWidget::HideAndRelease() {
 }
 
 TextDrawer* ShowWidget::Drawer() {
-    return GetTextDrawer();
+    return drawer_.get();
 }
 
 bool ShowWidget::event(QEvent* e) {

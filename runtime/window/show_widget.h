@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QRegion>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,8 @@
 #include "runtime/show/show_host.h"
 
 namespace glowmere {
+
+class QtTextDrawer;
 
 // The virtual key code the show's input handlers expect for a Qt key (27 for Esc,
 // 'A'..'Z', '0'..'9', F1 = 0x70 ...); 0 for keys without one.
@@ -23,10 +24,6 @@ class ShowWidget : public QWidget, public ShowHost {
     Q_OBJECT
 
   public:
-    // Shows an error box with one OK button and returns when it is closed.
-    using ErrorBoxFunction =
-        std::function<void(const std::string& text, const std::string& caption)>;
-
     // Takes the show. A CSaverWnd makes this the full-screen window: input ends the
     // show as its exit condition allows, and the window's own close is refused.
     explicit ShowWidget(std::unique_ptr<CDrawWnd> show, QWidget* parent = nullptr);
@@ -36,9 +33,9 @@ class ShowWidget : public QWidget, public ShowHost {
     // The full-screen show, or null for a preview.
     CSaverWnd* Saver() const { return saver_; }
 
-    // The show's creation for a window of the given size. The full-screen show reads
-    // its desktop values through `values`. 0, or -1 when there is nothing to show.
-    int CreateShow(int width, int height, const SaverValueReader& values = {});
+    // The show's creation for a window of the given size. 0, or -1 when there is
+    // nothing to show.
+    int CreateShow(int width, int height);
     // The show was created and has not been through its close yet.
     bool ShowRunning() const;
 
@@ -48,9 +45,6 @@ class ShowWidget : public QWidget, public ShowHost {
     static constexpr int kKeyboardRetryMs = 50;
     void TakeKeyboard(int tries = 40);
 
-    // Replaces the message box (tests, and start-up's own box service).
-    void SetErrorBox(ErrorBoxFunction box) { errorBox_ = std::move(box); }
-
     // ShowHost.
     void Invalidate(const Rect& r) override;
     void InvalidateAll() override;
@@ -59,7 +53,6 @@ class ShowWidget : public QWidget, public ShowHost {
     void PostRepaint() override;
     Point CursorPos() override;
     bool SnapshotScreen(CDisplayDib& out) override;
-    void ShowErrorBox(const std::string& text, const std::string& caption) override;
     void PostQuit(int code) override;
     void DestroyWindow() override;
     void PostClose() override;
@@ -93,7 +86,7 @@ class ShowWidget : public QWidget, public ShowHost {
     QRegion pending_;
     // The frame Present last copied from; the show's screen buffer otherwise.
     const CDisplayDib* presented_ = nullptr;
-    ErrorBoxFunction errorBox_;
+    std::unique_ptr<QtTextDrawer> drawer_;
     bool created_ = false;
     bool keyboardTaken_ = false;
     bool appWasActive_ = false;

@@ -1,10 +1,8 @@
 // The runtime's command line: which mode, which window, which quiet flags.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "runtime/app/program_globals.h"
 #include "runtime/app/saver_app.h"
-#include "runtime/base/run_mode.h"
 #include "tests/support/saver_app_fakes.h"
 
 namespace glowmere {
@@ -16,7 +14,7 @@ using testing::RecordingDispatch;
 struct Parsed {
     int mode;
     uint64_t parent;
-    int quiet, quiet_default;
+    int quiet, quietDefault;
 };
 
 Parsed Parse(std::vector<std::string> args) {
@@ -24,11 +22,10 @@ Parsed Parse(std::vector<std::string> args) {
     RecordingBoxes boxes;
     CSaverApp app(std::move(args), "/nowhere/saver.scr", dispatch, boxes);
     Parsed p{RunNone, 0, 0, 0};
-    QuietInstall = 0;
-    QuietSetDefault = 0;
+    TheProgram.Reset();
     app.ParseCommandLine(p.mode, p.parent);
-    p.quiet = QuietInstall;
-    p.quiet_default = QuietSetDefault;
+    p.quiet = TheProgram.QuietInstall;
+    p.quietDefault = TheProgram.QuietSetDefault;
     EXPECT_TRUE(dispatch.calls.empty());
     return p;
 }
@@ -66,6 +63,11 @@ TEST(CommandLine, EachArgumentSelectsItsMode) {
         {{""}, RunNone, 0},
         {{"/x"}, RunNone, 0},
         {{"x", "55"}, RunNone, 55},  // the window number whatever the first argument
+        // XScreenSaver's settings preview adds its window after the entry's arguments.
+        {{"/p", "--window-id", "0x40000C"}, RunPreview, 0x40000C},
+        {{"/p", "0", "--window-id", "4194316"}, RunPreview, 4194316},
+        {{"/p", "77", "--window-id", "0x1a"}, RunPreview, 77},
+        {{"/p", "--window-id", "0x20000000"}, RunPreview, 0},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -77,61 +79,21 @@ TEST(CommandLine, EachArgumentSelectsItsMode) {
         EXPECT_EQ(p.mode, c.mode);
         EXPECT_EQ(p.parent, c.parent);
         EXPECT_EQ(p.quiet, 0);
-        EXPECT_EQ(p.quiet_default, 0);
+        EXPECT_EQ(p.quietDefault, 0);
     }
 }
 
 TEST(CommandLine, QuietInstallFlags) {
     const struct {
         const char* arg;
-        int quiet, quiet_default;
+        int quiet, quietDefault;
     } cases[] = {{"/q", 1, 0}, {"-Q", 1, 0}, {"/i", 1, 1}, {"-I", 1, 1}, {"/s", 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arg);
         const Parsed p = Parse({c.arg});
         EXPECT_EQ(p.mode, std::string(c.arg).substr(1) == "s" ? RunSaver : RunNone);
         EXPECT_EQ(p.quiet, c.quiet);
-        EXPECT_EQ(p.quiet_default, c.quiet_default);
-    }
-}
-
-TEST(CommandLine, WindowNumbersAreReadLikeAtoi) {
-    const struct {
-        const char* text;
-        uint64_t value;
-    } cases[] = {
-        {"1234", 1234},
-        {"  42", 42},
-        {"+7", 7},
-        {"12ab", 12},
-        {"abc", 0},
-        {"", 0},
-        {"0x40000C", 0},
-        {"-5", 0},
-        {"4294967295", 4294967295u},
-        {"4294967296", 0},
-        {"99999999999999999999", 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParseWindowNumber(c.text), c.value) << c.text;
-    }
-}
-
-TEST(CommandLine, APreviewWithoutWindowGoesToTheDaemonsWindow) {
-    const char* old = std::getenv("XSCREENSAVER_WINDOW");
-    const std::string saved = old ? old : "";
-    const struct {
-        const char* env;
-        uint64_t window;
-    } cases[] = {{"0x40000C", 0x40000C}, {"4194316", 4194316}, {"junk", 0}, {"", 0}};
-    for (const auto& c : cases) {
-        ::setenv("XSCREENSAVER_WINDOW", c.env, 1);
-        EXPECT_EQ(ForegroundWindow(), c.window) << c.env;
-    }
-    ::unsetenv("XSCREENSAVER_WINDOW");
-    EXPECT_EQ(ForegroundWindow(), 0u);
-    if (old) {
-        ::setenv("XSCREENSAVER_WINDOW", saved.c_str(), 1);
+        EXPECT_EQ(p.quietDefault, c.quietDefault);
     }
 }
 

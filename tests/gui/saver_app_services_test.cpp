@@ -7,8 +7,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "platform/system/settings_store.h"
-#include "runtime/app/message_box.h"
+#include "platform/qt/settings_store.h"
+#include "runtime/app/qt_message_box_service.h"
 #include "runtime/base/string_table.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
@@ -35,23 +35,22 @@ TEST(QtMessageBox, ShowsCaptionTextIconAndButtonsAndReportsTheAnswer) {
         {MbIconWarning, QMessageBox::Warning, MbOk, QMessageBox::Ok, IdOk},
     };
     for (const auto& c : cases) {
-        QString seen_title, seen_text;
-        QMessageBox::Icon seen_icon = QMessageBox::NoIcon;
+        QString seenTitle, seenText;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen_title = box->windowTitle();
-            seen_text = box->text();
-            seen_icon = box->icon();
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            seenIcon = box->icon();
             box->button(c.press)->click();
         });
         QtMessageBoxService service;
-        EXPECT_EQ(
-            service.Show(nullptr, "Line one\nZweite Zeile \xC3\xA4", "Caption", c.icon, c.buttons),
-            c.answer);
-        EXPECT_EQ(seen_title, "Caption");
-        EXPECT_EQ(seen_text, QString::fromUtf8("Line one\nZweite Zeile \xC3\xA4"));
-        EXPECT_EQ(seen_icon, c.qicon);
+        EXPECT_EQ(service.Show("Line one\nZweite Zeile \xC3\xA4", "Caption", c.icon, c.buttons),
+                  c.answer);
+        EXPECT_EQ(seenTitle, "Caption");
+        EXPECT_EQ(seenText, QString::fromUtf8("Line one\nZweite Zeile \xC3\xA4"));
+        EXPECT_EQ(seenIcon, c.qicon);
     }
 }
 
@@ -74,9 +73,9 @@ TEST(SettingsStore, KeepsValuesBySectionInItsFile) {
     std::string name;
     EXPECT_TRUE(store.ReadString("Uninstall/Holiday", "DisplayName", name));
     EXPECT_EQ(name, "Holiday Screen Saver");
-    int not_a_number = 5;
-    EXPECT_FALSE(store.ReadInt("Uninstall/Holiday", "DisplayName", not_a_number));
-    EXPECT_EQ(not_a_number, 5);
+    int notANumber = 5;
+    EXPECT_FALSE(store.ReadInt("Uninstall/Holiday", "DisplayName", notANumber));
+    EXPECT_EQ(notANumber, 5);
 
     store.RemoveSection("Uninstall");
     EXPECT_FALSE(store.ReadString("Uninstall/Holiday", "DisplayName", name));
@@ -87,19 +86,22 @@ TEST(SettingsStore, TheProfileLivesUnderTheRegistryKeyAndCannotLeaveIt) {
     SetRegistryKey("Glowmere\\");
     EXPECT_EQ(GetRegistryKey(), "Glowmere\\");
     EXPECT_EQ(QCoreApplication::organizationName(), "Glowmere");
+    // The names the store is given count, not the ones the program has set.
+    QCoreApplication::setApplicationName("Someone else");
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const struct {
-        const char* app_name;
+        const char* registryKey;
+        const char* appName;
         const char* file;
     } cases[] = {
-        {"Holiday", "/Glowmere/Holiday.conf"},
-        {"../../.bashrc", "/Glowmere/.._.._.bashrc.conf"},
-        {"C:\\Savers\\Night.scr", "/Glowmere/C:_Savers_Night.scr.conf"},
+        {"Glowmere\\", "Holiday", "/Glowmere/Holiday.conf"},
+        {"Glowmere\\Sub", "Holiday", "/Glowmere/Holiday.conf"},
+        {"Glowmere\\", "../../.bashrc", "/Glowmere/.._.._.bashrc.conf"},
+        {"Glowmere\\", "C:\\Savers\\Night.scr", "/Glowmere/C:_Savers_Night.scr.conf"},
     };
     for (const auto& c : cases) {
-        QCoreApplication::setApplicationName(c.app_name);
-        SettingsStore profile;
-        EXPECT_EQ(profile.FilePath(), (config + c.file).toStdString()) << c.app_name;
+        const SettingsStore profile(c.registryKey, c.appName);
+        EXPECT_EQ(profile.FilePath(), (config + c.file).toStdString()) << c.appName;
     }
 }
 

@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 
 #include "platform/system/font_smoothing.h"
+#include "runtime/app/program_globals.h"
 #include "runtime/app/saver_app.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
-#include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "tests/support/saver_app_fakes.h"
 #include "tests/support/saver_builder.h"
@@ -76,7 +76,7 @@ TEST_F(StartupTest, EachModeReachesItsWindowOrDialog) {
         dispatch = RecordingDispatch();
         auto app = App(c.args, path);
         EXPECT_EQ(app->InitInstance(), c.init);
-        EXPECT_EQ(RunMode, c.mode);
+        EXPECT_EQ(TheProgram.RunMode, c.mode);
         EXPECT_EQ(dispatch.calls, c.calls);
         EXPECT_EQ(dispatch.parent, c.parent);
         EXPECT_FALSE(app->HasMainWindow);
@@ -86,7 +86,7 @@ TEST_F(StartupTest, EachModeReachesItsWindowOrDialog) {
     // The information dialog is told the program's own path.
     dispatch = RecordingDispatch();
     App({"/c"}, path)->Run();
-    EXPECT_EQ(dispatch.short_path, path);
+    EXPECT_EQ(dispatch.shortPath, path);
 }
 
 TEST_F(StartupTest, APreviewWithoutWindowUsesTheDaemonsWindow) {
@@ -99,8 +99,8 @@ TEST_F(StartupTest, APreviewWithoutWindowUsesTheDaemonsWindow) {
 
 TEST_F(StartupTest, TheMessageLoopRunsOnlyWhileAShowWindowExists) {
     const std::string path = Saver();
-    dispatch.make_window = true;
-    dispatch.loop_exit_code = 3;
+    dispatch.makeWindow = true;
+    dispatch.loopExitCode = 3;
     EXPECT_EQ(App({"/s"}, path)->Run(), 3);
     EXPECT_EQ(dispatch.calls, (std::vector<std::string>{"saver", "loop"}));
 
@@ -112,8 +112,8 @@ TEST_F(StartupTest, TheMessageLoopRunsOnlyWhileAShowWindowExists) {
 TEST_F(StartupTest, ADamagedSaverShowsTheErrorBoxAndStartsNothing) {
     const std::string good = Saver("good.scr");
     const std::string bytes = ReadFileBytes(good);
-    std::string bad_marker = bytes;
-    bad_marker[bad_marker.size() - 1] = '?';
+    std::string badMarker = bytes;
+    badMarker[badMarker.size() - 1] = '?';
     const std::string head =
         "Some internal error\nCannot load screen saver TOC\nCreation failed "
         "or file reading error occured  ";
@@ -121,9 +121,9 @@ TEST_F(StartupTest, ADamagedSaverShowsTheErrorBoxAndStartsNothing) {
         const char* what;
         std::string file;  // bytes of the saver; empty: no file at all
         std::string tail;  // what follows the path line
-        bool bad_marker;
+        bool badMarker;
     } cases[] = {
-        {"wrong end marker", bad_marker, "", true},
+        {"wrong end marker", badMarker, "", true},
         {"missing file", "", " NO_SOURCE", false},
         {"table cut off", bytes.substr(bytes.size() - 60), " \nINVALID OR MISSING TABLE OF CONTEXT",
          false},
@@ -142,7 +142,7 @@ TEST_F(StartupTest, ADamagedSaverShowsTheErrorBoxAndStartsNothing) {
         ASSERT_EQ(boxes.shown.size(), 1u);
         const auto& box = boxes.shown[0];
         EXPECT_EQ(box.caption, "Cannot start screen saver");
-        EXPECT_EQ(box.text, head + (c.bad_marker ? " INVALID_SIG\nDamaged screeen saver" : "") +
+        EXPECT_EQ(box.text, head + (c.badMarker ? " INVALID_SIG\nDamaged screeen saver" : "") +
                                 "\nPath = " + path + "\n" + c.tail);
         EXPECT_EQ(box.icon, MbIconError);
         EXPECT_EQ(box.buttons, MbOk);
@@ -197,10 +197,10 @@ TEST_F(StartupTest, TitleAndApplicationNameComeFromTheShowOrTheFile) {
         // "/t", so that the .exe form does not install itself.
         auto app = App({"/t"}, path);
         ASSERT_TRUE(app->InitInstance());
-        EXPECT_EQ(OwnPath, path);
-        EXPECT_EQ(OwnShortPath, path);
-        EXPECT_EQ(OwnFileName, c.file);
-        EXPECT_EQ(SaverTitle, c.title);
+        EXPECT_EQ(TheProgram.OwnPath, path);
+        EXPECT_EQ(TheProgram.OwnShortPath, path);
+        EXPECT_EQ(TheProgram.OwnFileName, c.file);
+        EXPECT_EQ(TheProgram.SaverTitle, c.title);
         EXPECT_EQ(QCoreApplication::applicationName().toStdString(), c.app_name);
         EXPECT_EQ(QCoreApplication::organizationName().toStdString(), "Glowmere");
         app->ExitInstance();
@@ -226,7 +226,7 @@ TEST_F(StartupTest, TheExeFormInstallsFirstUnlessItIsATestRun) {
         dispatch = RecordingDispatch();
         auto app = App({c.arg}, Saver(c.file));
         app->InitInstance();
-        EXPECT_EQ(RunMode, c.mode);
+        EXPECT_EQ(TheProgram.RunMode, c.mode);
         EXPECT_EQ(dispatch.calls, c.calls);
         EXPECT_EQ(app->ExitInstance(), 0);
     }
@@ -236,14 +236,14 @@ TEST_F(StartupTest, StartUpTakesTheShowsSettingsAndSeedsTheRandomSource) {
     builder.settings().PictureTransitions = 1;
     builder.settings().PictureTransitionTime = 0;
     builder.settings().MusicPause = 17;
-    const std::string no_transitions = Saver("a.scr");
+    const std::string noTransitions = Saver("a.scr");
     builder.settings().PictureTransitions = 0;
     builder.settings().PictureTransitionTime = 5;
-    const std::string with_transitions = Saver("b.scr");
+    const std::string withTransitions = Saver("b.scr");
 
     ManualClock clock(0, 1234567);
     SetShowClock(&clock);
-    auto a = App({"/s"}, no_transitions);
+    auto a = App({"/s"}, noTransitions);
     ASSERT_TRUE(a->InitInstance());
     EXPECT_EQ(CrtRand(), CrtRandom(1234567).Next());
     SetShowClock(nullptr);
@@ -252,7 +252,7 @@ TEST_F(StartupTest, StartUpTakesTheShowsSettingsAndSeedsTheRandomSource) {
     ASSERT_EQ(a->texts.size(), 1u);
     EXPECT_EQ(a->extractor.GetFileCount(), 1);
 
-    auto b = App({"/s"}, with_transitions);
+    auto b = App({"/s"}, withTransitions);
     ASSERT_TRUE(b->InitInstance());
     EXPECT_EQ(b->settings.PictureTransitions, 1);
 }
@@ -272,6 +272,25 @@ TEST_F(StartupTest, ExitPutsBackSmoothingAndDropsTextsAndTemporaryCopies) {
     EXPECT_TRUE(app->texts.empty());
     EXPECT_FALSE(FileExists(copies));
     SetFontSmoothing(1);
+}
+
+TEST_F(StartupTest, AShowIsGivenTheRecordsTheModeAndThePathStartUpFound) {
+    const std::string path = Saver("Night.scr");
+    for (const auto& [arg, mode] : {std::pair{"/p", RunPreview}, std::pair{"/t", RunTest}}) {
+        SCOPED_TRACE(arg);
+        auto app = App({arg}, path);
+        ASSERT_TRUE(app->InitInstance());
+        const ShowInputs inputs = app->MakeShowInputs();
+        EXPECT_EQ(inputs.RunMode, mode);
+        EXPECT_EQ(inputs.OwnPath, path);
+        EXPECT_EQ(inputs.Strings, &app->strings);
+        EXPECT_EQ(inputs.Settings, &app->settings);
+        EXPECT_EQ(inputs.Texts, &app->texts);
+        EXPECT_EQ(inputs.Archive, &app->extractor);
+        EXPECT_EQ(inputs.Boxes, &boxes);
+        EXPECT_TRUE(inputs.SaverValues);
+        app->ExitInstance();
+    }
 }
 
 TEST_F(StartupTest, CountMediaGoesByExtensionWithoutRegardToCase) {

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
-#include "runtime/base/run_mode.h"
-#include "runtime/show/draw_wnd.h"
+#include "runtime/show/show_globals.h"
 #include "runtime/window/show_run_modes.h"
 #include "runtime/window/show_widget.h"
 #include "tests/support/qt_app.h"
@@ -29,39 +29,11 @@ using testing::RecordingBoxes;
 using testing::SaverBuilder;
 using testing::TempDir;
 
-TEST(WindowIdOption, ReadsTheWindowXScreenSaverNames) {
-    const struct {
-        std::vector<std::string> args;
-        uint64_t id;
-    } cases[] = {
-        {{"/p", "--window-id", "0x40000C"}, 0x40000C},
-        {{"--window-id", "0x1a"}, 0x1A},
-        {{"-window-id", "4194316"}, 4194316},
-        {{"/p", "--window-id"}, 0},
-        {{"--window-id", "zz"}, 0},
-        {{"--window-id", "0x12zz"}, 0},
-        {{"--window-id", "-5"}, 0},
-        {{"--window-id", "0x20000000"}, 0},  // beyond any X resource id
-        {{"--window-id", "99999999999999999999999"}, 0},
-        {{"/p", "1234"}, 0},
-        {{}, 0},
-    };
-    for (const auto& c : cases) {
-        std::string joined;
-        for (const auto& a : c.args)
-            joined += a + " ";
-        EXPECT_EQ(WindowIdOption(c.args), c.id) << joined;
-    }
-}
-
 class ShowModesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         EnsureQApplication();
-        CloseCount = 0;
-        FirstItemTick = 0;
-        FirstBackground = 1;
-        RepaintPending = 0;
+        TheShow.Reset();
         ::unsetenv("XSCREENSAVER_WINDOW");
     }
     void TearDown() override { QCoreApplication::removePostedEvents(nullptr); }
@@ -90,7 +62,7 @@ class ShowModesTest : public ::testing::Test {
     }
 
     TempDir dir;
-    ShowRunModes modes;
+    RuntimeRunModes modes;
     RecordingBoxes boxes;
 };
 
@@ -102,10 +74,10 @@ TEST_F(ShowModesTest, TheFullScreenShowCoversTheScreenAndEndsOnSigterm) {
     bool visible = false;
     Qt::WindowFlags flags;
     const int code = Run({"/s"}, path, [&] {
-        ASSERT_NE(modes.Window(), nullptr);
-        seen = modes.Window()->geometry();
-        visible = modes.Window()->isVisible();
-        flags = modes.Window()->windowFlags();
+        ASSERT_NE(modes.Shows().Window(), nullptr);
+        seen = modes.Shows().Window()->geometry();
+        visible = modes.Shows().Window()->isVisible();
+        flags = modes.Shows().Window()->windowFlags();
         ::raise(SIGTERM);
     });
     EXPECT_EQ(code, 0);
@@ -113,8 +85,8 @@ TEST_F(ShowModesTest, TheFullScreenShowCoversTheScreenAndEndsOnSigterm) {
     EXPECT_EQ(seen, QGuiApplication::primaryScreen()->geometry());
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(modes.Window(), nullptr) << "the window goes with the loop";
-    EXPECT_EQ(CloseCount, 1) << "the close sequence ran once";
+    EXPECT_EQ(modes.Shows().Window(), nullptr) << "the window goes with the loop";
+    EXPECT_EQ(TheShow.CloseCount, 1) << "the close sequence ran once";
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -126,17 +98,17 @@ TEST_F(ShowModesTest, APreviewWithNowhereToGoGetsAModestWindowOfItsOwnAndEndsOnS
     QString title;
     bool own = false;
     const int code = Run({"/p", "0"}, path, [&] {
-        ASSERT_NE(modes.Window(), nullptr);
-        size = modes.Window()->size();
-        title = modes.Window()->windowTitle();
-        own = modes.Window()->isWindow() && modes.Window()->isVisible();
+        ASSERT_NE(modes.Shows().Window(), nullptr);
+        size = modes.Shows().Window()->size();
+        title = modes.Shows().Window()->windowTitle();
+        own = modes.Shows().Window()->isWindow() && modes.Shows().Window()->isVisible();
         ::raise(SIGINT);
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(own);
     EXPECT_EQ(size, QSize(ShowRunModes::kOwnPreviewWidth, ShowRunModes::kOwnPreviewHeight));
     EXPECT_EQ(title, "Preview");
-    EXPECT_EQ(modes.Window(), nullptr);
+    EXPECT_EQ(modes.Shows().Window(), nullptr);
 }
 
 TEST_F(ShowModesTest, AShowWithNothingToDoSaysSoAndTheProgramEnds) {
@@ -147,7 +119,7 @@ TEST_F(ShowModesTest, AShowWithNothingToDoSaysSoAndTheProgramEnds) {
         SCOPED_TRACE(mode);
         boxes.shown.clear();
         EXPECT_EQ(Run({mode}, path), 0);
-        EXPECT_EQ(modes.Window(), nullptr);
+        EXPECT_EQ(modes.Shows().Window(), nullptr);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].caption, "Nothing to do");
         EXPECT_EQ(boxes.shown[0].icon, MbIconError);
@@ -161,7 +133,7 @@ TEST_F(ShowModesTest, APreviewHostThatCannotBeUsedEndsTheProgram) {
     b.strings()[FooterText] = "Good night";
     const std::string path = Saver(b);
     EXPECT_EQ(Run({"/p", "4194316"}, path), 0);
-    EXPECT_EQ(modes.Window(), nullptr);
+    EXPECT_EQ(modes.Shows().Window(), nullptr);
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "runtime/archive/self_extractor.h"
 #include "runtime/base/run_mode.h"
 #include "runtime/show/saver_wnd.h"
+#include "runtime/transitions/transition_state.h"
 #include "runtime/window/show_widget.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/saver_builder.h"
@@ -52,11 +53,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // The show's program-wide state starts afresh for every window.
 void ResetShowGlobals() {
-    CloseCount = 0;
-    FirstItemTick = 0;
-    FirstBackground = 1;
-    RepaintPending = 0;
-    InTimerStep = 0;
+    TheShow.Reset();
+    TheTransition.Reset();
 }
 
 // A window whose show is never created: the tests hand Present the frames.
@@ -65,7 +63,7 @@ class PresentTest : public ::testing::Test {
     void SetUp() override {
         EnsureQApplication();
         ResetShowGlobals();
-        window = std::make_unique<ShowWidget>(std::make_unique<CDrawWnd>());
+        window = std::make_unique<ShowWidget>(std::make_unique<CDrawWnd>(ShowInputs{}));
     }
     void ShowAt(int w, int h) {
         window->resize(w, h);
@@ -156,12 +154,10 @@ class LiveShowTest : public ::testing::Test {
         EnsureQApplication();
         InstallQtTextServices();
         ResetShowGlobals();
-        RunMode = RunSaver;
     }
     void TearDown() override {
         window.reset();
         QCoreApplication::removePostedEvents(nullptr);
-        RunMode = RunNone;
     }
 
     void Load(SaverBuilder& b) {
@@ -172,13 +168,15 @@ class LiveShowTest : public ::testing::Test {
         ASSERT_EQ(extractor.ReadTrailer(path), ArcOk);
     }
     template <class Show>
-    std::unique_ptr<Show> Make() {
-        auto show = std::make_unique<Show>();
-        show->Strings = &strings;
-        show->Settings = &settings;
-        show->Texts = &texts;
-        show->Archive = &extractor;
-        return show;
+    std::unique_ptr<Show> Make(int runMode) {
+        ShowInputs inputs;
+        inputs.Strings = &strings;
+        inputs.Settings = &settings;
+        inputs.Texts = &texts;
+        inputs.Archive = &extractor;
+        inputs.RunMode = runMode;
+        inputs.OwnPath = dir.File("show.scr");
+        return std::make_unique<Show>(std::move(inputs));
     }
     // A full-screen show of the given exit condition and cursor setting, shown.
     void MakeSaver(int exitCondition = ExitAnyInput, int showCursor = 0) {
@@ -187,7 +185,7 @@ class LiveShowTest : public ::testing::Test {
         b.settings().ExitCondition = exitCondition;
         b.settings().ShowCursor = showCursor;
         Load(b);
-        window = std::make_unique<ShowWidget>(Make<CSaverWnd>());
+        window = std::make_unique<ShowWidget>(Make<CSaverWnd>(RunSaver));
         window->resize(160, 120);
         ASSERT_EQ(window->CreateShow(160, 120), 0);
         window->show();
@@ -213,13 +211,12 @@ class LiveShowTest : public ::testing::Test {
 };
 
 TEST_F(LiveShowTest, TheTimerDrivesFramesOntoTheWindow) {
-    RunMode = RunPreview;
     SaverBuilder b;
     b.strings()[FooterText] = "Footer line";
     b.settings().PictureBgStartColor = static_cast<int32_t>(RGB(0, 128, 255));
     b.settings().FooterColor = static_cast<int32_t>(RGB(255, 255, 255));
     Load(b);
-    window = std::make_unique<ShowWidget>(Make<CDrawWnd>());
+    window = std::make_unique<ShowWidget>(Make<CDrawWnd>(RunPreview));
     window->resize(320, 240);
     ASSERT_EQ(window->CreateShow(320, 240), 0);
     window->show();
@@ -238,17 +235,16 @@ TEST_F(LiveShowTest, TheTimerDrivesFramesOntoTheWindow) {
 }
 
 TEST_F(LiveShowTest, EventsPostedFromAnotherThreadRunOnTheWindowsThread) {
-    RunMode = RunPreview;
     SaverBuilder b;
     b.strings()[FooterText] = "Footer";
     Load(b);
-    window = std::make_unique<ShowWidget>(Make<CDrawWnd>());
+    window = std::make_unique<ShowWidget>(Make<CDrawWnd>(RunPreview));
     ASSERT_EQ(window->CreateShow(64, 48), 0);
     std::thread poster([&] { window->PostClose(); });
     poster.join();
-    EXPECT_EQ(CloseCount, 0) << "nothing runs before the loop delivers it";
+    EXPECT_EQ(TheShow.CloseCount, 0) << "nothing runs before the loop delivers it";
     QCoreApplication::sendPostedEvents(window.get());
-    EXPECT_EQ(CloseCount, 1);
+    EXPECT_EQ(TheShow.CloseCount, 1);
     EXPECT_EQ(window->Show()->GetShowState(), ShowClosing);
 }
 
@@ -297,7 +293,7 @@ TEST_F(LiveShowTest, MouseMovesCountFromTheStartPointInScreenCoordinates) {
     MakeSaver();
     saver->CloseOnMouseMove = 1;
     saver->ShowStarted = 1;
-    FirstItemTick = 1;
+    TheShow.FirstItemTick = 1;
     const QPoint origin = window->mapToGlobal(QPoint(50, 50));
     saver->StartPoint = Point{origin.x(), origin.y()};
     const struct {
@@ -340,7 +336,7 @@ TEST_F(LiveShowTest, ARequestedCloseHidesTheWindowAndEndsTheLoop) {
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(saver->GetShowState(), ShowClosing);
-    EXPECT_EQ(CloseCount, 1);
+    EXPECT_EQ(TheShow.CloseCount, 1);
 }
 
 }  // namespace

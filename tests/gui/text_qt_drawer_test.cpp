@@ -220,12 +220,13 @@ TEST_F(QtTextDrawerTest, ExtremeHeightsAndOrientationsDrawSafely) {
     }
 }
 
-TEST_F(QtTextDrawerTest, AStaticMessageDrawnThroughTheInstalledServices) {
+TEST_F(QtTextDrawerTest, AStaticMessageDrawnThroughTheQtDrawer) {
     InstallQtTextServices();
     CDisplayDib target;
     ASSERT_TRUE(target.Create(400, 200));
     DrawContext dc(target);
     CTxtStaticEffect e;
+    e.SetDrawer(&drawer);
     TextParams p;
     p.Kind = 0;
     p.Flags = 0;

@@ -1,13 +1,14 @@
 // For GUI tests of start-up: a run-mode dispatch that records what it was asked to
-// do, and message boxes that record what they would have shown. Header only.
+// do; the message boxes that record what they would have shown come with it.
+// Header only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "runtime/app/message_box.h"
 #include "runtime/app/run_mode_dispatch.h"
+#include "tests/support/recording_boxes.h"
 
 namespace glowmere::testing {
 
@@ -17,44 +18,27 @@ class RecordingDispatch : public RunModeDispatch {
     void ShowInfoDialog(CSaverApp&, uint64_t parent, const std::string& ownShortPath) override {
         calls.push_back("info");
         this->parent = parent;
-        short_path = ownShortPath;
+        shortPath = ownShortPath;
     }
     bool CreatePreviewWindow(CSaverApp&, uint64_t parent) override {
         calls.push_back("preview");
         this->parent = parent;
-        return make_window;
+        return makeWindow;
     }
     bool CreateSaverWindow(CSaverApp&) override {
         calls.push_back("saver");
-        return make_window;
+        return makeWindow;
     }
     int RunMessageLoop() override {
         calls.push_back("loop");
-        return loop_exit_code;
+        return loopExitCode;
     }
 
     std::vector<std::string> calls;
     uint64_t parent = 0;
-    std::string short_path;
-    bool make_window = false;
-    int loop_exit_code = 0;
-};
-
-class RecordingBoxes : public MessageBoxService {
-  public:
-    struct Box {
-        std::string text, caption;
-        MessageBoxIcon icon;
-        MessageBoxButtons buttons;
-    };
-    int Show(QWidget*, const std::string& text, const std::string& caption, MessageBoxIcon icon,
-             MessageBoxButtons buttons) override {
-        shown.push_back({text, caption, icon, buttons});
-        return answer;
-    }
-
-    std::vector<Box> shown;
-    int answer = IdOk;
+    std::string shortPath;
+    bool makeWindow = false;
+    int loopExitCode = 0;
 };
 
 }  // namespace glowmere::testing

@@ -26,7 +26,7 @@ SaverBuilder& SaverBuilder::AddFileAs(const std::string& path, const std::string
 
 SaverBuilder& SaverBuilder::AddBlob(const std::string& memberName, const std::string& bytes) {
     // The member name may be anything (even a path); the bytes live under a plain name.
-    const std::string path = blobs_.Write("blob-" + std::to_string(blob_count_++), bytes);
+    const std::string path = blobs_.Write("blob-" + std::to_string(blobCount_++), bytes);
     return AddFileAs(path, memberName);
 }
 

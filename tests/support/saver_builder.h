@@ -54,7 +54,7 @@ class SaverBuilder {
         TextParams params;
     };
     TempDir blobs_;
-    int blob_count_ = 0;
+    int blobCount_ = 0;
     std::vector<Member> members_;
     std::vector<Text> texts_;
     SaverStrings strings_;

@@ -27,7 +27,7 @@ bool XvfbServer::Available() {
     return !FindXvfb().empty();
 }
 
-bool XvfbServer::Start(std::string* error, const std::string& screen, int timeout_ms) {
+bool XvfbServer::Start(std::string* error, const std::string& screen, int timeoutMs) {
     auto fail = [&](const std::string& why) {
         if (error) {
             *error = why;
@@ -46,9 +46,9 @@ bool XvfbServer::Start(std::string* error, const std::string& screen, int timeou
     }
     // Everything the child needs is prepared before fork: after it, only calls
     // that are safe in a child of a threaded process.
-    const std::string fd_text = std::to_string(fds[1]);
-    std::vector<std::string> args = {program, "-displayfd", fd_text, "-screen", "0",
-                                     screen,  "-nolisten",  "tcp",   "-noreset"};
+    const std::string fdText = std::to_string(fds[1]);
+    std::vector<std::string> args = {program, "-displayfd", fdText, "-screen", "0",
+                                     screen,  "-nolisten",  "tcp",  "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());
@@ -78,7 +78,7 @@ bool XvfbServer::Start(std::string* error, const std::string& screen, int timeou
     std::string number;
     struct pollfd p = {fds[0], POLLIN, 0};
     while (number.empty() || number.back() != '\n') {
-        const int r = ::poll(&p, 1, timeout_ms);
+        const int r = ::poll(&p, 1, timeoutMs);
         char ch;
         if (r <= 0 || ::read(fds[0], &ch, 1) != 1) {
             ::close(fds[0]);

@@ -17,7 +17,7 @@ class XvfbServer {
     // Starts the server with one screen of the given size; false (and why) when it
     // cannot be started within the timeout.
     bool Start(std::string* error = nullptr, const std::string& screen = "1024x768x24",
-               int timeout_ms = 20000);
+               int timeoutMs = 20000);
     void Stop();
     // ":N", for DISPLAY.
     const std::string& display() const { return display_; }

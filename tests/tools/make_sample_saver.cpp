@@ -33,13 +33,13 @@ int main(int argc, char** argv) {
     }
     const std::string output = argv[1];
     SaverBuilder builder;
-    std::string stub_path;
+    std::string stubPath;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (arg == "--stub" && (v = value())) {
-            stub_path = v;
+            stubPath = v;
         } else if (arg == "--name" && (v = value())) {
             builder.strings()[glowmere::SaverName] = v;
         } else if (arg == "--author" && (v = value())) {
@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
             builder.AddFile(arg);
         }
     }
-    if (!stub_path.empty()) {
-        FILE* f = std::fopen(stub_path.c_str(), "rb");
+    if (!stubPath.empty()) {
+        FILE* f = std::fopen(stubPath.c_str(), "rb");
         if (f == nullptr) {
-            std::fprintf(stderr, "make_sample_saver: cannot read %s\n", stub_path.c_str());
+            std::fprintf(stderr, "make_sample_saver: cannot read %s\n", stubPath.c_str());
             return 1;
         }
         std::string bytes;

@@ -91,9 +91,9 @@ TEST_F(ExtractTest, FailuresNameTheirCauseAndLeaveNoTarget) {
     // The saver file ends inside the member (it was cut after it was read): the copy
     // stops, says so, and leaves no half file behind.
     const std::string whole = ReadFileBytes(saver);
-    const std::string cut_path =
+    const std::string cutPath =
         dir.Write("cut.scr", whole.substr(0, extractor.GetFileInfo(0)->Offset + 1000));
-    const int cut = ::open(cut_path.c_str(), O_RDONLY);
+    const int cut = ::open(cutPath.c_str(), O_RDONLY);
     ASSERT_GE(cut, 0);
     EXPECT_EQ(extractor.ExtractFile(cut, 0, dir.File("half.avi")), ArcReadError);
     EXPECT_FALSE(FileExists(dir.File("half.avi")));

@@ -32,15 +32,15 @@ class ReaderTest : public ::testing::Test {
 
     // A valid archive up to (not including) the member count, for tests that go on
     // with forged file tables.
-    static RawArchive WithoutTable(const std::string& member_data = "") {
+    static RawArchive WithoutTable(const std::string& memberData = "") {
         RawArchive a("STUB");
-        a.Data(member_data);
+        a.Data(memberData);
         return a;
     }
-    static RawArchive& Finish(RawArchive& a, int32_t text_count = 0) {
+    static RawArchive& Finish(RawArchive& a, int32_t textCount = 0) {
         SaverStrings s;
         s[FooterText] = "footer";
-        return a.I32(text_count).Settings(SaverSettings()).Strings(s).Marker();
+        return a.I32(textCount).Settings(SaverSettings()).Strings(s).Marker();
     }
 
     TempDir dir;
@@ -116,23 +116,23 @@ TEST_F(ReaderTest, LengthsAboveTheStringLimitAreRefusedWithoutReading) {
 
 TEST_F(ReaderTest, ForgedCountsEndAtTheStartOfTheFile) {
     // More text records than the file can hold.
-    RawArchive texts_forged("STUB");
-    Finish(texts_forged, 0x7FFFFFFF);
-    EXPECT_EQ(Read(texts_forged.bytes()), ArcReadError);
+    RawArchive textsForged("STUB");
+    Finish(textsForged, 0x7FFFFFFF);
+    EXPECT_EQ(Read(textsForged.bytes()), ArcReadError);
     EXPECT_EQ(strings[FooterText], "footer");  // what was read before stays
 
     // More file table entries than the file can hold.
-    RawArchive entries_forged = WithoutTable("0123456789");
-    entries_forged.Entry(4, 10, "a.jpg").I32(0x7FFFFFFF);
-    Finish(entries_forged);
-    EXPECT_EQ(Read(entries_forged.bytes()), ArcReadError);
+    RawArchive entriesForged = WithoutTable("0123456789");
+    entriesForged.Entry(4, 10, "a.jpg").I32(0x7FFFFFFF);
+    Finish(entriesForged);
+    EXPECT_EQ(Read(entriesForged.bytes()), ArcReadError);
     EXPECT_EQ(extractor.TrailerSize, 0);
 
     // A name length beyond the limit.
-    RawArchive name_forged = WithoutTable("0123456789");
-    name_forged.U32(4).U32(10).CountedForged("a.jpg", kStringBufferSize).I32(1);
-    Finish(name_forged);
-    EXPECT_EQ(Read(name_forged.bytes()), ArcReadError);
+    RawArchive nameForged = WithoutTable("0123456789");
+    nameForged.U32(4).U32(10).CountedForged("a.jpg", kStringBufferSize).I32(1);
+    Finish(nameForged);
+    EXPECT_EQ(Read(nameForged.bytes()), ArcReadError);
 
     // Negative counts read no record.
     RawArchive negative = WithoutTable();

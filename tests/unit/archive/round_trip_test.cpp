@@ -112,10 +112,10 @@ TEST(ArchiveRoundTrip, EverythingComesBackAsWrittenBehindTheRealRuntime) {
         const std::string expected = (i == Reserved1 || i == Reserved9) ? "" : b.strings()[i];
         EXPECT_EQ(r.strings[i], expected) << "string " << i;
     }
-    SaverSettings expected_settings = b.settings();
-    expected_settings.Reserved0 = 0;
-    expected_settings.Reserved4 = 0;
-    EXPECT_EQ(std::memcmp(&r.settings, &expected_settings, sizeof expected_settings), 0);
+    SaverSettings expectedSettings = b.settings();
+    expectedSettings.Reserved0 = 0;
+    expectedSettings.Reserved4 = 0;
+    EXPECT_EQ(std::memcmp(&r.settings, &expectedSettings, sizeof expectedSettings), 0);
 
     ASSERT_EQ(r.texts.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -131,23 +131,23 @@ TEST(ArchiveRoundTrip, EverythingComesBackAsWrittenBehindTheRealRuntime) {
     }
 
     ASSERT_EQ(r.extractor.GetFileCount(), static_cast<int>(members.size()));
-    const uint64_t runtime_size = ReadFileBytes(SaverBuilder::KestrunPath()).size();
-    uint64_t expected_offset = runtime_size;
+    const uint64_t runtimeSize = ReadFileBytes(SaverBuilder::KestrunPath()).size();
+    uint64_t expectedOffset = runtimeSize;
     for (size_t i = 0; i < members.size(); ++i) {
         SCOPED_TRACE(members[i].first);
         const SEFileInfo* info = r.extractor.GetFileInfo(static_cast<int>(i));
         EXPECT_EQ(info->Name, members[i].first);
         EXPECT_EQ(info->Size, members[i].second.size());
-        EXPECT_EQ(info->Offset, expected_offset);
+        EXPECT_EQ(info->Offset, expectedOffset);
         EXPECT_EQ(r.Member(path, static_cast<int>(i)), members[i].second);
-        expected_offset += members[i].second.size();
+        expectedOffset += members[i].second.size();
     }
     // The member region ends where the file table starts.
-    EXPECT_EQ(r.extractor.MemberRegionEnd(), expected_offset);
-    EXPECT_EQ(static_cast<uint64_t>(r.extractor.TrailerSize) + expected_offset,
+    EXPECT_EQ(r.extractor.MemberRegionEnd(), expectedOffset);
+    EXPECT_EQ(static_cast<uint64_t>(r.extractor.TrailerSize) + expectedOffset,
               ReadFileBytes(path).size());
     // The runtime heads the file byte for byte.
-    EXPECT_EQ(ReadFileBytes(path).substr(0, runtime_size),
+    EXPECT_EQ(ReadFileBytes(path).substr(0, runtimeSize),
               ReadFileBytes(SaverBuilder::KestrunPath()));
 }
 
@@ -222,26 +222,26 @@ TEST(ArchiveRoundTrip, TheLongestStringTheFormatAllowsRoundTripsEverywhere) {
     TempDir dir;
     SaverBuilder b;
     b.SetStub("KESTRUN");
-    std::string no_nul = Pattern(kMaxStringLength, 9);
-    for (char& ch : no_nul) {
+    std::string noNul = Pattern(kMaxStringLength, 9);
+    for (char& ch : noNul) {
         ch = ch == '\0' ? 'z' : ch;
     }
-    ASSERT_EQ(no_nul.size(), 122879u);
-    b.strings()[Description] = no_nul;
-    b.strings()[FooterFace] = no_nul;
-    b.AddText(no_nul, TextParams(), no_nul);
-    b.AddBlob(no_nul, "x");
+    ASSERT_EQ(noNul.size(), 122879u);
+    b.strings()[Description] = noNul;
+    b.strings()[FooterFace] = noNul;
+    b.AddText(noNul, TextParams(), noNul);
+    b.AddBlob(noNul, "x");
     ASSERT_EQ(b.Write(dir.File("s.scr")), ArcOk);
 
     ReadBack r(dir.File("s.scr"));
     ASSERT_EQ(r.result, ArcOk);
-    EXPECT_EQ(r.strings[Description], no_nul);
-    EXPECT_EQ(r.strings[FooterFace], no_nul);
+    EXPECT_EQ(r.strings[Description], noNul);
+    EXPECT_EQ(r.strings[FooterFace], noNul);
     ASSERT_EQ(r.texts.size(), 1u);
-    EXPECT_EQ(r.texts[0]->GetText(), no_nul);
-    EXPECT_EQ(r.texts[0]->GetFaceName(), no_nul);
+    EXPECT_EQ(r.texts[0]->GetText(), noNul);
+    EXPECT_EQ(r.texts[0]->GetFaceName(), noNul);
     ASSERT_EQ(r.extractor.GetFileCount(), 1);
-    EXPECT_EQ(r.extractor.GetFileInfo(0)->Name, no_nul);
+    EXPECT_EQ(r.extractor.GetFileInfo(0)->Name, noNul);
 }
 
 TEST(ArchiveRoundTrip, ManyMembersKeepTheirTableOrder) {

@@ -21,15 +21,15 @@ class TempFolderTest : public ::testing::Test {
   protected:
     TempFolderTest() {
         const char* old = std::getenv("TMPDIR");
-        had_tmpdir_ = old != nullptr;
-        old_tmpdir_ = old ? old : "";
+        hadTmpdir_ = old != nullptr;
+        oldTmpdir_ = old ? old : "";
         RemoveTempFolder();
         ::setenv("TMPDIR", base.path().c_str(), 1);
     }
     ~TempFolderTest() override {
         RemoveTempFolder();
-        if (had_tmpdir_) {
-            ::setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+        if (hadTmpdir_) {
+            ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
         } else {
             ::unsetenv("TMPDIR");
         }
@@ -37,8 +37,8 @@ class TempFolderTest : public ::testing::Test {
     TempDir base;
 
   private:
-    bool had_tmpdir_;
-    std::string old_tmpdir_;
+    bool hadTmpdir_;
+    std::string oldTmpdir_;
 };
 
 TEST_F(TempFolderTest, OnePrivateFolderPerProcessUnderTmpdir) {
@@ -80,9 +80,9 @@ TEST_F(TempFolderTest, GoesAwayWhenTheProgramExitsButNotWithAForkedChild) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string child_folder = testing::ReadFileBytes(record);
-    ASSERT_FALSE(child_folder.empty());
-    EXPECT_FALSE(FileExists(child_folder));
+    const std::string childFolder = testing::ReadFileBytes(record);
+    ASSERT_FALSE(childFolder.empty());
+    EXPECT_FALSE(FileExists(childFolder));
 
     // A child forked after the parent made its folder leaves the parent's alone.
     const std::string mine = PrivateTempFolder();

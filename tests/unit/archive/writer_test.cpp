@@ -133,28 +133,28 @@ TEST_F(WriterTest, AMissingOrShrunkenSourceStopsTheWriteAsAFailure) {
 }
 
 TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten) {
-    const std::string too_long(kStringBufferSize, 'x');
+    const std::string tooLong(kStringBufferSize, 'x');
     struct Case {
         const char* what;
         std::function<void(SelfExtractor&, SaverStrings&, TextList&)> spoil;
     };
     const Case cases[] = {
         {"a show string",
-         [&](SelfExtractor&, SaverStrings& s, TextList&) { s[Description] = too_long; }},
+         [&](SelfExtractor&, SaverStrings& s, TextList&) { s[Description] = tooLong; }},
         {"a text",
          [&](SelfExtractor&, SaverStrings&, TextList& t) {
              t.push_back(std::make_unique<CTxtEffect>());
-             t.back()->SetText(too_long);
+             t.back()->SetText(tooLong);
          }},
         {"a face name",
          [&](SelfExtractor&, SaverStrings&, TextList& t) {
              t.push_back(std::make_unique<CTxtEffect>());
-             t.back()->SetFaceName(too_long);
+             t.back()->SetFaceName(tooLong);
          }},
         {"a member name",
          [&](SelfExtractor& w, SaverStrings&, TextList&) {
              w.AddFile(dir.Write("m.jpg", "m"));
-             w.Files.back()->Name = too_long;
+             w.Files.back()->Name = tooLong;
          }},
     };
     for (const Case& c : cases) {
@@ -181,7 +181,7 @@ TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten
         w.Init(&s, &st, nullptr, nullptr);
         ASSERT_TRUE(w.AddFile(dir.Write("m.png", "m")));
         w.SetImageConverter([&](SelfExtractor& x, int) {
-            x.Files[0]->Name = too_long;
+            x.Files[0]->Name = tooLong;
             return 0;
         });
         std::FILE* f = std::tmpfile();
@@ -191,7 +191,7 @@ TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten
     // The limit itself is fine.
     std::FILE* f = std::tmpfile();
     EXPECT_TRUE(SelfExtractor::WriteCountedString(f, std::string(kMaxStringLength, 'y')));
-    EXPECT_FALSE(SelfExtractor::WriteCountedString(f, too_long));
+    EXPECT_FALSE(SelfExtractor::WriteCountedString(f, tooLong));
     std::fclose(f);
 }
 
@@ -268,12 +268,12 @@ TEST_F(WriterTest, NothingIsPackedThatThe32BitTableCannotDescribe) {
         SaverSettings st;
         w.Init(&s, &st, nullptr, nullptr);
         ASSERT_TRUE(w.AddFile(dir.Write("m.jpg", std::string(c.size, 'm'))));
-        const std::string out_path = dir.File("far.bin");
-        std::FILE* out = std::fopen(out_path.c_str(), "wb");
+        const std::string outPath = dir.File("far.bin");
+        std::FILE* out = std::fopen(outPath.c_str(), "wb");
         ASSERT_EQ(::fseeko(out, static_cast<off_t>(c.start), SEEK_SET), 0);
         EXPECT_EQ(w.WritePayload(out, nullptr, nullptr), c.result);
         std::fclose(out);
-        ::unlink(out_path.c_str());
+        ::unlink(outPath.c_str());
     }
 }
 

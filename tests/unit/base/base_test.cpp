@@ -21,9 +21,9 @@ TEST(CrtRandom, FollowsTheCRuntimeSequenceFromSeedOne) {
 TEST(CrtRandom, EachThreadStartsFromSeedOne) {
     CrtSrand(12345);
     CrtRand();
-    int first_in_thread = -1;
-    std::thread([&] { first_in_thread = CrtRand(); }).join();
-    EXPECT_EQ(first_in_thread, 41);
+    int firstInThread = -1;
+    std::thread([&] { firstInThread = CrtRand(); }).join();
+    EXPECT_EQ(firstInThread, 41);
 }
 
 TEST(CrtRandom, ReseedingRepeatsTheSequence) {

@@ -32,7 +32,8 @@ TEST(EmbeddedRuntime, IsTheBuiltRuntimeByteForByte) {
     // And it is the runtime program, not a stale or empty copy: no larger than the
     // linked program, and an ELF executable.
     EXPECT_LE(built.size(), ReadFileBytes(SaverBuilder::KestrunPath()).size());
-    EXPECT_EQ(built.substr(0, 4), std::string("\x7f" "ELF"));
+    EXPECT_EQ(built.substr(0, 4), std::string("\x7f"
+                                              "ELF"));
 }
 
 TEST(EmbeddedRuntime, HeadsEverySaverTheEditorWrites) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,30 +31,44 @@ class SaverFile {
     std::string bytes_ = "runtime program bytes";
 };
 
+// One load as the scheduler would ask for it; the names below reach into the job.
 struct LoadRun {
-    SaverSettings settings;
-    BackgroundRecord group;
-    CDisplayDib loaded;
-    CDisplayDib compose;
-    CAnimatedPicture control;
     PictureLoadJob job;
+    PictureLoadRequest& request;
+    const PictureLoadResult& result;
+    SaverSettings& settings;
+    BackgroundRecord& group;
+    CDisplayDib& loaded;
+    CDisplayDib& compose;
+    CAnimatedPicture& control;
 
+    // `member` null: a request without a member (the reuse of a single picture).
     LoadRun(const std::string& path, const SEFileInfo* member, int screenW = 1024,
-            int screenH = 768) {
+            int screenH = 768)
+        : request(job.Request),
+          result(job.Result),
+          settings(request.JobSettings),
+          group(request.Group),
+          loaded(*(request.Target = std::make_shared<CDisplayDib>())),
+          compose(*(request.TargetDC = std::make_shared<CDisplayDib>())),
+          control(*(request.Control = std::make_shared<CAnimatedPicture>())) {
         settings.PictureRandomPosition = 0;
         group.StartColor = 0x123456;
         compose.Create(screenW, screenH);
-        job.SaverPath = path;
-        job.Member = member;
-        job.JobSettings = &settings;
-        job.Target = &loaded;
-        job.TargetDC = &compose;
-        job.Group = &group;
-        job.Control = &control;
-        job.ScreenWidth = screenW;
-        job.ScreenHeight = screenH;
+        request.SaverPath = path;
+        if (member)
+            request.Member = *member;
+        request.ScreenWidth = screenW;
+        request.ScreenHeight = screenH;
     }
-    int Run() { return ImageLoaderThread(job); }
+    int Run() {
+        job.Restart();
+        return ImageLoaderThread(job);
+    }
+    int RunBackground() {
+        job.Restart();
+        return LoadBackgroundImage(job);
+    }
 };
 
 }  // namespace glowmere::testing

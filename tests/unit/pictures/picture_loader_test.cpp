@@ -114,15 +114,15 @@ TEST(ImageLoader, PlacesAJpegMemberByEveryModel) {
     for (const Case& c : cases) {
         LoadRun run(path, &member);
         run.settings.PictureResize = c.model;
-        run.job.Preview = c.preview;
+        run.request.Preview = c.preview;
         EXPECT_EQ(run.Run(), 0);
         EXPECT_EQ(run.job.Succeeded, 1);
         EXPECT_EQ(run.job.Finished, 1);
-        EXPECT_EQ(run.job.IsAnimated, 0);
+        EXPECT_EQ(run.result.IsAnimated, 0);
         EXPECT_EQ(run.loaded.GetWidth(), c.size.width) << "model " << c.model;
         EXPECT_EQ(run.loaded.GetHeight(), c.size.height) << "model " << c.model;
-        EXPECT_EQ(run.job.Left, c.at.x);
-        EXPECT_EQ(run.job.Top, c.at.y);
+        EXPECT_EQ(run.result.Left, c.at.x);
+        EXPECT_EQ(run.result.Top, c.at.y);
         EXPECT_EQ(run.compose.GetPixel(0, 0), Px(0x563412));  // the start colour
     }
 
@@ -134,8 +134,8 @@ TEST(ImageLoader, PlacesAJpegMemberByEveryModel) {
     EXPECT_EQ(run.Run(), 0);
     SetShowClock(nullptr);
     CrtRandom expected(987654);
-    EXPECT_EQ(run.job.Left, expected.Next() % 384);
-    EXPECT_EQ(run.job.Top, expected.Next() % 288);
+    EXPECT_EQ(run.result.Left, expected.Next() % 384);
+    EXPECT_EQ(run.result.Top, expected.Next() % 288);
 }
 
 TEST(ImageLoader, PaintsTheBackgroundTheGroupAsksFor) {
@@ -157,8 +157,8 @@ TEST(ImageLoader, PaintsTheBackgroundTheGroupAsksFor) {
     bg.SetPixel(0, 1, Px(0x333333));
     bg.SetPixel(1, 1, Px(0x444444));
     LoadRun image(path, &member, 200, 100);
-    image.job.UseBgImage = 1;
-    image.job.BgImage = &bg;
+    image.request.UseBgImage = 1;
+    image.request.BgImage = std::make_shared<CDisplayDib>(bg);
     ASSERT_EQ(image.Run(), 0);
     EXPECT_EQ(image.compose.GetPixel(0, 0), Px(0x111111));
     EXPECT_EQ(image.compose.GetPixel(199, 0), Px(0x222222));
@@ -182,28 +182,28 @@ TEST(ImageLoader, KeepsOnlyAnimatedGifsInTheControl) {
     LoadRun run(path, &animated, 400, 300);
     run.settings.PictureResize = ResizeZoomAndShrink;
     ASSERT_EQ(run.Run(), 0);
-    EXPECT_EQ(run.job.IsAnimated, 1);
+    EXPECT_EQ(run.result.IsAnimated, 1);
     EXPECT_TRUE(run.control.IsAnimated());
     EXPECT_EQ(run.control.PaintRect, (Rect{0, 0, 400, 300}));
     EXPECT_TRUE(run.loaded.IsEmpty());
 
     // A still GIF after it: the control is emptied, the picture decoded as a still.
-    run.job.Member = &still;
-    run.job.IsAnimated = 1;
+    run.request.Member = still;
+    run.request.IsAnimated = 1;
     ASSERT_EQ(run.Run(), 0);
-    EXPECT_EQ(run.job.IsAnimated, 0);
+    EXPECT_EQ(run.result.IsAnimated, 0);
     EXPECT_FALSE(run.control.GetIsGif());
     EXPECT_EQ(run.control.DCReady, 0);
     EXPECT_EQ(run.loaded.GetWidth(), 400);
     EXPECT_EQ(run.loaded.GetPixel(200, 150), Px(0xFF0000));
 
     // A JPEG after an animation stops and empties the control too.
-    run.job.Member = &animated;
+    run.request.Member = animated;
     ASSERT_EQ(run.Run(), 0);
     run.control.Draw();
-    run.job.Member = &jpeg;
+    run.request.Member = jpeg;
     ASSERT_EQ(run.Run(), 0);
-    EXPECT_EQ(run.job.IsAnimated, 0);
+    EXPECT_EQ(run.result.IsAnimated, 0);
     EXPECT_FALSE(run.control.GetIsAnimating());
     EXPECT_FALSE(run.control.GetIsGif());
 }
@@ -240,11 +240,11 @@ TEST(ImageLoader, DamagedOrMisplacedMembersFailCleanly) {
     for (const SEFileInfo* member : std::vector<const SEFileInfo*>{
              &truncated, &gif, &random, &oneShort, &pastTheEnd, &wrapping}) {
         LoadRun run(path, member);
-        run.job.IsAnimated = 1;
+        run.request.IsAnimated = 1;
         EXPECT_EQ(run.Run(), -1) << member->Offset << "+" << member->Size;
         EXPECT_EQ(run.job.Succeeded, 0);
         EXPECT_EQ(run.job.Finished, 1);
-        EXPECT_EQ(run.job.IsAnimated, 0);
+        EXPECT_EQ(run.result.IsAnimated, 0);
         EXPECT_FALSE(run.control.GetIsAnimating());
     }
     LoadRun missing(path + ".gone", &good);
@@ -258,13 +258,13 @@ TEST(ImageLoader, ReusesTheSinglePictureWithoutGrowingIt) {
     LoadRun still("", nullptr);
     still.settings.PictureResize = ResizeZoom2X;
     still.loaded = fixtures::MakePattern(200, 100);
-    still.job.Single = still.job.SingleDone = 1;
+    still.request.Single = still.request.SingleDone = 1;
     for (int cycle = 0; cycle < 3; ++cycle) {
         ASSERT_EQ(still.Run(), 0);
         EXPECT_EQ(still.loaded.GetWidth(), 200);
         EXPECT_EQ(still.loaded.GetHeight(), 100);
-        EXPECT_EQ(still.job.Left, 412);
-        EXPECT_EQ(still.job.Top, 334);
+        EXPECT_EQ(still.result.Left, 412);
+        EXPECT_EQ(still.result.Top, 334);
     }
 
     fixtures::GifSpec desc;
@@ -278,10 +278,10 @@ TEST(ImageLoader, ReusesTheSinglePictureWithoutGrowingIt) {
     const Rect first{10, 10, 310, 210};
     animated.control.SetPaintRect(&first);
     animated.settings.PictureResize = ResizeZoom2X;
-    animated.job.Single = animated.job.SingleDone = animated.job.IsAnimated = 1;
+    animated.request.Single = animated.request.SingleDone = animated.request.IsAnimated = 1;
     ASSERT_EQ(animated.Run(), 0);
     EXPECT_EQ(animated.control.PaintRect, (Rect{362, 284, 662, 484}));
-    EXPECT_EQ(animated.job.IsAnimated, 1);
+    EXPECT_EQ(animated.result.IsAnimated, 1);
 }
 
 TEST(ImageLoader, ShrinkingWhileDecodingDoesNotChangeThePlacedPicture) {
@@ -294,7 +294,7 @@ TEST(ImageLoader, ShrinkingWhileDecodingDoesNotChangeThePlacedPicture) {
     ASSERT_EQ(run.Run(), 0);
     ASSERT_EQ(run.loaded.GetWidth(), 400);  // from 1600 x 1200 exactly, as without shrinking
     ASSERT_EQ(run.loaded.GetHeight(), 300);
-    EXPECT_EQ(run.job.Left, 50);
+    EXPECT_EQ(run.result.Left, 50);
 
     // The same size made from the full decode.
     DecodedPicture full;
@@ -324,16 +324,16 @@ TEST(BackgroundImage, IsKeptAtItsFittedResolution) {
     const SEFileInfo broken = file.Add({0xFF, 0xD8, 0xFF, 0xE0, 0, 16});
     const std::string path = file.Write();
     LoadRun run(path, &member);
-    EXPECT_EQ(LoadBackgroundImage(run.job), 0);
+    EXPECT_EQ(run.RunBackground(), 0);
     EXPECT_EQ(run.job.Succeeded, 1);
     EXPECT_EQ(run.job.Finished, 1);
     EXPECT_EQ(run.loaded.GetWidth(), 1024);
     EXPECT_EQ(run.loaded.GetHeight(), 512);
-    EXPECT_EQ(run.job.Top, 128);
+    EXPECT_EQ(run.result.Top, 128);
     EXPECT_TRUE(run.control.GetPictureSize().width == 0);  // never offered to the control
 
     LoadRun bad(path, &broken);
-    EXPECT_EQ(LoadBackgroundImage(bad.job), -1);
+    EXPECT_EQ(bad.RunBackground(), -1);
     EXPECT_EQ(bad.job.Succeeded, 0);
     EXPECT_EQ(bad.job.Finished, 1);
 }

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -19,6 +22,7 @@
 #include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
+#include "runtime/pictures/picture_loader.h"
 #include "runtime/show/draw_wnd.h"
 #include "runtime/show/saver_wnd.h"
 #include "runtime/text/txt_marquee_effect.h"
@@ -26,6 +30,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/recording_boxes.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/imaging/picture_fixtures.h"
@@ -33,6 +38,7 @@
 namespace glowmere {
 namespace {
 
+using testing::RecordingBoxes;
 using testing::SaverBuilder;
 using testing::TempDir;
 
@@ -51,53 +57,92 @@ class FakeHost : public ShowHost {
         ++snapshots;
         return false;
     }
-    void ShowErrorBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + ": " + text);
-    }
     void PostQuit(int) override { ++quits; }
     void DestroyWindow() override {
         ++destroys;
         g_events.push_back("destroy");
     }
-    void PostClose() override { ++close_posts; }
+    void PostClose() override { ++closePosts; }
     void HideAndRelease() override {
         ++hides;
         g_events.push_back("hide");
     }
     TextDrawer* Drawer() override { return nullptr; }
 
-    int invalidations = 0, presents = 0, quits = 0, destroys = 0, close_posts = 0, hides = 0;
+    int invalidations = 0, presents = 0, quits = 0, destroys = 0, closePosts = 0, hides = 0;
     int snapshots = 0;
     Point cursor{100, 100};
-    std::vector<std::string> boxes;
+};
+
+// Holds a loader thread until the test lets it go, and tells when it has ended.
+struct LoaderGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    bool done = false;
+
+    void WaitOpen() {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return open; });
+    }
+    void Set(bool LoaderGate::*flag) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            this->*flag = true;
+        }
+        changed.notify_all();
+    }
+    bool WaitDone(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, limit, [this] { return done; });
+    }
 };
 
 // A show window whose workers are under the test's control.
 class TestShow : public CSaverWnd {
   public:
-    TestShow() { loaderStopLimitMs_ = 50; }
+    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) { loaderStopLimitMs_ = 50; }
 
     bool StartPictureLoader() override {
-        if (loader_throws)
+        if (loaderThrows)
             throw std::bad_alloc();
-        if (no_loader_thread)
+        if (noLoaderThread)
             return false;
-        loads.push_back(CurPicture);
-        single_done.push_back(PictureJob.SingleDone);
-        if (real_loader) {
-            ImageLoaderThread(PictureJob);  // on the test's thread, to the end
+        if (stuckLoader) {
+            // A real loader thread that pays no heed to the stop request: it goes on
+            // once the gate opens, writing into the bitmap its job shares.
+            pictureJob_->Thread = std::thread([job = pictureJob_, gate = stuckLoader] {
+                gate->WaitOpen();
+                job->Request.Target->Create(64, 48);
+                FillDib(*job->Request.Target, 64, 48, PictureColour(1));
+                job->Succeeded = 1;
+                job->Finished = 1;
+                gate->Set(&LoaderGate::done);
+            });
+            return true;
+        }
+        loads.push_back(CurPicture());
+        singleDone.push_back(pictureJob_->Request.SingleDone);
+        if (realLoader) {
+            ImageLoaderThread(*pictureJob_);  // on the test's thread, to the end
             return true;
         }
         pending = true;
-        if (auto_finish)
-            FinishLoad(failing.count(CurPicture) == 0);
+        if (autoFinish)
+            FinishLoad(failing.count(CurPicture()) == 0);
         return true;
     }
     // Like the real loader, the fake ends when asked to, unless told not to.
     bool PictureLoaderRunning() const override {
-        return pending && !(PictureJob.Cancel && !ignores_cancel);
+        if (stuckLoader)
+            return CDrawWnd::PictureLoaderRunning();
+        return pending && !(pictureJob_->Cancel && !ignoresCancel);
     }
     void JoinPictureLoader() override {
+        if (stuckLoader) {
+            CDrawWnd::JoinPictureLoader();
+            return;
+        }
         if (pending && !PictureLoaderRunning()) {
             g_events.push_back("join loader");
             FinishLoad(false);
@@ -109,57 +154,56 @@ class TestShow : public CSaverWnd {
 
     void FinishLoad(bool ok, int animated = 0) {
         if (ok) {
-            LoadedPicture.Create(64, 48);
-            FillDib(LoadedPicture, 64, 48, PictureColour(CurPicture));
-            PictureJob.Left = PictureJob.Top = 0;
-            PictureJob.IsAnimated = animated;
+            LoadedPicture->Create(64, 48);
+            FillDib(*LoadedPicture, 64, 48, PictureColour(CurPicture()));
+            pictureJob_->Result.Left = pictureJob_->Result.Top = 0;
+            pictureJob_->Result.IsAnimated = animated;
         }
-        PictureJob.Succeeded = ok ? 1 : 0;
-        PictureJob.Finished = 1;
+        pictureJob_->Succeeded = ok ? 1 : 0;
+        pictureJob_->Finished = 1;
         pending = false;
     }
 
     bool StartTransitionRunner(int seconds) override {
-        if (!ArmTransition(seconds) || no_runner_thread)
+        if (!ArmTransition(seconds) || noRunnerThread)
             return false;
-        runner_active = runner.Start();
-        return runner_active;
+        runnerActive = runner.Start();
+        return runnerActive;
     }
-    bool TransitionRunnerRunning() const override { return runner_active; }
-    void JoinTransitionRunner() override { runner_active = false; }
+    bool TransitionRunnerRunning() const override { return runnerActive; }
+    void JoinTransitionRunner() override { runnerActive = false; }
     void DriveRunner() {
-        if (runner_active && !runner.RunOnce()) {
+        if (runnerActive && !runner.RunOnce()) {
             runner.Finish();
-            runner_active = false;
+            runnerActive = false;
         }
     }
 
     int StartCopyMovie(int i) override {
-        movie_choices.push_back(i);
+        movieChoices.push_back(i);
         return CDrawWnd::StartCopyMovie(i);
     }
 
     int State() const { return ShowState; }
-    int CurrentPicture() const { return CurPicture; }
     int CurrentText() const { return CurText; }
-    int Remaining() const { return RemainingPictures; }
     bool IsSingle() const { return SinglePicture != 0; }
     CTxtEffect* Text() const { return TextEffect.get(); }
     int ChooseItem() { return ChooseNextItem(); }
-    CAnimatedPicture& Control() { return AnimatedPicture; }
-    bool LoadCancelled() const { return PictureJob.Cancel != 0; }
+    CAnimatedPicture& Control() { return *AnimatedPicture; }
+    bool LoadCancelled() const { return pictureJob_->Cancel != 0; }
 
-    std::vector<int> loads, single_done, movie_choices;
+    std::vector<int> loads, singleDone, movieChoices;
     std::set<int> failing;  // pictures whose loads fail
     bool pending = false;
-    bool auto_finish = true;
-    bool ignores_cancel = false;
-    bool real_loader = false;
+    bool autoFinish = true;
+    bool ignoresCancel = false;
+    bool realLoader = false;
     // Out of threads or memory where the show starts its workers.
-    bool loader_throws = false;
-    bool no_loader_thread = false;
-    bool no_runner_thread = false;
-    bool runner_active = false;
+    bool loaderThrows = false;
+    bool noLoaderThread = false;
+    bool noRunnerThread = false;
+    bool runnerActive = false;
+    std::shared_ptr<LoaderGate> stuckLoader;
     TransitionRunner runner{[](int) {}};
 };
 
@@ -176,14 +220,9 @@ class SchedulerTest : public ::testing::Test {
     void ResetShowGlobals() {
         CrtSrand(1);
         g_events.clear();
-        RunMode = RunSaver;
-        OwnPath.clear();
-        FirstItemTick = 0;
-        CloseCount = 0;
-        FirstBackground = 1;
-        InTimerStep = 0;
-        RepaintPending = 0;
-        TextFollowsState = ShowPictureTransition;
+        runMode_ = RunSaver;
+        TheShow.Reset();
+        TheTransition.Reset();
     }
     void TearDown() override {
         if (show_) {
@@ -206,13 +245,16 @@ class SchedulerTest : public ::testing::Test {
         const ArchiveResult r = extractor_.ReadTrailer(path);
         EXPECT_TRUE(r == ArcOk || r == ArcNothingToShow) << r;
         settings_.PictureTransitions = settings_.PictureTransitionTime > 0;
-        OwnPath = path;
-        show_ = std::make_unique<TestShow>();
-        show_->Strings = &strings_;
-        show_->Settings = &settings_;
-        show_->Texts = &texts_;
-        show_->Archive = &extractor_;
-        return show_->OnCreate(&host_, 64, 48, {});
+        ShowInputs inputs;
+        inputs.Strings = &strings_;
+        inputs.Settings = &settings_;
+        inputs.Texts = &texts_;
+        inputs.Archive = &extractor_;
+        inputs.Boxes = &boxes_;
+        inputs.RunMode = runMode_;
+        inputs.OwnPath = path;
+        show_ = std::make_unique<TestShow>(std::move(inputs));
+        return show_->OnCreate(&host_, 64, 48);
     }
 
     void Tick() {
@@ -240,6 +282,8 @@ class SchedulerTest : public ::testing::Test {
     TextList texts_;
     SelfExtractor extractor_;
     FakeHost host_;
+    RecordingBoxes boxes_;
+    int runMode_ = RunSaver;
     std::unique_ptr<TestShow> show_;
     std::vector<int> trace_;
 };
@@ -252,7 +296,7 @@ TEST_F(SchedulerTest, APictureLoadsTransitionsAndWaits) {
                                      ShowPictureLoad, ShowPictureTransition, ShowWait}))
         << ::testing::PrintToString(trace_);
     EXPECT_GE(show_->loads.size(), 2u);
-    EXPECT_NE(FirstItemTick, 0u);
+    EXPECT_NE(TheShow.FirstItemTick, 0u);
     EXPECT_EQ(show_->StartPoint, (Point{100, 100}));
 }
 
@@ -297,10 +341,10 @@ TEST_F(SchedulerTest, EveryTransitionOfACycleIsDrawnFromTheOldPictureToTheNew) {
         } else {
             if (lastState != ShowPictureTransition) {
                 changes.emplace_back();
-                changes.back().picture = show_->CurrentPicture();
+                changes.back().picture = show_->CurPicture();
             }
             Change& c = changes.back();
-            if (const CTransitionEffect* effect = CurrentTransition.load())
+            if (const CTransitionEffect* effect = TheTransition.CurrentTransition.load())
                 c.index = effect->Index();
             const uint32_t newPixel = PixelFromColor(TestShow::PictureColour(c.picture));
             switch (Classify(*show_->GetScreenBuffer(), oldPixel, newPixel)) {
@@ -380,9 +424,9 @@ TEST_F(SchedulerTest, OnePictureAloneIsDecodedOnceAndReused) {
     Ticks(100);
     ASSERT_GE(show_->loads.size(), 3u);
     EXPECT_TRUE(show_->IsSingle());
-    EXPECT_EQ(show_->single_done.front(), 0);
-    for (size_t i = 1; i < show_->single_done.size(); ++i)
-        EXPECT_EQ(show_->single_done[i], 1);
+    EXPECT_EQ(show_->singleDone.front(), 0);
+    for (size_t i = 1; i < show_->singleDone.size(); ++i)
+        EXPECT_EQ(show_->singleDone[i], 1);
 }
 
 TEST_F(SchedulerTest, ShuffledCyclesNeverStartWithTheItemShownLast) {
@@ -415,7 +459,7 @@ TEST_F(SchedulerTest, TenPicturesAndOneMovieShowTheMovieOncePerCycle) {
         Tick();
         for (; loads < show_->loads.size(); ++loads)
             order += 'P';
-        for (; movies < show_->movie_choices.size(); ++movies)
+        for (; movies < show_->movieChoices.size(); ++movies)
             order += 'M';
     }
     ASSERT_GE(order.size(), 55u);
@@ -435,18 +479,18 @@ TEST_F(SchedulerTest, TextsFollowTheirItemsWhenAsked) {
     builder_.settings().TextFollowsItem = 1;
     builder_.settings().PictureShuffle = 0;
     ASSERT_EQ(Create(), 0);
-    std::map<int, int> text_after;  // picture -> text shown after it (-1: none)
-    int last_state = -2;
-    for (int i = 0; i < 400 && text_after.size() < 5; ++i) {
+    std::map<int, int> textAfter;  // picture -> text shown after it (-1: none)
+    int lastState = -2;
+    for (int i = 0; i < 400 && textAfter.size() < 5; ++i) {
         Tick();
         const int state = show_->State();
-        if (state != last_state && (state == ShowText || state == ShowWait) &&
-            last_state == ShowPictureTransition) {
-            text_after[show_->CurrentPicture()] = state == ShowText ? show_->CurrentText() : -1;
+        if (state != lastState && (state == ShowText || state == ShowWait) &&
+            lastState == ShowPictureTransition) {
+            textAfter[show_->CurPicture()] = state == ShowText ? show_->CurrentText() : -1;
         }
-        last_state = state;
+        lastState = state;
     }
-    EXPECT_EQ(text_after, (std::map<int, int>{{0, 0}, {1, 1}, {2, 2}, {3, -1}, {4, -1}}));
+    EXPECT_EQ(textAfter, (std::map<int, int>{{0, 0}, {1, 1}, {2, 2}, {3, -1}, {4, -1}}));
 }
 
 TEST_F(SchedulerTest, ARandomKindTextGetsTheSeededKindAndItsDefaultFlags) {
@@ -471,22 +515,22 @@ TEST_F(SchedulerTest, ARandomKindTextGetsTheSeededKindAndItsDefaultFlags) {
 TEST_F(SchedulerTest, ABusyLoaderKeepsTheChoiceForALaterTick) {
     AddPictures(3);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();  // start: the first load begins
     ASSERT_EQ(show_->loads.size(), 1u);
-    const int remaining = show_->Remaining();
+    const int remaining = show_->RemainingPictures();
     EXPECT_EQ(show_->ChooseItem(), show_->State());
-    EXPECT_EQ(show_->Remaining(), remaining);
+    EXPECT_EQ(show_->RemainingPictures(), remaining);
     EXPECT_EQ(show_->loads.size(), 1u);
 }
 
 TEST_F(SchedulerTest, AFailedLoadSkipsToTheNextPicture) {
     AddPictures(2);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();
     show_->FinishLoad(false);
-    show_->auto_finish = true;
+    show_->autoFinish = true;
     Tick();
     EXPECT_EQ(show_->loads.size(), 2u);
 }
@@ -494,7 +538,7 @@ TEST_F(SchedulerTest, AFailedLoadSkipsToTheNextPicture) {
 TEST_F(SchedulerTest, AnAnimationThatNeverStartsFallsBackToTheStillFrame) {
     AddPictures(2);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();
     show_->FinishLoad(true, /*animated=*/1);  // the control holds nothing to animate
     Ticks(60);
@@ -537,14 +581,14 @@ TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
     builder_.settings().PictureShuffle = 0;
     builder_.settings().PictureTransitionTime = 0;
     ASSERT_EQ(Create(), 0);
-    show_->real_loader = true;
+    show_->realLoader = true;
 
     for (int g = 0; g < 2; ++g) {
         SCOPED_TRACE("GIF " + std::to_string(g));
         for (int i = 0; i < 200 && show_->State() != ShowAnimatedPicture; ++i)
             Tick();
         ASSERT_EQ(show_->State(), ShowAnimatedPicture);
-        ASSERT_EQ(show_->CurrentPicture(), g);
+        ASSERT_EQ(show_->CurPicture(), g);
         const Rect at = show_->Control().PaintRect;
         ASSERT_EQ(at.Width(), 16);
         const int cx = (at.left + at.right) / 2, cy = (at.top + at.bottom) / 2;
@@ -567,7 +611,7 @@ TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
 TEST_F(SchedulerTest, ClosingDuringALoadStopsEveryStep) {
     AddPictures(2);
     ASSERT_EQ(Create(), 0);
-    show_->auto_finish = false;
+    show_->autoFinish = false;
     Tick();
     ASSERT_EQ(show_->State(), ShowPictureLoad);
     show_->CloseNow();
@@ -579,7 +623,7 @@ TEST_F(SchedulerTest, ClosingDuringALoadStopsEveryStep) {
     EXPECT_EQ(show_->State(), ShowClosing);
     show_->OnClose();  // a second close ends nothing more
     EXPECT_EQ(host_.destroys, 1);
-    EXPECT_EQ(CloseCount, 2);
+    EXPECT_EQ(TheShow.CloseCount, 2);
 }
 
 // The window leaves the screen before any worker is waited for, the load is
@@ -592,19 +636,19 @@ TEST_F(SchedulerTest, NoThreadOrMemoryForAWorkerNeverStopsTheShow) {
     ASSERT_EQ(Create(), 0);
 
     // No runner for the effect: the picture replaces the old one at once.
-    show_->no_runner_thread = true;
+    show_->noRunnerThread = true;
     for (int i = 0; i < 20 && show_->State() != ShowWait; ++i)
         Tick();
     ASSERT_EQ(show_->State(), ShowWait);
     EXPECT_EQ(show_->GetShownFrame().GetPixel(0, 0), PixelFromColor(TestShow::PictureColour(0)));
-    EXPECT_EQ(CurrentTransition.load(), nullptr);
-    show_->no_runner_thread = false;
+    EXPECT_EQ(TheTransition.CurrentTransition.load(), nullptr);
+    show_->noRunnerThread = false;
 
     // A step that runs out of memory is given up; the next tick tries it again.
-    show_->loader_throws = true;
+    show_->loaderThrows = true;
     Ticks(12);  // past the delay, into the choice of the next picture
-    EXPECT_EQ(InTimerStep, 0);
-    show_->loader_throws = false;
+    EXPECT_EQ(TheShow.InTimerStep, 0);
+    show_->loaderThrows = false;
     const size_t loadsBefore = show_->loads.size();
     Tick();
     EXPECT_EQ(show_->loads.size(), loadsBefore + 1);
@@ -612,11 +656,11 @@ TEST_F(SchedulerTest, NoThreadOrMemoryForAWorkerNeverStopsTheShow) {
     // No thread for the loader: that picture is skipped and the next one chosen.
     for (int i = 0; i < 40 && show_->State() != ShowWait; ++i)
         Tick();
-    show_->no_loader_thread = true;
+    show_->noLoaderThread = true;
     for (int i = 0; i < 20 && show_->State() != ShowStart; ++i)
         Tick();
     EXPECT_EQ(show_->State(), ShowStart);
-    show_->no_loader_thread = false;
+    show_->noLoaderThread = false;
     Ticks(30);
     EXPECT_TRUE(ContainsRun(trace_, {ShowStart, ShowPictureLoad, ShowPictureTransition}))
         << ::testing::PrintToString(trace_);
@@ -628,8 +672,8 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
         SCOPED_TRACE(stubborn ? "a load that ignores the stop" : "a load that stops");
         ResetShowGlobals();
         ASSERT_EQ(Create(), 0);
-        show_->auto_finish = false;
-        show_->ignores_cancel = stubborn;
+        show_->autoFinish = false;
+        show_->ignoresCancel = stubborn;
         Tick();
         ASSERT_EQ(show_->State(), ShowPictureLoad);
         const auto start = std::chrono::steady_clock::now();
@@ -641,8 +685,35 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
             stubborn ? std::vector<std::string>{"hide", "destroy"}
                      : std::vector<std::string>{"hide", "join loader", "destroy"};
         EXPECT_EQ(g_events, order);
-        show_->ignores_cancel = false;
+        show_->ignoresCancel = false;
         show_.reset();
+    }
+}
+
+// The close and the window's end wait for a loader that will not stop only so
+// long, and not twice; the loader then runs out on its own, and what it writes is
+// still there to write into.
+TEST_F(SchedulerTest, AWindowThatGoesLetsALoaderThatWillNotStopRunOutAlone) {
+    AddPictures(2);
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed, then destroyed" : "destroyed without a close");
+        ResetShowGlobals();
+        ASSERT_EQ(Create(), 0);
+        auto gate = std::make_shared<LoaderGate>();
+        show_->stuckLoader = gate;
+        Tick();
+        ASSERT_EQ(show_->State(), ShowPictureLoad);
+        const auto start = std::chrono::steady_clock::now();
+        if (closedFirst) {
+            show_->CloseNow();
+            EXPECT_EQ(host_.destroys, 1);
+        }
+        show_.reset();
+        // One wait of the test's 50 ms stop limit, with room for a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+        gate->Set(&LoaderGate::open);
+        EXPECT_TRUE(gate->WaitDone(std::chrono::seconds(10)));
+        host_.destroys = 0;
     }
 }
 
@@ -655,7 +726,7 @@ TEST_F(SchedulerTest, OnlyTheFullScreenSaverStartsFromASnapshotOfTheDesktop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         ResetShowGlobals();
-        RunMode = c.mode;
+        runMode_ = c.mode;
         host_.snapshots = 0;
         ASSERT_EQ(Create(), 0);
         EXPECT_EQ(host_.snapshots, c.snapshots);
@@ -738,8 +809,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureFailureTest,
 TEST_F(SchedulerTest, NothingToShowIsReportedAndCreationFails) {
     builder_.settings().MoviesOff = 1;
     ASSERT_EQ(Create(), -1);
-    ASSERT_EQ(host_.boxes.size(), 1u);
-    EXPECT_NE(host_.boxes[0].find("Nothing to do"), std::string::npos);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].caption, "Nothing to do");
+    EXPECT_EQ(boxes_.shown[0].icon, MbIconError);
 }
 
 TEST_F(SchedulerTest, SwitchedOffMoviesCountAsAbsentForThePictureDelay) {
@@ -774,12 +846,8 @@ TEST(SaverWndTest, ExitConditionsAndTheMouseThreshold) {
         x.Init(&strings, &settings, nullptr, &texts);
         ASSERT_EQ(x.ReadTrailer(dir.File("s.scr")), ArcOk);
         FakeHost host;
-        TestShow w;
-        w.Strings = &strings;
-        w.Settings = &settings;
-        w.Texts = &texts;
-        w.Archive = &x;
-        ASSERT_EQ(w.OnCreate(&host, 64, 48, {}), 0);
+        TestShow w(ShowInputs{&strings, &settings, &texts, &x, nullptr, RunSaver, "", {}});
+        ASSERT_EQ(w.OnCreate(&host, 64, 48), 0);
         EXPECT_EQ(w.CloseOnKey, c.key) << c.exit_condition;
         EXPECT_EQ(w.CloseOnEscOnly, c.esc) << c.exit_condition;
         EXPECT_EQ(w.CloseOnMouseMove, c.move) << c.exit_condition;
@@ -792,32 +860,36 @@ TEST(SaverWndTest, ExitConditionsAndTheMouseThreshold) {
 TEST(SaverWndTest, MouseMovesCountOnlyBeyondTheThresholdAfterTheFirstItem) {
     ManualClock clock(50'000, 0);
     SetShowClock(&clock);
-    RunMode = RunSaver;
-    TestShow w;
+    TheShow.Reset();
     const std::map<std::string, int> values{{"Mouse Threshold", 3}};
-    w.ReadSaverSettings([&](const std::string& name, int& v) {
+    const SaverValueReader reader = [&](const std::string& name, int& v) {
         auto it = values.find(name);
         if (it == values.end())
             return false;
         v = it->second;
         return true;
-    });
-    EXPECT_EQ(w.MouseThreshold, 3);
-    EXPECT_EQ(w.PasswordDelay, 0);
-    w.StartPoint = {100, 100};
-    FirstItemTick = 0;
-    w.ShowStarted = 1;
-    EXPECT_FALSE(w.MovedBeyondThreshold({200, 200}));  // before the first item
-    FirstItemTick = 49'000;
-    EXPECT_FALSE(w.MovedBeyondThreshold({103, 97}));  // exactly 3 pixels
-    EXPECT_TRUE(w.MovedBeyondThreshold({104, 100}));
-    EXPECT_TRUE(w.MovedBeyondThreshold({100, 96}));
-    RunMode = RunTest;  // a test run ignores moves for 5 s after the first item
-    EXPECT_FALSE(w.MovedBeyondThreshold({150, 150}));
-    clock.SetTick(54'001);
-    EXPECT_TRUE(w.MovedBeyondThreshold({150, 150}));
-    RunMode = RunSaver;
-    FirstItemTick = 0;
+    };
+    for (const int mode : {RunSaver, RunTest}) {
+        SCOPED_TRACE(mode);
+        TestShow w(ShowInputs{nullptr, nullptr, nullptr, nullptr, nullptr, mode, "", reader});
+        w.ReadSaverSettings(reader);
+        EXPECT_EQ(w.MouseThreshold, 3);
+        EXPECT_EQ(w.PasswordDelay, 0);
+        w.StartPoint = {100, 100};
+        TheShow.FirstItemTick = 0;
+        w.ShowStarted = 1;
+        clock.SetTick(50'000);
+        EXPECT_FALSE(w.MovedBeyondThreshold({200, 200}));  // before the first item
+        TheShow.FirstItemTick = 49'000;
+        // A test run ignores moves for 5 s after the first item.
+        const bool counts = mode == RunSaver;
+        EXPECT_FALSE(w.MovedBeyondThreshold({103, 97}));  // exactly 3 pixels
+        EXPECT_EQ(w.MovedBeyondThreshold({104, 100}), counts);
+        EXPECT_EQ(w.MovedBeyondThreshold({100, 96}), counts);
+        clock.SetTick(54'001);
+        EXPECT_TRUE(w.MovedBeyondThreshold({150, 150}));
+    }
+    TheShow.Reset();
     SetShowClock(nullptr);
 }
 

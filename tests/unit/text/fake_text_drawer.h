@@ -73,12 +73,4 @@ class FakeTextDrawer : public TextDrawer {
     std::vector<RecordedDraw> draws;
 };
 
-// Installs a fake drawer for the life of the object.
-class ScopedFakeDrawer {
-  public:
-    ScopedFakeDrawer() { SetTextDrawer(&drawer); }
-    ~ScopedFakeDrawer() { SetTextDrawer(nullptr); }
-    FakeTextDrawer drawer;
-};
-
 }  // namespace glowmere::testing

@@ -19,7 +19,6 @@ namespace glowmere {
 namespace {
 
 using testing::FakeTextDrawer;
-using testing::ScopedFakeDrawer;
 
 class TxtEffectTest : public ::testing::Test {
   protected:
@@ -29,7 +28,7 @@ class TxtEffectTest : public ::testing::Test {
     }
     ~TxtEffectTest() override { SetShowClock(nullptr); }
 
-    ScopedFakeDrawer fake;
+    FakeTextDrawer drawer;
     ManualClock clock{1000, 1073315229};
     CDisplayDib target;
     DrawContext dc;
@@ -101,6 +100,7 @@ TEST_F(TxtEffectTest, BackslashNShowsTwoLinesWhileTheStoredTextKeepsIt) {
     // Handed to a kind for showing, the pair becomes a line break.
     for (int kind : {0, 5, 6, 7}) {
         auto shown = CreateTextEffectOfKind(kind);
+        shown->SetDrawer(&drawer);
         shown->SetParams(loaded.GetParams(), loaded.GetText(), loaded.GetFaceName());
         shown->Start(dc, 0, 0, 800, 600, 120);
         clock.Advance(static_cast<uint32_t>(shown->Duration));
@@ -170,13 +170,14 @@ TEST_F(TxtEffectTest, SerializeWritesTheFieldsInOrderAndReadsThemBack) {
 
 TEST_F(TxtEffectTest, FontFollowsTheParameters) {
     CTxtEffect e;
+    e.SetDrawer(&drawer);
     e.SetParams(TextParams{}, "Hi", "Times");
     e.Style = 0x7;
     e.Height = 31;
     e.Orientation = 450;
     e.Charset = 2;
     e.CreateTextFont(dc);
-    const FontSpec& s = fake.drawer.lastSpec;
+    const FontSpec& s = drawer.lastSpec;
     EXPECT_EQ(s.face, "Times");
     EXPECT_EQ(s.height, 31);
     EXPECT_EQ(s.weight, 700);
@@ -186,8 +187,8 @@ TEST_F(TxtEffectTest, FontFollowsTheParameters) {
     EXPECT_EQ(s.charset, 2);
     e.Style = 0;
     e.CreateTextFont(dc);
-    EXPECT_EQ(fake.drawer.lastSpec.weight, 400);
-    EXPECT_FALSE(fake.drawer.lastSpec.italic);
+    EXPECT_EQ(drawer.lastSpec.weight, 400);
+    EXPECT_FALSE(drawer.lastSpec.italic);
 }
 
 TEST_F(TxtEffectTest, HeightsAndOrientationsFromFilesAreHeldToWhatCanBeDrawn) {
@@ -206,6 +207,7 @@ TEST_F(TxtEffectTest, HeightsAndOrientationsFromFilesAreHeldToWhatCanBeDrawn) {
     for (const Case& c : cases) {
         // A text record goes through the message's font request ...
         CTxtEffect e;
+        e.SetDrawer(&drawer);
         TextParams p;
         p.Height = c.height;
         p.Orientation = c.orientation;
@@ -213,8 +215,8 @@ TEST_F(TxtEffectTest, HeightsAndOrientationsFromFilesAreHeldToWhatCanBeDrawn) {
         e.SetParams(p, "Hi", "Arial");
         e.Start(dc, 0, 0, 800, 600, 120);
         e.Draw(dc);
-        EXPECT_EQ(fake.drawer.lastSpec.height, c.wantHeight) << c.height;
-        EXPECT_EQ(fake.drawer.lastSpec.orientation, c.wantOrientation) << c.orientation;
+        EXPECT_EQ(drawer.lastSpec.height, c.wantHeight) << c.height;
+        EXPECT_EQ(drawer.lastSpec.orientation, c.wantOrientation) << c.orientation;
         // ... the footer's request straight through the drawer's own rule.
         FontSpec footer;
         footer.height = c.height;
@@ -228,22 +230,25 @@ TEST_F(TxtEffectTest, HeightsAndOrientationsFromFilesAreHeldToWhatCanBeDrawn) {
 TEST_F(TxtEffectTest, AMessageShowsAtMostItsFirstCharacters) {
     const std::string longText(kMaxMessageChars + 500, 'x');
     CTxtEffect e;
+    e.SetDrawer(&drawer);
     TextParams p;
     p.Flags = 0x2200;
     e.SetParams(p, longText + "##YYYY", "Arial");
     e.Start(dc, 0, 0, 800, 600, 120);
     EXPECT_EQ(CharCount(e.DisplayText), kMaxMessageChars);
     e.Draw(dc);
-    ASSERT_FALSE(fake.drawer.draws.empty());
-    EXPECT_EQ(fake.drawer.draws.back().text, std::string(kMaxMessageChars, 'x'));
+    ASSERT_FALSE(drawer.draws.empty());
+    EXPECT_EQ(drawer.draws.back().text, std::string(kMaxMessageChars, 'x'));
     EXPECT_EQ(e.GetText(), longText + "##YYYY") << "the stored text keeps everything";
 }
 
 TEST_F(TxtEffectTest, ItalicTextIsMeasuredWiderByTheInternalLeading) {
     CTxtEffect upright;
+    upright.SetDrawer(&drawer);
     upright.SetParams(TextParams{}, "Hello", "Arial");
     upright.CreateTextFont(dc);
     CTxtEffect italic;
+    italic.SetDrawer(&drawer);
     TextParams p;
     p.Style = 1;
     italic.SetParams(p, "Hello", "Arial");
@@ -265,6 +270,7 @@ TEST_F(TxtEffectTest, PlacementNibbles) {
     };
     for (const Case& c : cases) {
         CTxtEffect e;
+        e.SetDrawer(&drawer);
         TextParams p;
         p.Flags = c.flags;
         p.X = c.x;
@@ -283,6 +289,7 @@ TEST_F(TxtEffectTest, RandomPlacementKeepsFivePixelsOrFallsBackToZero) {
     for (uint32_t seed = 1; seed < 60; ++seed) {
         CrtSrand(seed);
         CTxtEffect e;
+        e.SetDrawer(&drawer);
         TextParams p;
         p.Flags = 0x8800;
         e.SetParams(p, "Hello", "Arial");
@@ -295,6 +302,7 @@ TEST_F(TxtEffectTest, RandomPlacementKeepsFivePixelsOrFallsBackToZero) {
     // Text wider than the area minus 10 pixels starts at 0; right-aligned text ends
     // 5 pixels from the right edge.
     CTxtEffect wide;
+    wide.SetDrawer(&drawer);
     TextParams p;
     p.Flags = 0x8000;
     wide.SetParams(p, std::string(60, 'w'), "Arial");  // 600 wide
@@ -313,6 +321,7 @@ TEST_F(TxtEffectTest, DrawUsesTheLiveTimeInTheMeasuredBlockAndItsClip) {
     tzset();
     clock.SetSeconds(1073315229 - 6 * 3600);  // 09:07:09
     CTxtEffect e;
+    e.SetDrawer(&drawer);
     TextParams p;
     p.Flags = 0;
     p.X = 10;
@@ -327,8 +336,8 @@ TEST_F(TxtEffectTest, DrawUsesTheLiveTimeInTheMeasuredBlockAndItsClip) {
     const Region callerClip = Region::FromRect(0, 0, 400, 400);
     dc.SetClip(callerClip);
     e.Draw(dc);
-    ASSERT_EQ(fake.drawer.draws.size(), 1u);
-    const auto& d = fake.drawer.draws[0];
+    ASSERT_EQ(drawer.draws.size(), 1u);
+    const auto& d = drawer.draws[0];
     EXPECT_EQ(d.text, "9:07");
     EXPECT_EQ(d.box, Rect::FromXYWH(10, 20, 50, 20));
     EXPECT_EQ(d.color, 0x00FF00u);
@@ -341,7 +350,7 @@ TEST_F(TxtEffectTest, DrawUsesTheLiveTimeInTheMeasuredBlockAndItsClip) {
     // Not visible: nothing is painted.
     e.Visible = false;
     e.Draw(dc);
-    EXPECT_EQ(fake.drawer.draws.size(), 1u);
+    EXPECT_EQ(drawer.draws.size(), 1u);
     if (oldTz) {
         setenv("TZ", saved.c_str(), 1);
     } else {
@@ -351,19 +360,19 @@ TEST_F(TxtEffectTest, DrawUsesTheLiveTimeInTheMeasuredBlockAndItsClip) {
 }
 
 TEST_F(TxtEffectTest, WithoutADrawerNothingIsMadeOrDrawn) {
-    SetTextDrawer(nullptr);
     CTxtEffect e;
     e.SetParams(TextParams{}, "Hello", "Arial");
     e.Start(dc, 0, 0, 800, 600, 120);
     EXPECT_EQ(e.Font, nullptr);
     EXPECT_EQ(e.TextWidth, 0);
     e.Draw(dc);
-    SetTextDrawer(&fake.drawer);
-    EXPECT_TRUE(fake.drawer.draws.empty());
+    EXPECT_EQ(drawer.fontsMade, 0);
+    EXPECT_TRUE(drawer.draws.empty());
 }
 
 TEST_F(TxtEffectTest, CopiesCarryParametersButNotPlayback) {
     CTxtEffect e;
+    e.SetDrawer(&drawer);
     TextParams p;
     p.Kind = 4;
     p.Color = 0x10;

@@ -19,7 +19,7 @@
 namespace glowmere {
 namespace {
 
-using testing::ScopedFakeDrawer;
+using testing::FakeTextDrawer;
 
 constexpr uint32_t kStartTick = 50'000;
 
@@ -44,6 +44,7 @@ class TxtKindsTest : public ::testing::Test {
     std::unique_ptr<CTxtEffect> StartKind(int kind, int flags, const std::string& text = "Hello",
                                           int duration = 1000) {
         auto e = CreateTextEffectOfKind(kind);
+        e->SetDrawer(&drawer);
         TextParams p;
         p.Kind = kind;
         p.Flags = flags;
@@ -63,7 +64,7 @@ class TxtKindsTest : public ::testing::Test {
         e.Step(dc);
     }
 
-    ScopedFakeDrawer fake;
+    FakeTextDrawer drawer;
     ManualClock clock{kStartTick};
     CDisplayDib target;
     DrawContext dc;
@@ -280,11 +281,11 @@ TEST_F(TxtKindsTest, TypewriterTypesOneCharacterAtATime) {
         clock.SetTick(kStartTick + s.ms);
         EXPECT_EQ(e->Step(dc), 1);
         EXPECT_EQ(e->DisplayText, s.shown) << s.ms;
-        fake.drawer.draws.clear();
+        drawer.draws.clear();
         e->Draw(dc);
-        ASSERT_EQ(fake.drawer.draws.size(), 1u);
-        EXPECT_EQ(fake.drawer.draws[0].text, s.shown);
-        EXPECT_EQ(fake.drawer.draws[0].box, Rect::FromXYWH(100, 200, 100, 20));
+        ASSERT_EQ(drawer.draws.size(), 1u);
+        EXPECT_EQ(drawer.draws[0].text, s.shown);
+        EXPECT_EQ(drawer.draws[0].box, Rect::FromXYWH(100, 200, 100, 20));
     }
     clock.SetTick(kStartTick + 10000);
     EXPECT_EQ(e->Step(dc), 0);
@@ -326,20 +327,20 @@ TEST_F(TxtKindsTest, FlyingLettersLandOneAfterAnother) {
     // The first letter shows while it flies although nothing has landed yet.
     clock.SetTick(kStartTick + 125);
     fl.Step(dc);
-    fake.drawer.draws.clear();
+    drawer.draws.clear();
     fl.Draw(dc);
-    ASSERT_EQ(fake.drawer.draws.size(), 2u);
-    EXPECT_EQ(fake.drawer.draws[1].text, "A");
-    EXPECT_EQ(fake.drawer.draws[1].box, Rect::FromXYWH(450, 200, 10, 20));
+    ASSERT_EQ(drawer.draws.size(), 2u);
+    EXPECT_EQ(drawer.draws[1].text, "A");
+    EXPECT_EQ(drawer.draws[1].box, Rect::FromXYWH(450, 200, 10, 20));
 
     // A line break is not drawn as a flying letter.
     clock.SetTick(kStartTick + 500);
     fl.Step(dc);
     EXPECT_EQ(fl.LetterIndex, 2);
-    fake.drawer.draws.clear();
+    drawer.draws.clear();
     fl.Draw(dc);
-    ASSERT_EQ(fake.drawer.draws.size(), 1u);
-    EXPECT_EQ(fake.drawer.draws[0].text, "AB");
+    ASSERT_EQ(drawer.draws.size(), 1u);
+    EXPECT_EQ(drawer.draws[0].text, "AB");
 
     // At the end of the clock every letter stands and the run is over.
     clock.SetTick(kStartTick + 1000);
@@ -347,10 +348,10 @@ TEST_F(TxtKindsTest, FlyingLettersLandOneAfterAnother) {
     EXPECT_FALSE(fl.Running);
     EXPECT_EQ(fl.TextWidth, 20);
     EXPECT_EQ(fl.TextHeight, 40);
-    fake.drawer.draws.clear();
+    drawer.draws.clear();
     fl.Draw(dc);
-    ASSERT_EQ(fake.drawer.draws.size(), 1u);
-    EXPECT_EQ(fake.drawer.draws[0].text, "AB\nC");
+    ASSERT_EQ(drawer.draws.size(), 1u);
+    EXPECT_EQ(drawer.draws[0].text, "AB\nC");
     EXPECT_EQ(*fl.ClipRegion, Region::FromRect(Rect::FromXYWH(100, 200, 20, 40)));
 }
 
@@ -366,7 +367,7 @@ TEST_F(TxtKindsTest, FlyingLettersMeasureEachLineOnceHoweverLongTheMessage) {
             text += lineEnd ? '\n' : static_cast<char>('a' + i % 26);
         }
         const size_t shown = std::min(c.chars, kMaxMessageChars);
-        fake.drawer.measuredChars = 0;
+        drawer.measuredChars = 0;
         auto e = StartKind(7, 0x1, text, 10000);
         auto& fl = static_cast<CTxtFlyingLettersEffect&>(*e);
         ASSERT_EQ(fl.LetterCount, static_cast<int>(shown)) << c.chars;
@@ -380,11 +381,11 @@ TEST_F(TxtKindsTest, FlyingLettersMeasureEachLineOnceHoweverLongTheMessage) {
         EXPECT_FALSE(fl.Running);
         // The whole block for its placement, the letters once, the whole block at
         // the end: nothing grows with the square of the message.
-        EXPECT_LE(fake.drawer.measuredChars, 3 * shown) << c.chars;
-        fake.drawer.draws.clear();
+        EXPECT_LE(drawer.measuredChars, 3 * shown) << c.chars;
+        drawer.draws.clear();
         fl.Draw(dc);
-        ASSERT_EQ(fake.drawer.draws.size(), 1u);
-        EXPECT_EQ(fake.drawer.draws[0].text, text.substr(0, shown));
+        ASSERT_EQ(drawer.draws.size(), 1u);
+        EXPECT_EQ(drawer.draws[0].text, text.substr(0, shown));
     }
 }
 
@@ -438,6 +439,7 @@ TEST_F(TxtKindsTest, EveryKindEndsAndBlankTextsNeverRun) {
         for (uint32_t seed : {1u, 7u, 99u}) {
             CrtSrand(seed);
             auto e = CreateTextEffectOfKind(kind);
+            e->SetDrawer(&drawer);
             TextParams p;
             p.Kind = kind;
             p.Flags = e->Flags | 0xF;  // random direction where the kind has one
@@ -460,9 +462,9 @@ TEST_F(TxtKindsTest, EveryKindEndsAndBlankTextsNeverRun) {
             auto e = StartKind(kind, CreateTextEffectOfKind(kind)->Flags, blank);
             EXPECT_FALSE(e->Running) << "kind " << kind;
             EXPECT_EQ(e->Step(dc), 0) << "kind " << kind;
-            fake.drawer.draws.clear();
+            drawer.draws.clear();
             e->Draw(dc);
-            for (const auto& d : fake.drawer.draws)
+            for (const auto& d : drawer.draws)
                 EXPECT_TRUE(IsBlankText(d.text));
         }
     }

@@ -17,8 +17,8 @@ using namespace glowmere::testing;
 
 class TransitionFactoryTest : public ::testing::Test {
   protected:
-    void SetUp() override { DeleteCurrentTransition(); }
-    void TearDown() override { DeleteCurrentTransition(); }
+    void SetUp() override { TheTransition.Reset(); }
+    void TearDown() override { TheTransition.Reset(); }
     CDisplayDib target_ = CodedPicture(64, 48, kTargetTag);
 };
 
@@ -57,8 +57,8 @@ TEST_F(TransitionFactoryTest, EveryDrawMakesTheDrawnEffect) {
         const int index = CreateTransitionEffect(TransitionPicture, TransitionSwitches{},
                                                  Rect{0, 0, 64, 48}, &target_, random);
         ASSERT_EQ(index, drawn);
-        ASSERT_NE(CurrentTransition.load(), nullptr);
-        ASSERT_EQ(CurrentTransition.load()->Index(), index);
+        ASSERT_NE(TheTransition.CurrentTransition.load(), nullptr);
+        ASSERT_EQ(TheTransition.CurrentTransition.load()->Index(), index);
         made.insert(index);
     }
     EXPECT_EQ(made.size(), 63u) << "every effect, the instant one included";
@@ -71,7 +71,8 @@ TEST_F(TransitionFactoryTest, SmallAreasGetTheInstantEffect) {
         EXPECT_EQ(
             CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, area, &target_, random),
             0);
-        EXPECT_NE(dynamic_cast<CInstantTransition*>(CurrentTransition.load()), nullptr);
+        EXPECT_NE(dynamic_cast<CInstantTransition*>(TheTransition.CurrentTransition.load()),
+                  nullptr);
     }
     CrtRandom random(3);
     CrtRandom peek(3);
@@ -85,15 +86,15 @@ TEST_F(TransitionFactoryTest, SecondCreationDeletesTheFirstEffect) {
     CrtRandom random(5);
     CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, 64, 48}, &target_,
                            random);
-    CTransitionEffect* first = CurrentTransition.load();
+    CTransitionEffect* first = TheTransition.CurrentTransition.load();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(CTransitionEffect::LiveCount(), before + 1);
     CreateTransitionEffect(TransitionMovie, TransitionSwitches{}, Rect{0, 0, 64, 48}, &target_,
                            random);
-    EXPECT_NE(CurrentTransition.load(), nullptr);
+    EXPECT_NE(TheTransition.CurrentTransition.load(), nullptr);
     EXPECT_EQ(CTransitionEffect::LiveCount(), before + 1) << "the first effect is gone";
     DeleteCurrentTransition();
-    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    EXPECT_EQ(TheTransition.CurrentTransition.load(), nullptr);
     EXPECT_EQ(CTransitionEffect::LiveCount(), before);
 }
 

@@ -39,12 +39,11 @@ class TransitionRunnerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetShowClock(&clock_);
-        DeleteCurrentTransition();
-        ArmTransition(0);  // without an effect: only clears the flags
+        TheTransition.Reset();
     }
     void TearDown() override {
         CloseTransition(thread_);
-        DeleteCurrentTransition();
+        TheTransition.Reset();
         SetShowClock(nullptr);
     }
     // A runner whose every sleep moves the clock on by the time it would sleep. A
@@ -53,7 +52,7 @@ class TransitionRunnerTest : public ::testing::Test {
     TransitionRunner HandRunner() {
         return TransitionRunner([this](int ms) {
             if (++sleeps_ > 5000)
-                TransitionAbort = 1;
+                TheTransition.TransitionAbort = 1;
             clock_.Advance(static_cast<uint32_t>(ms));
         });
     }
@@ -78,22 +77,22 @@ class TransitionRunnerTest : public ::testing::Test {
 };
 
 TEST_F(TransitionRunnerTest, ZeroDurationEndsAfterTwoStepsShowingTheTargetAtOnce) {
-    CurrentTransition = new CountingSlide(&steps_);
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
     ASSERT_TRUE(ArmTransition(0));
     TransitionRunner runner = HandRunner();
 
     ASSERT_TRUE(runner.Start());
-    EXPECT_EQ(RunnerStepping, 1);
+    EXPECT_EQ(TheTransition.RunnerStepping, 1);
     EXPECT_TRUE(Repaint());
     EXPECT_TRUE(FrameIs(kTargetTag)) << "the first frame already shows the final state";
-    EXPECT_EQ(TransitionFrameDrawn, 1);
+    EXPECT_EQ(TheTransition.TransitionFrameDrawn, 1);
 
     EXPECT_TRUE(runner.RunOnce());  // second step: ended, and a frame was drawn
-    EXPECT_EQ(TransitionFinished, 1);
+    EXPECT_EQ(TheTransition.TransitionFinished, 1);
     EXPECT_EQ(steps_, 2);
 
     EXPECT_TRUE(Repaint());
-    EXPECT_EQ(TransitionComplete, 1);
+    EXPECT_EQ(TheTransition.TransitionComplete, 1);
     EXPECT_TRUE(FrameIs(kTargetTag));
     EXPECT_EQ(shown_.GetPixel(5, 5), T(5, 5)) << "the target is now the shown picture";
     EXPECT_FALSE(PollTransition(thread_)) << "the runner has not left its loop yet";
@@ -103,7 +102,7 @@ TEST_F(TransitionRunnerTest, ZeroDurationEndsAfterTwoStepsShowingTheTargetAtOnce
     EXPECT_EQ(steps_, 2);
     const int live = CTransitionEffect::LiveCount();
     EXPECT_TRUE(PollTransition(thread_));
-    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    EXPECT_EQ(TheTransition.CurrentTransition.load(), nullptr);
     EXPECT_EQ(CTransitionEffect::LiveCount(), live - 1);
 
     // Later repaints show the new picture.
@@ -112,25 +111,25 @@ TEST_F(TransitionRunnerTest, ZeroDurationEndsAfterTwoStepsShowingTheTargetAtOnce
 }
 
 TEST_F(TransitionRunnerTest, WithoutARepaintTheEffectNeverFinishes) {
-    CurrentTransition = new CountingSlide(&steps_);
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
     ASSERT_TRUE(ArmTransition(1));
     TransitionRunner runner = HandRunner();
     ASSERT_TRUE(runner.Start());
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(runner.RunOnce());
-    EXPECT_EQ(CurrentTransition.load()->Running, 0) << "the clock ran out long ago";
-    EXPECT_EQ(TransitionFinished, 0);
+    EXPECT_EQ(TheTransition.CurrentTransition.load()->Running, 0) << "the clock ran out long ago";
+    EXPECT_EQ(TheTransition.TransitionFinished, 0);
     EXPECT_FALSE(PollTransition(thread_));
 
     // One frame later it finishes, and the frame painted was the final state.
     EXPECT_TRUE(Repaint());
     EXPECT_TRUE(FrameIs(kTargetTag));
     EXPECT_TRUE(runner.RunOnce());
-    EXPECT_EQ(TransitionFinished, 1);
+    EXPECT_EQ(TheTransition.TransitionFinished, 1);
 }
 
 TEST_F(TransitionRunnerTest, FramesFollowTheClockStepByStep) {
-    CurrentTransition = new CountingSlide(&steps_);
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
     ASSERT_TRUE(ArmTransition(1));  // 1000 ms over W = 64: X moves 4.48 pixels per 70 ms
     TransitionRunner runner = HandRunner();
     ASSERT_TRUE(runner.Start());
@@ -138,11 +137,12 @@ TEST_F(TransitionRunnerTest, FramesFollowTheClockStepByStep) {
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 40);
         Repaint();
-        if (TransitionComplete)
+        if (TheTransition.TransitionComplete)
             break;
         ASSERT_TRUE(runner.RunOnce());
         const double p = std::min(70.0 * (n - 1) * kW / 1000.0, double{kW});
-        EXPECT_EQ(CurrentTransition.load()->X, kW - static_cast<int>(p)) << "pass " << n;
+        EXPECT_EQ(TheTransition.CurrentTransition.load()->X, kW - static_cast<int>(p))
+            << "pass " << n;
     }
     // The step at 1050 ms (pass 16) finds the clock finished: 1 + 16 steps.
     EXPECT_EQ(steps_, 17);
@@ -150,32 +150,32 @@ TEST_F(TransitionRunnerTest, FramesFollowTheClockStepByStep) {
 }
 
 TEST_F(TransitionRunnerTest, InstantEffectWaitsForItsFrame) {
-    CurrentTransition =
+    TheTransition.CurrentTransition =
         NewTransitionEffect(0, Rect{0, 0, kW, kH}, &scene_.target, scene_.random).release();
     ASSERT_TRUE(ArmTransition(5));
     TransitionRunner runner = HandRunner();
     ASSERT_TRUE(runner.Start());
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(runner.RunOnce());
-    EXPECT_EQ(TransitionFinished, 0);
+    EXPECT_EQ(TheTransition.TransitionFinished, 0);
     EXPECT_TRUE(Repaint());
     EXPECT_TRUE(FrameIs(kTargetTag));
     ASSERT_TRUE(runner.RunOnce());
-    EXPECT_EQ(TransitionFinished, 1);
+    EXPECT_EQ(TheTransition.TransitionFinished, 1);
 }
 
 TEST_F(TransitionRunnerTest, RepaintShowsTheSourceUntilTheRunnerSteps) {
-    CurrentTransition = new CountingSlide(&steps_);
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
     ASSERT_TRUE(ArmTransition(1));
     EXPECT_FALSE(Repaint()) << "no frame before the runner's first step";
     EXPECT_TRUE(FrameIs(kSourceTag));
-    EXPECT_EQ(TransitionFrameDrawn, 0);
+    EXPECT_EQ(TheTransition.TransitionFrameDrawn, 0);
 }
 
 TEST_F(TransitionRunnerTest, InactiveEffectIsNotSteppedAndTheRunnerStillSleeps) {
-    CurrentTransition = new CountingSlide(&steps_);
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
     ArmTransition(1);
-    CurrentTransition.load()->Active = 0;
+    TheTransition.CurrentTransition.load()->Active = 0;
     TransitionRunner runner = HandRunner();
     ASSERT_TRUE(runner.Start());
     for (int i = 0; i < 3; ++i)
@@ -187,22 +187,22 @@ TEST_F(TransitionRunnerTest, InactiveEffectIsNotSteppedAndTheRunnerStillSleeps) 
 TEST_F(TransitionRunnerTest, RunnerWithoutAnEffectEndsAtOnce) {
     TransitionRunner runner = HandRunner();
     EXPECT_EQ(runner.Loop(), 0);
-    EXPECT_EQ(RunnerStepping, 0);
+    EXPECT_EQ(TheTransition.RunnerStepping, 0);
     EXPECT_EQ(sleeps_, 0);
 }
 
 TEST_F(TransitionRunnerTest, CloseJustBeforeTheRunnerStartsIsNotLost) {
-    CurrentTransition = new CountingSlide(&steps_);
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
     ASSERT_TRUE(ArmTransition(60));
     // The window closes before the runner thread got going.
-    TransitionComplete = 1;
-    TransitionAbort = 1;
+    TheTransition.TransitionComplete = 1;
+    TheTransition.TransitionAbort = 1;
     TransitionRunner runner = HandRunner();
     EXPECT_EQ(runner.Loop(), 1);
     EXPECT_EQ(sleeps_, 0) << "the loop ended without a single pass";
-    EXPECT_EQ(TransitionComplete, 1);
-    EXPECT_EQ(TransitionAbort, 1);
-    EXPECT_EQ(RunnerStepping, 0);
+    EXPECT_EQ(TheTransition.TransitionComplete, 1);
+    EXPECT_EQ(TheTransition.TransitionAbort, 1);
+    EXPECT_EQ(TheTransition.RunnerStepping, 0);
 }
 
 TEST_F(TransitionRunnerTest, StartWithoutAnEffectStartsNoRunner) {
@@ -225,14 +225,14 @@ TEST_F(TransitionThreadTest, CloseEndsTheRunnerWithinOnePass) {
     CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
                            &scene_.target, scene_.random);
     ASSERT_TRUE(StartTransition(thread_, 60));
-    while (!RunnerStepping)
+    while (!TheTransition.RunnerStepping)
         std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto begin = std::chrono::steady_clock::now();
     CloseTransition(thread_);
     const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_FALSE(thread_.joinable());
-    EXPECT_EQ(RunnerStepping, 0);
+    EXPECT_EQ(TheTransition.RunnerStepping, 0);
     // One 70 ms sleep at most, with room for a loaded machine.
     EXPECT_LT(took, std::chrono::milliseconds(70 + 250));
 }
@@ -258,7 +258,7 @@ TEST_F(TransitionThreadTest, RealRunnerCompletesWithRepaints) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(thread_.joinable());
-    EXPECT_EQ(CurrentTransition.load(), nullptr);
+    EXPECT_EQ(TheTransition.CurrentTransition.load(), nullptr);
     EXPECT_EQ(shown_.GetPixel(3, 4), T(3, 4));
 }
 

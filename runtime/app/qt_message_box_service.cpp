@@ -1,36 +1,36 @@
-#include "runtime/app/message_box.h"
+#include "runtime/app/qt_message_box_service.h"
 
 #include <QMessageBox>
 
 namespace glowmere {
 
-int QtMessageBoxService::Show(QWidget* owner, const std::string& text, const std::string& caption,
+int QtMessageBoxService::Show(const std::string& text, const std::string& caption,
                               MessageBoxIcon icon, MessageBoxButtons buttons) {
-    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
     switch (icon) {
         case MbIconError:
-            qicon = QMessageBox::Critical;
+            qtIcon = QMessageBox::Critical;
             break;
         case MbIconQuestion:
-            qicon = QMessageBox::Question;
+            qtIcon = QMessageBox::Question;
             break;
         case MbIconInformation:
-            qicon = QMessageBox::Information;
+            qtIcon = QMessageBox::Information;
             break;
         case MbIconWarning:
-            qicon = QMessageBox::Warning;
+            qtIcon = QMessageBox::Warning;
             break;
         case MbIconNone:
             break;
     }
-    QMessageBox::StandardButtons qbuttons = QMessageBox::Ok;
+    QMessageBox::StandardButtons qtButtons = QMessageBox::Ok;
     if (buttons == MbOkCancel) {
-        qbuttons = QMessageBox::Ok | QMessageBox::Cancel;
+        qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
     } else if (buttons == MbYesNo) {
-        qbuttons = QMessageBox::Yes | QMessageBox::No;
+        qtButtons = QMessageBox::Yes | QMessageBox::No;
     }
-    QMessageBox box(qicon, QString::fromStdString(caption), QString::fromStdString(text), qbuttons,
-                    owner);
+    QMessageBox box(qtIcon, QString::fromStdString(caption), QString::fromStdString(text),
+                    qtButtons, owner_);
     switch (box.exec()) {
         case QMessageBox::Ok:
             return IdOk;

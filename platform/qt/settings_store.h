@@ -1,7 +1,8 @@
 // The settings store: what the programs keep under their application key, on
 // QSettings' native format (an INI file under the user's configuration folder).
 // The registry key ("Glowmere\") names the organisation; the application's name
-// names the file.
+// names the file. It lives with the Qt layers because QSettings is what reads and
+// writes it.
 #pragma once
 
 #include <memory>
@@ -11,16 +12,18 @@ class QSettings;
 
 namespace glowmere {
 
-// The application's registry key, e.g. "Glowmere\". Its text up to the first
-// backslash becomes the organisation of every settings store opened afterwards.
+// The application's registry key, e.g. "Glowmere\", which a profile store is
+// opened under. Its text up to the first backslash also becomes the Qt
+// application's organisation.
 void SetRegistryKey(const std::string& key);
 std::string GetRegistryKey();
 
 class SettingsStore {
   public:
-    // The profile of this application: organisation from the registry key, file
-    // named after the application's name (with any '/' or backslash made '_').
-    SettingsStore();
+    // The profile of an application: organisation from `registryKey` (its text up
+    // to the first backslash), file named after `applicationName` (with any '/' or
+    // backslash made '_'). Whatever name the running program has set does not count.
+    SettingsStore(const std::string& registryKey, const std::string& applicationName);
     // A store in the given file (tests, and files that are not a profile).
     explicit SettingsStore(const std::string& filePath);
     ~SettingsStore();

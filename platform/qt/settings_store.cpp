@@ -1,4 +1,4 @@
-#include "platform/system/settings_store.h"
+#include "platform/qt/settings_store.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -10,16 +10,14 @@ namespace {
 std::mutex g_key_lock;
 std::string g_registry_key;
 
-QString Organisation() {
-    std::lock_guard<std::mutex> guard(g_key_lock);
-    const std::string org = g_registry_key.substr(0, g_registry_key.find('\\'));
-    return QString::fromStdString(org);
+QString Organisation(const std::string& registryKey) {
+    return QString::fromStdString(registryKey.substr(0, registryKey.find('\\')));
 }
 
 // The application's name comes from the show and names the profile's file: it
 // must not lead out of the organisation's folder.
-QString ProfileName() {
-    QString name = QCoreApplication::applicationName();
+QString ProfileName(const std::string& applicationName) {
+    QString name = QString::fromStdString(applicationName);
     name.replace('/', '_').replace('\\', '_');
     return name;
 }
@@ -35,7 +33,7 @@ void SetRegistryKey(const std::string& key) {
         std::lock_guard<std::mutex> guard(g_key_lock);
         g_registry_key = key;
     }
-    QCoreApplication::setOrganizationName(Organisation());
+    QCoreApplication::setOrganizationName(Organisation(key));
 }
 
 std::string GetRegistryKey() {
@@ -43,9 +41,10 @@ std::string GetRegistryKey() {
     return g_registry_key;
 }
 
-SettingsStore::SettingsStore()
+SettingsStore::SettingsStore(const std::string& registryKey, const std::string& applicationName)
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            Organisation(), ProfileName())) {}
+                                            Organisation(registryKey),
+                                            ProfileName(applicationName))) {}
 
 SettingsStore::SettingsStore(const std::string& filePath)
     : settings_(

@@ -1,0 +1,55 @@
+#include "runtime/show/media_group.h"
+
+#include <algorithm>
+
+namespace glowmere {
+
+MediaGroup::Draw MediaGroup::WeightedChoice(int r, const MediaGroup& pictures,
+                                            const MediaGroup& movies, const MediaGroup& flash) {
+    if (r >= pictures.Remaining() && (movies.Remaining() != 0 || flash.Remaining() != 0)) {
+        const int s = r - pictures.Remaining();
+        return Draw{s < movies.Remaining() ? MediaKind::Movie : MediaKind::Flash, s};
+    }
+    return Draw{MediaKind::Picture, r};
+}
+
+const SEFileInfo* MediaGroup::CurrentItem() const {
+    if (current_ < 0 || current_ >= Count())
+        return nullptr;
+    return &items_[static_cast<size_t>(current_)];
+}
+
+void MediaGroup::Refill() {
+    played_.assign(items_.size(), 0);
+    remaining_ = Count();
+    current_ = -1;
+}
+
+int MediaGroup::Take(int offset, int last, bool shuffle) {
+    const int n = Count();
+    if (n <= 0)
+        return -1;
+    // Flags made for another list length (items added since the last refill) would
+    // be read out of range.
+    if (played_.size() != items_.size())
+        played_.resize(items_.size(), 0);
+    if (shuffle) {
+        int i = (current_ + offset) % n;
+        if (i < 0)
+            i = 0;
+        if (n > 1 && i == last)
+            i = (i + 1) % n;
+        // A cycle never holds more picks than items, so a free one exists; the bound
+        // only guards against a caller that breaks that.
+        for (int guard = 0; played_[static_cast<size_t>(i)] && guard < n; ++guard)
+            i = (i + 1) % n;
+        current_ = i;
+    } else {
+        current_ = (current_ + 1) % n;
+    }
+    played_[static_cast<size_t>(current_)] = 1;
+    remaining_ = std::max(remaining_ - 1, 0);
+    return current_;
+}
+
+}  // namespace glowmere

@@ -1,0 +1,67 @@
+// MediaGroup: one kind of the show's items (pictures, movies or Flash items): the
+// list taken from the archive, which of them the current cycle has shown, how many
+// it has still to show, the current one, and the kind's background. The scheduler
+// draws the next item through it; each kind's player reads its item and its
+// background here.
+#pragma once
+
+#include <vector>
+
+#include "runtime/archive/se_file_info.h"
+#include "runtime/base/media_kind.h"
+#include "runtime/pictures/picture_load_job.h"
+
+namespace glowmere {
+
+class MediaGroup {
+  public:
+    // The kind a draw fell on, and the offset its item is picked with.
+    struct Draw {
+        MediaKind kind = MediaKind::Picture;
+        int offset = 0;
+    };
+
+    // The weighted choice of the next kind: `r` is a random number below the
+    // remaining items of all three kinds, so every remaining item has the same
+    // chance and the kinds interleave in proportion to what they have left. A movie
+    // is picked with the offset r less the remaining pictures, and so is a Flash
+    // item (the offset is not reduced by the remaining movies).
+    static Draw WeightedChoice(int r, const MediaGroup& pictures, const MediaGroup& movies,
+                               const MediaGroup& flash);
+
+    std::vector<SEFileInfo>& Items() { return items_; }
+    const std::vector<SEFileInfo>& Items() const { return items_; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Empty() const { return items_.empty(); }
+    // The item being shown (or shown last), -1 at the start of a cycle.
+    int Current() const { return current_; }
+    const SEFileInfo* CurrentItem() const;
+    // Items of this cycle not yet shown.
+    int Remaining() const { return remaining_; }
+    // One flag per item: shown in this cycle.
+    const std::vector<int>& Played() const { return played_; }
+
+    // A new cycle: every item to be shown once more, none played, none current.
+    void Refill();
+    // Takes the next item of the cycle, marks it played and counts it off; returns
+    // its index, -1 when the list is empty. With `shuffle`: the item `offset` places
+    // after the current one (0 when that is negative), moved on past `last` when
+    // the list holds two items or more, then past those already played. Without: the
+    // one after the current one.
+    int Take(int offset, int last, bool shuffle);
+    // Makes `index` the current item without counting anything off (the show's one
+    // picture is shown again and again).
+    void SetCurrent(int index) { current_ = index; }
+
+    BackgroundRecord& Background() { return background_; }
+    const BackgroundRecord& Background() const { return background_; }
+
+  private:
+    std::vector<SEFileInfo> items_;
+    std::vector<int> played_;
+    int remaining_ = 0;
+    int current_ = -1;
+    BackgroundRecord background_;
+};
+
+}  // namespace glowmere

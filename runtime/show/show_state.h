@@ -1,0 +1,24 @@
+// The show scheduler's states: one handler of CDrawWnd per state, one step per
+// timer tick.
+#pragma once
+
+namespace glowmere {
+
+enum ShowStateValue : int {
+    ShowClosing = -1,
+    ShowStart = 0,
+    ShowWait = 1,
+    ShowAnimatedPicture = 2,
+    ShowFlashPrepare = 3,
+    ShowFlashTransition = 4,
+    ShowFlashPlay = 5,
+    ShowMoviePlay = 6,
+    ShowPictureLoad = 7,
+    ShowMoviePrepare = 8,
+    ShowPictureTransition = 9,
+    ShowMovieTransition = 10,
+    ShowText = 11,
+    ShowBackground = 12,
+};
+
+}  // namespace glowmere
