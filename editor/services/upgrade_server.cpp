@@ -2,7 +2,7 @@
 
 #include "editor/document/editor_strings.h"
 #include "editor/document/upgrade_check.h"
-#include "platform/system/settings_store.h"
+#include "platform/qt/settings_store.h"
 
 namespace glowmere {
 

@@ -9,13 +9,11 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "platform/system/file_association.h"
-#include "platform/system/settings_store.h"
+#include "editor/ui/editor_settings.h"
+#include "platform/qt/settings_store.h"
 
 namespace glowmere {
 namespace {
-
-constexpr char kApplicationName[] = "Glowmere";
-constexpr char kMakerKey[] = "Orvane\\";
 
 std::string RecentValueName(size_t i) {
     char name[16];
@@ -43,8 +41,8 @@ CEditorApp::CEditorApp(std::vector<std::string> arguments, std::string ownPath,
 CEditorApp::~CEditorApp() = default;
 
 void CEditorApp::InitInstance() {
-    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-    SetRegistryKey(kMakerKey);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kEditorApplicationName));
+    SetRegistryKey(kEditorMakerKey);
     ReadSettings();
     RegisterFileAssociation();
     mainWindow_ = std::make_unique<CMainWizardDlg>(State, dialogs_, opener_);
@@ -67,7 +65,7 @@ int CEditorApp::Run() {
 }
 
 void CEditorApp::ReadSettings() {
-    SettingsStore store;
+    SettingsStore store(kEditorMakerKey, kEditorApplicationName);
     for (const auto& [name, folder] : kRememberedFolderValues) {
         std::string value;
         State.Folders.*folder = store.ReadString(kSettingsSection, name, value) ? value : "";
@@ -84,7 +82,7 @@ void CEditorApp::ReadSettings() {
 }
 
 void CEditorApp::WriteSettings() {
-    SettingsStore store;
+    SettingsStore store(kEditorMakerKey, kEditorApplicationName);
     for (const auto& [name, folder] : kRememberedFolderValues)
         store.WriteString(kSettingsSection, name, State.Folders.*folder);
     store.WriteInt(kSettingsSection, kStartupValue, State.m_nStartup);

@@ -48,7 +48,8 @@
 #include "platform/system/child_process.h"
 #include "platform/system/desktop_screen_saver.h"
 #include "platform/system/saver_install_folder.h"
-#include "platform/system/settings_store.h"
+#include "editor/ui/editor_settings.h"
+#include "platform/qt/settings_store.h"
 #include "runtime/archive/temp_folder.h"
 
 namespace glowmere {
@@ -1008,7 +1009,7 @@ void CMainWizardDlg::MailSupport() {
 
 void CMainWizardDlg::CheckForUpgrade() {
     WaitingFetcher fetcher;
-    SettingsStore settings;
+    SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
     const std::string downloadPage = ReadUpgradeDownloadPage(settings);
     ::glowmere::CheckForUpgrade(fetcher, ReadUpgradeServer(settings), dialogs_,
                                 [this, &downloadPage](UpgradeNotice notice) {

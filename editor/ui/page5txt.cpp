@@ -91,10 +91,8 @@ bool IsEnter(const QKeyEvent* key) {
 }  // namespace
 
 CPage5txt::CPage5txt(PageHost& host, QWidget* parent) : CMyPage(kTemplateId, host, parent) {
-    // The list shows tokens in the user's language, and the preview draws with the
-    // show's text drawer; both come from the Qt text services.
-    if (GetTextDrawer() == nullptr)
-        InstallQtTextServices();
+    // The list shows tokens in the user's language.
+    InstallQtTextServices();
 }
 
 CPage5txt::~CPage5txt() = default;

@@ -80,6 +80,7 @@ void TextPreview::Restart() {
     else
         params.X = ScaleToArea(params.X, w, screenSize.width());
     params.Y = ScaleToArea(params.Y, h, screenSize.height());
+    effect_->SetDrawer(&drawer_);
     effect_->SetParams(params, text_, face_);
     DrawContext dc(frame_);
     effect_->Start(dc, 0, 0, w, h, kTickMs);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/graphics/display_dib.h"
+#include "platform/qt/qt_text_drawer.h"
 #include "runtime/text/text_params.h"
 
 namespace glowmere {
@@ -45,6 +46,7 @@ class TextPreview : public QWidget {
     std::string text_;
     std::string face_;
     std::unique_ptr<CTxtEffect> effect_;
+    QtTextDrawer drawer_;
     CDisplayDib frame_;
 };
 

@@ -16,7 +16,8 @@
 #include "editor/services/upgrade_server.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "editor/ui/upgrade_dlg.h"
-#include "platform/system/settings_store.h"
+#include "editor/ui/editor_settings.h"
+#include "platform/qt/settings_store.h"
 #include "tests/gui/editor/editor_fixture.h"
 
 namespace glowmere {
@@ -129,7 +130,7 @@ TEST_F(MailUpgradeCommandsTest, WithoutAMailProgramTheUserIsTold) {
 TEST_F(MailUpgradeCommandsTest, ANewerVersionOpensTheDialogWithThePlainServerText) {
     OneReplyServer newer("<XMP>9.0.0 (build 1) <b>now</b>\r\n");
     {
-        SettingsStore settings;
+        SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
         settings.WriteString(kUpgradeServerSection, kUpgradeServerKey, newer.Address());
         settings.WriteString(kUpgradeServerSection, kUpgradeDownloadPageKey,
                              "http://127.0.0.1/get");
@@ -153,7 +154,7 @@ TEST_F(MailUpgradeCommandsTest, ANewerVersionOpensTheDialogWithThePlainServerTex
 
     OneReplyServer same("<XMP>1.0.0 (build 29)");
     {
-        SettingsStore settings;
+        SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
         settings.WriteString(kUpgradeServerSection, kUpgradeServerKey, same.Address());
         settings.Sync();
     }
@@ -161,7 +162,7 @@ TEST_F(MailUpgradeCommandsTest, ANewerVersionOpensTheDialogWithThePlainServerTex
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
     EXPECT_EQ(dialogs.Boxes()[0].text,
               "You already have the latest version installed on your system.");
-    SettingsStore settings;
+    SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
     settings.RemoveValue(kUpgradeServerSection, kUpgradeServerKey);
     settings.RemoveValue(kUpgradeServerSection, kUpgradeDownloadPageKey);
 }

@@ -13,7 +13,7 @@
 #include "editor/document/upgrade_check.h"
 #include "editor/services/qt_http_fetcher.h"
 #include "editor/services/upgrade_server.h"
-#include "platform/system/settings_store.h"
+#include "platform/qt/settings_store.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
