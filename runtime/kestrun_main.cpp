@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/media/media_device.h"
 #include "runtime/app/qt_message_box_service.h"
 #include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     static char* qtArgv[] = {argv[0], nullptr};
     QApplication qt(qtArgc, qtArgv);
     // The media layer's players read numbers the C way whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
+    glowmere::PrepareMediaLocale();
     QuitOnTerminate(qt);
     // After SIGTERM or SIGINT, and once the show's loop has ended, the program has
     // this long to end by itself before the watchdog ends it.
@@ -98,5 +99,9 @@ int main(int argc, char** argv) {
     glowmere::QtMessageBoxService boxes;
     glowmere::RuntimeRunModes modes;
     glowmere::CSaverApp app(std::move(arguments), OwnModulePath(), modes, boxes);
+    // Sound goes to the desktop's audio server, else straight to the sound card,
+    // else nowhere (GLOWMERE_AUDIO_OUTPUT chooses another).
+    glowmere::SystemMediaFactory media;
+    app.Media = &media;
     return app.Run();
 }

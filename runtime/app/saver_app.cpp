@@ -236,6 +236,7 @@ ShowInputs CSaverApp::MakeShowInputs() {
     inputs.Boxes = &boxes_;
     inputs.RunMode = TheProgram.RunMode;
     inputs.OwnPath = TheProgram.OwnPath;
+    inputs.Media = Media;
     inputs.SaverValues = [registryKey = GetRegistryKey(), name = applicationName_](
                              const std::string& key, int& value) {
         const SettingsStore profile(registryKey, name);

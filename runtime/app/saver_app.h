@@ -62,6 +62,8 @@ class CSaverApp {
     SaverSettings settings;
     TextList texts;
     SelfExtractor extractor;
+    // Opens the show's music and movie files; set by the program before Run.
+    MediaFactory* Media = nullptr;
     int InstallResult = 0;
     int SavedSmoothingSetting = 0;
     // A show window was made and keeps the program running.

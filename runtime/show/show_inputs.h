@@ -10,6 +10,7 @@
 #include "runtime/archive/self_extractor.h"
 #include "runtime/base/message_box_service.h"
 #include "runtime/base/run_mode.h"
+#include "platform/media/media_device.h"
 
 namespace glowmere {
 
@@ -34,6 +35,9 @@ struct ShowInputs {
     // The full-screen show's "Password Delay" and "Mouse Threshold"; none: the
     // defaults.
     SaverValueReader SaverValues;
+    // Opens the show's music and movie files: the real players in the program, a
+    // fake in tests; none: music and movies are not played.
+    MediaFactory* Media = nullptr;
 };
 
 }  // namespace glowmere
