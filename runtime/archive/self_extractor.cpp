@@ -260,7 +260,7 @@ bool SelfExtractor::MemberInBounds(int i) const {
 }
 
 ArchiveResult SelfExtractor::CopyMember(int source, const SEFileInfo& info,
-                                        const std::string& target) {
+                                        const std::string& target, const std::atomic<int>* cancel) {
     if (!MemberInBounds(info) || ::lseek(source, info.Offset, SEEK_SET) < 0) {
         return ArcReadError;
     }
@@ -274,6 +274,10 @@ ArchiveResult SelfExtractor::CopyMember(int source, const SEFileInfo& info,
     ArchiveResult result = ArcOk;
     uint32_t copied = 0;
     while (copied < info.Size) {
+        if (cancel && cancel->load()) {
+            result = ArcCancelled;
+            break;
+        }
         const size_t want = std::min<size_t>(info.Size - copied, chunk.size());
         const int64_t got = ReadUpTo(source, chunk.data(), want);
         if (got <= 0) {
@@ -296,12 +300,13 @@ ArchiveResult SelfExtractor::CopyMember(int source, const SEFileInfo& info,
     return result;
 }
 
-ArchiveResult SelfExtractor::ExtractFile(int source, int i, const std::string& targetPath) {
+ArchiveResult SelfExtractor::ExtractFile(int source, int i, const std::string& targetPath,
+                                         const std::atomic<int>* cancel) {
     const SEFileInfo* info = GetFileInfo(i);
     if (info == nullptr) {
         return ArcReadError;
     }
-    return CopyMember(source, *info, targetPath);
+    return CopyMember(source, *info, targetPath, cancel);
 }
 
 ArchiveResult SelfExtractor::ExtractFileToFolder(int source, int i, const std::string& folder) {
