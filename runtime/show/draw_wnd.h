@@ -4,8 +4,8 @@
 // ShowHost. The full-screen CSaverWnd derives from it.
 //
 // Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
-// states and choices), picture_playback.cpp (the picture loader), and one file per
-// kind of item still to come: movie_playback.cpp, flash_playback.cpp.
+// states and choices), picture_playback.cpp (the picture loader), movie_playback.cpp
+// (movies), and flash_playback.cpp (Flash items, still to come).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@
 #include "runtime/pictures/animated_picture.h"
 #include "runtime/pictures/picture_load_job.h"
 #include "runtime/show/media_group.h"
+#include "runtime/show/member_copy_job.h"
+#include "runtime/show/movie_signals.h"
+#include "runtime/show/music_player.h"
 #include "runtime/show/show_globals.h"
 #include "runtime/show/show_host.h"
 #include "runtime/show/show_inputs.h"
@@ -58,6 +61,10 @@ class CDrawWnd {
     // next tick tries again.
     void OnMMTimer();
     void OnRepaint();
+    // A movie's new frame, posted by the host from the movie's thread: drawn into
+    // the screen buffer at the movie's place and copied to the window at once, so
+    // the movie moves at its own frame rate between the show's frames.
+    void OnMovieFrame();
     // The close sequence: the window leaves the screen and gives back the keyboard
     // and pointer first, then the workers are stopped, none waited for without a
     // bound. Safe to run more than once; only the first call ends the window (full
@@ -92,6 +99,9 @@ class CDrawWnd {
     const std::vector<SEFileInfo>& FlashItems() const { return flashGroup_.Items(); }
     int CurFlash() const { return flashGroup_.Current(); }
     int RemainingFlash() const { return flashGroup_.Remaining(); }
+
+    // The show's music; movies with sound pause it while they play.
+    CMusicPlayer* MusicPlayer() { return &musicPlayer_; }
 
   protected:
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
@@ -132,10 +142,40 @@ class CDrawWnd {
     void OnStateText();
     void OnStateBackground();
 
-    // Workers. Movies and Flash items are not played yet: their copies never start,
-    // so the scheduler counts them as shown and chooses again.
+    // Workers. Flash items are not played yet: their copies never start, so the
+    // scheduler counts them as shown and chooses again.
     virtual int StartCopyMovie(int listIndex);
     virtual int StartCopySwf(int listIndex);
+
+    // Movies (movie_playback.cpp). The player opens the copy on the copy worker;
+    // OpenMovie takes it over once the copy has finished. Non-zero when opened and
+    // placed.
+    int OpenMovie();
+    // MovieRect for the open movie, by the resizing model; the movie's frames are
+    // made at that size from now on. Returns the fit factor.
+    double PlaceMovie(MediaDevice& device, Rect& rect);
+    // Asks the music to pause for a movie with sound, then PlayMovie.
+    bool CheckMovieAudio();
+    // Starts the movie in the rectangle it plays in; false when it cannot play.
+    bool PlayMovie(MediaDevice* device);
+    // The movie's current picture at MovieRect's size onto its background in
+    // MovieBuffer, and NextFrame a copy of that. False when the movie gave no picture.
+    bool CaptureMovieFrame();
+    // The movie's last picture the same way, into ShownFrame and NextFrame.
+    bool CaptureLastMovieFrame(MediaDevice& device, const Rect& rect);
+    void StopMovie();
+    void CloseMovieDevice();
+    void CloseMovie();
+    // The end of a play: any notice of the open movie's play ends the movie, so a
+    // play that breaks off never holds the show. 0 when handled, else 1.
+    int OnMciNotify(int notice);
+    // The close's part: the copy worker stopped (waited for at most `stopLimitMs`),
+    // the movie closed and its copy deleted.
+    void EndMovie(int stopLimitMs);
+    void DeleteMovieCopy();
+    // Live frames of the playing movie lie in the screen buffer at moviePlayRect_.
+    bool MovieLive() const;
+    void ShowMovieFrame();
 
     // The picture load of `member` into `target`, as one request: the show's
     // settings, screen, background and control as they are now.
@@ -156,7 +196,18 @@ class CDrawWnd {
     // The bodies of OnMMTimer and OnRepaint.
     void StepState();
     void ComposeFrame();
-    void DrawFooter();
+    // ShownFrame (with the live movie) into the screen buffer. When the buffer holds
+    // it already from the last frame of the same state, only the footer can have
+    // changed, and only its rectangle is put back and drawn again.
+    void DrawShownFrame(DrawContext& dc);
+    // `r` of the screen buffer back to ShownFrame (with the live movie).
+    void RestoreScreen(DrawContext& dc, const Rect& r);
+    // Whoever writes ShownFrame outside a transition calls this, so the next frame
+    // is drawn whole.
+    void ShownFrameChanged() { screenHoldsShown_ = false; }
+    // The footer, expanded again. With `onlyIfChanged` the buffer holds the last
+    // footer drawn: nothing happens when the text and its place are the same.
+    void DrawFooter(DrawContext& dc, bool onlyIfChanged);
     void DrawSplash();
     void Draw(const CDisplayDib& dib);  // into the screen buffer at (0, 0)
 
@@ -165,6 +216,7 @@ class CDrawWnd {
     const std::string ownPath_;
     MessageBoxService* const boxes_;
     const SaverValueReader saverValues_;
+    MediaFactory* const media_;
 
     // The three media groups; the picture group's own state follows it.
     MediaGroup pictureGroup_;
@@ -187,6 +239,27 @@ class CDrawWnd {
     std::unique_ptr<SEFileInfo> MovieBgMember;
     int MovieFrameCaptured = 0;
     int MovieHidden = 0;
+    // The open movie's player, none when no movie is open. Shared with the copy
+    // worker that opens it.
+    std::shared_ptr<MediaDevice> MovieDevice;
+    Rect MovieRect;
+    // The player's destination as it reported it before the first capture.
+    Rect MovieSourceRect;
+    // The full path of the current movie copy, "" when there is none.
+    std::string MovieTempPath;
+    // The show window holds the pointer for a movie or a Flash item.
+    int CaptureHeld = 0;
+    MemberCopyJob MovieCopyJob;
+    // The player the copy worker opens, until OpenMovie takes it over.
+    std::shared_ptr<MediaDevice> openingMovie_;
+    std::shared_ptr<MovieSignals> movieSignals_;
+    // Where the playing movie's frames go, and the last of them.
+    Rect moviePlayRect_;
+    CDisplayDib movieFrame_;
+    int movieFrameShown_ = 0;
+    // The music was asked to pause for the movie and is to go on after it.
+    int musicPausedForMovie_ = 0;
+    CMusicPlayer musicPlayer_;
 
     // Flash group.
     int FlashPlaying = 0;
@@ -226,10 +299,17 @@ class CDrawWnd {
     std::shared_ptr<CDisplayDib> MovieBgImage;
     std::unique_ptr<CDisplayDib> ScreenBuffer;
     std::shared_ptr<CDisplayDib> ComposeBuffer;
-    std::unique_ptr<CDisplayDib> MovieBuffer;
+    // Shared with the copy worker, which paints the movie's background into it.
+    std::shared_ptr<CDisplayDib> MovieBuffer;
     std::unique_ptr<CDisplayDib> FlashBuffer;
 
     std::unique_ptr<TextFont> FooterFont;
+    // The footer as last drawn, and whether the screen buffer holds ShownFrame (with
+    // the live movie) everywhere else since the last frame of `composedState_`.
+    std::string footerText_;
+    Rect footerBox_;
+    bool screenHoldsShown_ = false;
+    int composedState_ = ShowClosing;
     std::shared_ptr<CAnimatedPicture> AnimatedPicture;
     std::shared_ptr<PictureLoadJob> pictureJob_;
 };
