@@ -20,6 +20,7 @@
 // jpeglib needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include "bench/saver_process.h"
 #include "runtime/archive/saver_archive.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/saver_builder.h"
@@ -27,6 +28,9 @@
 #include "tests/support/xvfb_server.h"
 
 using namespace glowmere;
+using glowmere::bench::CpuSeconds;
+using glowmere::bench::StartSaver;
+using glowmere::bench::StopSaver;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -71,46 +75,6 @@ std::string MakeJpeg(int index) {
 
 long ResidentKb(pid_t pid) {
     return glowmere::testing::ProcessStatusKb(pid, "VmRSS");
-}
-
-// User plus system time of the process, in seconds.
-double CpuSeconds(pid_t pid) {
-    const long ms = glowmere::testing::ProcessCpuMs(pid);
-    return ms < 0 ? -1 : static_cast<double>(ms) / 1000.0;
-}
-
-pid_t StartSaver(const std::string& path, const std::string& display, const std::string& tmp) {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        const std::string s = *e;
-        if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-            s.rfind("TMPDIR=", 0) == 0 || s.rfind("XSCREENSAVER_WINDOW=", 0) == 0)
-            continue;
-        envStrings.push_back(s);
-    }
-    envStrings.push_back("DISPLAY=" + display);
-    envStrings.push_back("QT_QPA_PLATFORM=xcb");
-    envStrings.push_back("TMPDIR=" + tmp);
-    std::vector<char*> envp;
-    for (auto& s : envStrings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string arg0 = path, arg1 = "/t";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve(argv[0], argv, envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int StopSaver(pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void Sleep(double seconds) {

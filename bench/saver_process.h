@@ -1,0 +1,67 @@
+// Runs a saver file as a program of its own on a given X display, as the desktop
+// would, for benchmarks that watch what a running show costs.
+#pragma once
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/support/process_stats.h"
+
+extern char** environ;
+
+namespace glowmere::bench {
+
+// Starts `path` with `argument` ("/s", "/t" ...) on `display`, its temporary
+// files under `tmp`, sound on the null output; returns its pid (-1 on failure).
+inline pid_t StartSaver(const std::string& path, const std::string& display, const std::string& tmp,
+                        const std::string& argument = "/t") {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string s = *e;
+        if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+            s.rfind("TMPDIR=", 0) == 0 || s.rfind("XSCREENSAVER_WINDOW=", 0) == 0 ||
+            s.rfind("GLOWMERE_AUDIO_OUTPUT=", 0) == 0)
+            continue;
+        envStrings.push_back(s);
+    }
+    envStrings.push_back("DISPLAY=" + display);
+    envStrings.push_back("QT_QPA_PLATFORM=xcb");
+    envStrings.push_back("TMPDIR=" + tmp);
+    envStrings.push_back("GLOWMERE_AUDIO_OUTPUT=null");
+    std::vector<char*> envp;
+    for (auto& s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string arg0 = path, arg1 = argument;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve(argv[0], argv, envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Ends the saver as the desktop's daemon does (SIGTERM); its exit code, or 128 plus
+// the signal that ended it.
+inline int StopSaver(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// User plus system time of the process, in seconds; negative when it is gone.
+inline double CpuSeconds(pid_t pid) {
+    const long ms = glowmere::testing::ProcessCpuMs(pid);
+    return ms < 0 ? -1 : static_cast<double>(ms) / 1000.0;
+}
+
+}  // namespace glowmere::bench
