@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/process_stats.h"
@@ -62,6 +64,22 @@ inline int StopSaver(pid_t pid) {
 inline double CpuSeconds(pid_t pid) {
     const long ms = glowmere::testing::ProcessCpuMs(pid);
     return ms < 0 ? -1 : static_cast<double>(ms) / 1000.0;
+}
+
+inline void SleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// The process's processor time over the next `seconds`, as a share of one core in
+// per cent; negative when the process is gone.
+inline double CpuShare(pid_t pid, double seconds) {
+    const double c0 = CpuSeconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    SleepSeconds(seconds);
+    const double c1 = CpuSeconds(pid);
+    const double span =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return c0 < 0 || c1 < 0 ? -1 : 100.0 * (c1 - c0) / span;
 }
 
 }  // namespace glowmere::bench

@@ -11,11 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "bench/photo_picture.h"
 #include "bench/saver_process.h"
@@ -27,13 +25,8 @@
 #include "tests/support/xvfb_server.h"
 
 using namespace glowmere;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-void Sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 std::string WritePhoto(const std::string& folder, int w, int h) {
     const std::string path = folder + "/still" + std::to_string(w) + ".jpg";
@@ -61,16 +54,9 @@ double IdleCpu(const std::string& display, const std::string& folder, const std:
     if (b.Write(path) != ArcOk)
         return -1;
     const pid_t pid = bench::StartSaver(path, display, folder, "/s");
-    Sleep(6.0);  // the picture loads and its transition ends
-    const double c0 = bench::CpuSeconds(pid);
-    const auto t0 = Clock::now();
-    Sleep(seconds);
-    const double c1 = bench::CpuSeconds(pid);
-    const double span = std::chrono::duration<double>(Clock::now() - t0).count();
-    const int code = bench::StopSaver(pid);
-    if (c0 < 0 || c1 < 0 || code != 0)
-        return -1;
-    return 100.0 * (c1 - c0) / span;
+    bench::SleepSeconds(6.0);  // the picture loads and its transition ends
+    const double cpu = bench::CpuShare(pid, seconds);
+    return bench::StopSaver(pid) == 0 ? cpu : -1;
 }
 
 }  // namespace

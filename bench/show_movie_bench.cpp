@@ -6,11 +6,9 @@
 // window. Prints the program's processor time as a share of one core, per codec.
 //
 //   show_movie_bench [seconds=10] [width=1920] [height=1080]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "bench/saver_process.h"
 #include "bench/scratch_folder.h"
@@ -20,15 +18,6 @@
 #include "tests/unit/media/media_clips.h"
 
 using namespace glowmere;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-void Sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
@@ -79,16 +68,11 @@ int main(int argc, char** argv) {
         if (b.Write(path) != ArcOk)
             return 1;
         const pid_t pid = bench::StartSaver(path, xvfb.display(), folder.path, "/s");
-        Sleep(3.0);  // copied, opened and playing
-        const double c0 = bench::CpuSeconds(pid);
-        const auto t0 = Clock::now();
-        Sleep(seconds);
-        const double c1 = bench::CpuSeconds(pid);
-        const double span = std::chrono::duration<double>(Clock::now() - t0).count();
-        const int code = bench::StopSaver(pid);
-        const bool ran = c0 >= 0 && c1 >= 0 && code == 0;
+        bench::SleepSeconds(3.0);  // copied, opened and playing
+        const double cpu = bench::CpuShare(pid, seconds);
+        const bool ran = bench::StopSaver(pid) == 0 && cpu >= 0;
         ok = ok && ran;
-        std::printf("| %s | %.1f %% |\n", c.name, ran ? 100.0 * (c1 - c0) / span : -1.0);
+        std::printf("| %s | %.1f %% |\n", c.name, ran ? cpu : -1.0);
         std::fflush(stdout);
     }
     return ok ? 0 : 1;

@@ -118,6 +118,26 @@ class ProbeShow : public CDrawWnd {
     bool runnerActive_ = false;
 };
 
+// Writes the saver `builder` composed to `path` and reads it back into the records
+// as the program would; the show's inputs for them.
+inline ShowInputs LoadSaver(SaverBuilder& builder, const std::string& path, int runMode,
+                            SaverStrings& strings, SaverSettings& settings, TextList& texts,
+                            SelfExtractor& extractor) {
+    EXPECT_EQ(builder.Write(path), ArcOk);
+    extractor.Init(&strings, &settings, nullptr, &texts);
+    const ArchiveResult r = extractor.ReadTrailer(path);
+    EXPECT_TRUE(r == ArcOk || r == ArcNothingToShow) << r;
+    settings.PictureTransitions = settings.PictureTransitionTime > 0;
+    ShowInputs inputs;
+    inputs.Strings = &strings;
+    inputs.Settings = &settings;
+    inputs.Texts = &texts;
+    inputs.Archive = &extractor;
+    inputs.RunMode = runMode;
+    inputs.OwnPath = path;
+    return inputs;
+}
+
 // Writes the saver the test composed, reads it back and makes the show, at 64 x 48
 // unless asked otherwise, on a hand-driven clock.
 class ShowFixture : public ::testing::Test {
@@ -146,18 +166,8 @@ class ShowFixture : public ::testing::Test {
     int Create(int runMode = RunSaver, MediaFactory* media = nullptr, int width = kWidth,
                int height = kHeight) {
         path_ = dir_.File("show.scr");
-        EXPECT_EQ(builder_.Write(path_), ArcOk);
-        extractor_.Init(&strings_, &settings_, nullptr, &texts_);
-        const ArchiveResult r = extractor_.ReadTrailer(path_);
-        EXPECT_TRUE(r == ArcOk || r == ArcNothingToShow) << r;
-        settings_.PictureTransitions = settings_.PictureTransitionTime > 0;
-        ShowInputs inputs;
-        inputs.Strings = &strings_;
-        inputs.Settings = &settings_;
-        inputs.Texts = &texts_;
-        inputs.Archive = &extractor_;
-        inputs.RunMode = runMode;
-        inputs.OwnPath = path_;
+        ShowInputs inputs =
+            LoadSaver(builder_, path_, runMode, strings_, settings_, texts_, extractor_);
         inputs.Media = media;
         show_ = std::make_unique<ProbeShow>(std::move(inputs));
         return show_->OnCreate(&host_, width, height);
