@@ -402,8 +402,7 @@ void CDrawWnd::ComposeFrame() {
                 }
                 // The text is drawn afresh over the frame each time, never over itself.
                 Draw(ShownFrame);
-                if (MovieLive())
-                    movieFrame_.Draw(dc, moviePlayRect_.left, moviePlayRect_.top);
+                DrawLiveMovie(dc);
                 if (TextEffect) {
                     InvalidateRegion(*host_, TextEffect->UpdateRegion);
                     TextEffect->Draw(dc);
@@ -455,8 +454,7 @@ void CDrawWnd::DrawShownFrame(DrawContext& dc) {
     if (screenHoldsShown_ && composedState_ == ShowState)
         return;
     Draw(ShownFrame);
-    if (MovieLive())
-        movieFrame_.Draw(dc, moviePlayRect_.left, moviePlayRect_.top);
+    DrawLiveMovie(dc);
 }
 
 void CDrawWnd::RestoreScreen(DrawContext& dc, const Rect& r) {

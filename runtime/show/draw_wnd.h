@@ -175,6 +175,8 @@ class CDrawWnd {
     void DeleteMovieCopy();
     // Live frames of the playing movie lie in the screen buffer at moviePlayRect_.
     bool MovieLive() const;
+    // The last live frame at moviePlayRect_, when there is one.
+    void DrawLiveMovie(DrawContext& dc);
     void ShowMovieFrame();
 
     // The picture load of `member` into `target`, as one request: the show's
@@ -253,7 +255,8 @@ class CDrawWnd {
     // The player the copy worker opens, until OpenMovie takes it over.
     std::shared_ptr<MediaDevice> openingMovie_;
     std::shared_ptr<MovieSignals> movieSignals_;
-    // Where the playing movie's frames go, and the last of them.
+    // Where the playing movie's frames go (they are made at MovieRect's size and
+    // cut to this), and the last of them.
     Rect moviePlayRect_;
     CDisplayDib movieFrame_;
     int movieFrameShown_ = 0;

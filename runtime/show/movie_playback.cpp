@@ -177,9 +177,10 @@ bool CDrawWnd::CheckMovieAudio() {
 bool CDrawWnd::PlayMovie(MediaDevice* device) {
     if (!device)
         return false;
+    // The frames stay at MovieRect's size and are cut to the rectangle it plays in:
+    // scaling a whole movie for one pixel less would cost more than all the rest.
     moviePlayRect_ =
         MoviePlayRect(MovieRect, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height());
-    device->SetDestination(moviePlayRect_);
     // The pointer stays with the show window, so the exit condition sees it.
     if (runMode_ != RunPreview && !CaptureHeld) {
         host_->CaptureMouse();
@@ -202,8 +203,7 @@ bool CDrawWnd::PlayMovie(MediaDevice* device) {
 }
 
 bool CDrawWnd::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
-    // Taken at the rectangle's own size: the player makes the last picture again
-    // at that size when it played in a smaller one.
+    // Taken at the rectangle's own size, whatever size the movie was made at.
     device.SetDestination(rect);
     CDisplayDib frame;
     bool captured = device.RenderFrame(frame);
@@ -280,6 +280,15 @@ bool CDrawWnd::MovieLive() const {
     return ShowState == ShowMoviePlay && MoviePlaying && !MovieHidden && movieFrameShown_;
 }
 
+void CDrawWnd::DrawLiveMovie(DrawContext& dc) {
+    if (!MovieLive())
+        return;
+    const Rect part = Rect::FromXYWH(0, 0, moviePlayRect_.Width(), moviePlayRect_.Height())
+                          .Intersect(Rect{0, 0, movieFrame_.GetWidth(), movieFrame_.GetHeight()});
+    if (!part.IsEmpty())
+        movieFrame_.DrawPart(dc, Point{moviePlayRect_.left, moviePlayRect_.top}, part);
+}
+
 void CDrawWnd::OnMovieFrame() {
     try {
         ShowMovieFrame();
@@ -300,9 +309,8 @@ void CDrawWnd::ShowMovieFrame() {
         return;
     std::lock_guard<DrawLockType> lock(DrawLock());
     DrawContext dc(*ScreenBuffer);
-    movieFrame_.StretchDraw(dc, moviePlayRect_.left, moviePlayRect_.top, moviePlayRect_.Width(),
-                            moviePlayRect_.Height());
     movieFrameShown_ = 1;
+    DrawLiveMovie(dc);
     host_->Invalidate(moviePlayRect_);
     // A footer over the movie is drawn again over its new frame.
     if (screenHoldsShown_ && !footerBox_.Intersect(moviePlayRect_).IsEmpty() && FooterFont &&
