@@ -3,7 +3,8 @@
 // ffmpeg), which plays on and on, on a private X server of the same size, with its
 // sound on the null output. Every frame goes through the software path: decoded
 // and scaled by the player, drawn into the show's screen buffer and copied to the
-// window. Prints the program's processor time as a share of one core, per codec.
+// window, with the show's footer over it. Prints the program's processor time as a
+// share of one core, per codec.
 //
 //   show_movie_bench [seconds=10] [width=1920] [height=1080]
 #include <cstdio>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
         b.settings().MovieResize = 0;
         b.settings().MovieRandomPosition = 0;
         b.settings().MovieTransitionTime = 0;
+        // A ticking footer over the movie, drawn again over each of its frames.
+        b.strings()[FooterText] = "##DATE $$TIME";
         const std::string path = folder.path + "/Movie.scr";
         if (b.Write(path) != ArcOk)
             return 1;
