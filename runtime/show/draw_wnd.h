@@ -100,7 +100,7 @@ class CDrawWnd {
     int CurFlash() const { return flashGroup_.Current(); }
     int RemainingFlash() const { return flashGroup_.Remaining(); }
 
-    // The show's music; movies with sound pause it while they play.
+    // The background music, which a movie with sound pauses while it plays.
     CMusicPlayer* MusicPlayer() { return &musicPlayer_; }
 
   protected:
@@ -262,11 +262,12 @@ class CDrawWnd {
     int movieFrameShown_ = 0;
     // The music was asked to pause for the movie and is to go on after it.
     int musicPausedForMovie_ = 0;
-    CMusicPlayer musicPlayer_;
 
     // Flash group.
     int FlashPlaying = 0;
     int FlashCreated = 0;
+
+    CMusicPlayer musicPlayer_;
 
     // Music tracks found in the archive (the music player's playlist, later).
     std::vector<SEFileInfo> musicTracks_;

@@ -1,5 +1,5 @@
-// CMusicPlayer: the show's background music, as far as the movies ask it to pause
-// while a movie with sound plays and to go on afterwards.
+// CMusicPlayer: the show's background music, as far as the other players ask it to
+// pause and resume.
 #pragma once
 
 namespace glowmere {

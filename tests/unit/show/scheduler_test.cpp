@@ -34,7 +34,6 @@
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/imaging/picture_fixtures.h"
-#include "tests/unit/show/show_fixture.h"
 
 namespace glowmere {
 namespace {
@@ -240,9 +239,20 @@ class SchedulerTest : public ::testing::Test {
 
     // Writes the saver, reads it back and creates the window at 64 x 48.
     int Create() {
-        ShowInputs inputs = testing::LoadSaver(builder_, dir_.File("show.scr"), runMode_, strings_,
-                                               settings_, texts_, extractor_);
+        const std::string path = dir_.File("show.scr");
+        EXPECT_EQ(builder_.Write(path), ArcOk);
+        extractor_.Init(&strings_, &settings_, nullptr, &texts_);
+        const ArchiveResult r = extractor_.ReadTrailer(path);
+        EXPECT_TRUE(r == ArcOk || r == ArcNothingToShow) << r;
+        settings_.PictureTransitions = settings_.PictureTransitionTime > 0;
+        ShowInputs inputs;
+        inputs.Strings = &strings_;
+        inputs.Settings = &settings_;
+        inputs.Texts = &texts_;
+        inputs.Archive = &extractor_;
         inputs.Boxes = &boxes_;
+        inputs.RunMode = runMode_;
+        inputs.OwnPath = path;
         show_ = std::make_unique<TestShow>(std::move(inputs));
         return show_->OnCreate(&host_, 64, 48);
     }

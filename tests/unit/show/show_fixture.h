@@ -23,6 +23,7 @@
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
 #include "tests/support/saver_builder.h"
+#include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/text/fake_text_drawer.h"
 
@@ -118,26 +119,6 @@ class ProbeShow : public CDrawWnd {
     bool runnerActive_ = false;
 };
 
-// Writes the saver `builder` composed to `path` and reads it back into the records
-// as the program would; the show's inputs for them.
-inline ShowInputs LoadSaver(SaverBuilder& builder, const std::string& path, int runMode,
-                            SaverStrings& strings, SaverSettings& settings, TextList& texts,
-                            SelfExtractor& extractor) {
-    EXPECT_EQ(builder.Write(path), ArcOk);
-    extractor.Init(&strings, &settings, nullptr, &texts);
-    const ArchiveResult r = extractor.ReadTrailer(path);
-    EXPECT_TRUE(r == ArcOk || r == ArcNothingToShow) << r;
-    settings.PictureTransitions = settings.PictureTransitionTime > 0;
-    ShowInputs inputs;
-    inputs.Strings = &strings;
-    inputs.Settings = &settings;
-    inputs.Texts = &texts;
-    inputs.Archive = &extractor;
-    inputs.RunMode = runMode;
-    inputs.OwnPath = path;
-    return inputs;
-}
-
 // Writes the saver the test composed, reads it back and makes the show, at 64 x 48
 // unless asked otherwise, on a hand-driven clock.
 class ShowFixture : public ::testing::Test {
@@ -166,8 +147,20 @@ class ShowFixture : public ::testing::Test {
     int Create(int runMode = RunSaver, MediaFactory* media = nullptr, int width = kWidth,
                int height = kHeight) {
         path_ = dir_.File("show.scr");
-        ShowInputs inputs =
-            LoadSaver(builder_, path_, runMode, strings_, settings_, texts_, extractor_);
+        EXPECT_EQ(builder_.Write(path_), ArcOk);
+        show_.reset();
+        saver_ = std::make_unique<SaverReadBack>(path_);
+        EXPECT_TRUE(saver_->result == ArcOk || saver_->result == ArcNothingToShow)
+            << saver_->result;
+        // As start-up sets it.
+        saver_->settings.PictureTransitions = saver_->settings.PictureTransitionTime > 0;
+        ShowInputs inputs;
+        inputs.Strings = &saver_->strings;
+        inputs.Settings = &saver_->settings;
+        inputs.Texts = &saver_->texts;
+        inputs.Archive = &saver_->reader;
+        inputs.RunMode = runMode;
+        inputs.OwnPath = path_;
         inputs.Media = media;
         show_ = std::make_unique<ProbeShow>(std::move(inputs));
         return show_->OnCreate(&host_, width, height);
@@ -202,11 +195,8 @@ class ShowFixture : public ::testing::Test {
     TempDir dir_;
     SaverBuilder builder_;
     std::string path_;
-    SaverStrings strings_;
-    SaverSettings settings_;
-    TextList texts_;
-    SelfExtractor extractor_;
     RecordingHost host_;
+    std::unique_ptr<SaverReadBack> saver_;  // outlives the show
     std::unique_ptr<ProbeShow> show_;
     std::vector<int> trace_;
     std::function<void()> onPlayerThread_;
