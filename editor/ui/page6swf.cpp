@@ -19,7 +19,6 @@
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/background_dlg.h"
 #include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
@@ -27,7 +26,6 @@
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_preview_loader.h"
 #include "editor/ui/qt_dialog_service.h"
-#include "editor/ui/wait_cursor.h"
 #include "platform/flash/flash_control.h"
 
 namespace glowmere {
@@ -259,20 +257,7 @@ bool CPage6swf::OnInitDialog() {
     m_bListChanged = 0;
     m_bModified = 0;
 
-    DropFilesSettings drop;
-    drop.Flags = kDropAcceptFiles | kDropReportAll;
-    drop.OnFiles = [this](CDropFilesListBox&, const std::vector<std::string>& paths,
-                          const std::vector<uint32_t>& kinds) {
-        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
-            if (kinds[i] == kDropKindFile)
-                PendingFiles().push_back(paths[i]);
-        }
-        // The drop finishes first; questions about the files come after it.
-        QMetaObject::invokeMethod(this, &CPage6swf::OnAddDroppedFiles, Qt::QueuedConnection);
-        return 1;
-    };
-    list_->SetDropSettings(drop);
-    list_->DragAcceptFiles(true);
+    AcceptDroppedFiles(*list_, *this);
 
     if (list_->count() > 0) {
         SelectOnlyLine(*list_, 0);
@@ -330,13 +315,13 @@ void CPage6swf::LoadFromDocument(const CKwelDoc& doc) {
     FlashDelay = s.FlashDelay;
     FlashLastFrameTime = s.FlashLastFrameTime;
     FlashMuteMusic = s.FlashMuteMusic;
-    FlashBgStartColor = static_cast<COLORREF>(s.FlashBgStartColor);
-    FlashBgRandomStartColor = s.FlashBgRandomStartColor;
-    FlashBgEndColor = static_cast<COLORREF>(s.FlashBgEndColor);
-    FlashBgRandomEndColor = s.FlashBgRandomEndColor;
-    FlashBgRandomAngle = s.FlashBgRandomAngle;
-    FlashBgAngle = s.FlashBgAngle;
-    FlashBgGradient = s.FlashBgGradient;
+    m_Background.StartColor = static_cast<COLORREF>(s.FlashBgStartColor);
+    m_Background.RandomStart = s.FlashBgRandomStartColor;
+    m_Background.EndColor = static_cast<COLORREF>(s.FlashBgEndColor);
+    m_Background.RandomEnd = s.FlashBgRandomEndColor;
+    m_Background.RandomAngle = s.FlashBgRandomAngle;
+    m_Background.Angle = s.FlashBgAngle;
+    m_Background.Gradient = s.FlashBgGradient;
 }
 
 int CPage6swf::SpinValue(const NumberSpinBox* spin, int member) const {
@@ -354,13 +339,13 @@ void CPage6swf::SaveToProject(bool force) {
     s.FlashLastFrameTime = SpinValue(lastFrame_, FlashLastFrameTime);
     s.FlashDelay = SpinValue(delay_, FlashDelay);
     s.FlashTransitionTime = SpinValue(transition_, FlashTransitionTime);
-    s.FlashBgStartColor = static_cast<int32_t>(FlashBgStartColor);
-    s.FlashBgRandomStartColor = FlashBgRandomStartColor;
-    s.FlashBgEndColor = static_cast<int32_t>(FlashBgEndColor);
-    s.FlashBgRandomEndColor = FlashBgRandomEndColor;
-    s.FlashBgRandomAngle = FlashBgRandomAngle;
-    s.FlashBgAngle = FlashBgAngle;
-    s.FlashBgGradient = FlashBgGradient;
+    s.FlashBgStartColor = static_cast<int32_t>(m_Background.StartColor);
+    s.FlashBgRandomStartColor = m_Background.RandomStart;
+    s.FlashBgEndColor = static_cast<int32_t>(m_Background.EndColor);
+    s.FlashBgRandomEndColor = m_Background.RandomEnd;
+    s.FlashBgRandomAngle = m_Background.RandomAngle;
+    s.FlashBgAngle = m_Background.Angle;
+    s.FlashBgGradient = m_Background.Gradient;
     if (m_bListChanged || force) {
         doc.FlashFiles = m_arrFlash;
         m_bListChanged = 0;
@@ -446,20 +431,19 @@ bool CPage6swf::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return CMyPage::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Plus && keypad)) {
-        OnAdd();
-        return true;
-    }
-    if (!list_->hasFocus())
-        return CMyPage::eventFilter(watched, event);
-    const bool removeKey = key->key() == Qt::Key_Delete || (key->key() == Qt::Key_Minus && keypad);
-    if (removeKey) {
-        if (list_->count() > 0 && FirstSelectedLine(*list_) >= 0)
+    switch (MediaPageKeyOf(*key, *list_)) {
+        case MediaPageKey::Add:
+            OnAdd();
+            return true;
+        case MediaPageKey::Remove:
             OnRemove();
-        return true;
+            return true;
+        case MediaPageKey::Taken:
+            return true;
+        case MediaPageKey::Other:
+            break;
     }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (list_->hasFocus() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         OnPlay();
         return true;
     }
@@ -514,23 +498,8 @@ void CPage6swf::ListChangedByUser() {
 // --- Adding and removing ---
 
 void CPage6swf::OnAdd() {
-    const std::vector<std::string> chosen = ChooseFilesToAdd(
-        Host().Dialogs(), EditorString::AddFlashFilesTitle, EditorString::FlashFilter, m_strFolder);
-    if (!chosen.empty()) {
-        // Each goes to the front: the list gets them in the reverse of the chooser's order.
-        std::vector<std::string>& pending = PendingFiles();
-        for (const std::string& path : chosen)
-            pending.insert(pending.begin(), path);
-        {
-            WaitCursor wait;
-            OnAddDroppedFiles();
-        }
-        const std::string folder = FolderOfChosenPath(chosen.front());
-        if (!folder.empty()) {
-            m_strFolder = folder;
-            Host().Folders().FolderFlash = folder;
-        }
-    }
+    AddChosenFiles(*this, EditorString::AddFlashFilesTitle, EditorString::FlashFilter, m_strFolder,
+                   Host().Folders().FolderFlash);
     SetPlayCaption(false);
     if (list_->count() > 0)
         PostSwfPreview();
@@ -607,24 +576,10 @@ void CPage6swf::OnRemove() {
 }
 
 void CPage6swf::OnBackground() {
-    BackgroundColors colors;
-    colors.StartColor = FlashBgStartColor;
-    colors.RandomStart = FlashBgRandomStartColor;
-    colors.EndColor = FlashBgEndColor;
-    colors.RandomEnd = FlashBgRandomEndColor;
-    colors.RandomAngle = FlashBgRandomAngle;
-    colors.Angle = FlashBgAngle;
-    colors.Gradient = FlashBgGradient;
-    const BackgroundColors before = colors;
-    if (!EditBackgroundColors(Host().Dialogs(), window(), colors) || colors == before)
+    BackgroundColors colors = m_Background;
+    if (!EditBackgroundColors(Host().Dialogs(), window(), colors) || colors == m_Background)
         return;
-    FlashBgStartColor = colors.StartColor;
-    FlashBgRandomStartColor = colors.RandomStart;
-    FlashBgEndColor = colors.EndColor;
-    FlashBgRandomEndColor = colors.RandomEnd;
-    FlashBgRandomAngle = colors.RandomAngle;
-    FlashBgAngle = colors.Angle;
-    FlashBgGradient = colors.Gradient;
+    m_Background = colors;
     m_bModified = 1;
     SetModified(true);
 }

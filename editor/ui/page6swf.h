@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ui/background_dlg.h"
 #include "editor/ui/my_page.h"
 #include "platform/flash/swf_header.h"
 #include "runtime/graphics/geometry.h"
@@ -77,13 +78,9 @@ class CPage6swf : public CMyPage {
     int FlashDelay = 5;
     int FlashLastFrameTime = 3;
     int FlashMuteMusic = 0;
-    COLORREF FlashBgStartColor = 0;
-    int FlashBgRandomStartColor = 0;
-    COLORREF FlashBgEndColor = 0xAAAAAA;
-    int FlashBgRandomEndColor = 0;
-    int FlashBgRandomAngle = 0;
-    int FlashBgAngle = 45;
-    int FlashBgGradient = 0;
+    // FlashBgStartColor, FlashBgRandomStartColor, FlashBgEndColor, FlashBgRandomEndColor,
+    // FlashBgRandomAngle, FlashBgAngle and FlashBgGradient, as "Set Background" edits them.
+    BackgroundColors m_Background;
 
     // The list changed since it was last copied into the document.
     int m_bListChanged = 0;

@@ -363,7 +363,7 @@ TEST_F(FlashPageTest, SettingsReachTheDocumentAndTheSaver) {
         EXPECT_TRUE(ok.Handled());
     }
     EXPECT_EQ(p.m_bModified, 1);
-    EXPECT_EQ(p.FlashBgGradient, 1);
+    EXPECT_EQ(p.m_Background.Gradient, 1);
 
     const std::string out = dir.File("Flashy.scr");
     dialogs.AcceptFile(out);
