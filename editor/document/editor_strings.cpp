@@ -298,6 +298,31 @@ const std::map<EditorString, std::string>& Table() {
          "Enter your text here and click the Add to List button below.\n"},
         {EditorString::ShuffleTextTip, "Show text in random order"},
         {EditorString::ChooseTextColorTip, "Choose text color"},
+        {EditorString::AddFlashTip, "Add files into list"},
+        {EditorString::RemoveFlashTip, "Remove selected from list"},
+        {EditorString::PlayFlashTip, "Play selected animation file"},
+        {EditorString::FlashBackgroundTip, "Set background color of flash animations"},
+        {EditorString::FlashScaleTip,
+         "Choose Flash animation auto resizing :\nSelect if the animation should zoom or shrink "
+         "to fit the screen."},
+        {EditorString::ShuffleFlashTip, "Play Flash animations in random order"},
+        {EditorString::FlashDelayTip, "Set delay between two flash animation files "},
+        {EditorString::FlashTransitionTip,
+         "Set duration of transition effects.\nTo disable set to value to zero."},
+        {EditorString::FlashLastFrameTip,
+         "This is use to stop flash animations with endless(repeating) last frame.\nTo disable "
+         "set to zero."},
+        {EditorString::AddFlashFilesTitle, "Add Flash animations"},
+        {EditorString::FlashStageLine, "Stage %1 x %2"},
+        {EditorString::FlashRateLine, "%1 frames at %2 fps"},
+        {EditorString::FlashFrameLine, "Frame %1 of %2"},
+        {EditorString::FlashNotDrawn,
+         "There is no Flash Player on this system, so Flash animations are not drawn.\nThey are "
+         "kept in the show and given their time: the preview shows each animation's stage "
+         "size, frames and frame rate, and Play runs its frames."},
+        {EditorString::UnopenableFlashQuestion,
+         "The list holds %d more files that cannot be opened:\n\n%s\nRemove them from the "
+         "list too?"},
         {EditorString::TooManyCharacters, "Please enter no more than %1 characters."},
         {EditorString::NotAnInteger, "Please enter an integer."},
     };

@@ -168,6 +168,23 @@ enum class EditorString : int {
     MessageTextTip = 187,
     ShuffleTextTip = 189,
     ChooseTextColorTip = 201,
+    // The Flash page (form 191): its tooltips and the Add chooser's title, which carry no
+    // resource id of their own, the preview's lines, and this platform's notes.
+    AddFlashTip = 62400,
+    RemoveFlashTip = 62401,
+    PlayFlashTip = 62402,
+    FlashBackgroundTip = 62403,
+    FlashScaleTip = 62404,
+    ShuffleFlashTip = 62405,
+    FlashDelayTip = 62406,
+    FlashTransitionTip = 62407,
+    FlashLastFrameTip = 62408,
+    AddFlashFilesTitle = 62409,
+    FlashStageLine = 62410,
+    FlashRateLine = 62411,
+    FlashFrameLine = 62412,
+    FlashNotDrawn = 62413,
+    UnopenableFlashQuestion = 62414,
     // What the pages' fields say about a value they refuse.
     TooManyCharacters = 62120,
     NotAnInteger = 62121,

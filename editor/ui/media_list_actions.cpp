@@ -1,5 +1,6 @@
 #include "editor/ui/media_list_actions.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -8,7 +9,11 @@
 #include <unistd.h>
 
 #include "editor/document/dialog_service.h"
+#include "editor/ui/drop_files_list_box.h"
+#include "editor/ui/my_page.h"
+#include "editor/ui/page_host.h"
 #include "editor/ui/please_wait_dlg.h"
+#include "editor/ui/wait_cursor.h"
 
 namespace glowmere {
 namespace {
@@ -226,6 +231,56 @@ std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString t
     if (chosen.outcome != FileDialogOutcome::Accepted)
         return {};
     return std::move(chosen.paths);
+}
+
+bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder,
+                    std::string& remembered) {
+    const std::vector<std::string> chosen =
+        ChooseFilesToAdd(page.Host().Dialogs(), title, filter, folder);
+    if (chosen.empty())
+        return false;
+    std::vector<std::string>& pending = page.PendingFiles();
+    for (const std::string& path : chosen)
+        pending.insert(pending.begin(), path);
+    {
+        WaitCursor wait;
+        page.OnAddDroppedFiles();
+    }
+    const std::string chosenFolder = FolderOfChosenPath(chosen.front());
+    if (!chosenFolder.empty()) {
+        folder = chosenFolder;
+        remembered = chosenFolder;
+    }
+    return true;
+}
+
+void AcceptDroppedFiles(CDropFilesListBox& list, CMyPage& page) {
+    DropFilesSettings drop;
+    drop.Flags = kDropAcceptFiles | kDropReportAll;
+    drop.OnFiles = [&page](CDropFilesListBox&, const std::vector<std::string>& paths,
+                           const std::vector<uint32_t>& kinds) {
+        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
+            if (kinds[i] == kDropKindFile)
+                page.PendingFiles().push_back(paths[i]);
+        }
+        // The drop finishes first; questions about the files come after it.
+        QMetaObject::invokeMethod(
+            &page, [&page] { page.OnAddDroppedFiles(); }, Qt::QueuedConnection);
+        return 1;
+    };
+    list.SetDropSettings(drop);
+    list.DragAcceptFiles(true);
+}
+
+MediaPageKey MediaPageKeyOf(const QKeyEvent& key, const QListWidget& list) {
+    const bool keypad = key.modifiers() & Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Insert || (key.key() == Qt::Key_Plus && keypad))
+        return MediaPageKey::Add;
+    const bool removeKey = key.key() == Qt::Key_Delete || (key.key() == Qt::Key_Minus && keypad);
+    if (!removeKey || !list.hasFocus())
+        return MediaPageKey::Other;
+    return list.count() > 0 && FirstSelectedLine(list) >= 0 ? MediaPageKey::Remove
+                                                            : MediaPageKey::Taken;
 }
 
 std::string FolderOfChosenPath(const std::string& path) {

@@ -14,11 +14,14 @@
 
 #include "editor/document/editor_strings.h"
 
+class QKeyEvent;
 class QListWidget;
 class QWidget;
 
 namespace glowmere {
 
+class CDropFilesListBox;
+class CMyPage;
 class DialogService;
 
 // Whether the page can use a file (decodes as a picture, opens as sound...).
@@ -70,6 +73,22 @@ bool CanOpenForReading(const std::string& path);
 // paths, or none when the user cancelled.
 std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,
                                           EditorString filter, const std::string& folder);
+// The whole Add button before the page tidies up: the chooser; each chosen file put
+// in front of the page's waiting files (the list gets them in the reverse of the
+// chooser's order) and added under the wait cursor; the folder of the choice kept in
+// `folder` and in the remembered folder `remembered`. False when nothing was chosen.
+bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder,
+                    std::string& remembered);
+
+// Files dropped on the page's list (files only, all of one drop together) wait in the
+// page's PendingFiles() until the page adds them, once the drop is over.
+void AcceptDroppedFiles(CDropFilesListBox& list, CMyPage& page);
+
+// What a key does on a media page: Insert and the number pad's + run Add wherever the
+// focus is; Delete and the number pad's - run Remove while the list has the focus and
+// lines are selected, and are taken even when none is.
+enum class MediaPageKey { Other, Add, Remove, Taken };
+MediaPageKey MediaPageKeyOf(const QKeyEvent& key, const QListWidget& list);
 // The folder to remember after a choice: the path itself when it is a folder, the
 // folder holding it when it is a file, else empty.
 std::string FolderOfChosenPath(const std::string& path);

@@ -4,6 +4,7 @@
 #include "editor/ui/page1set.h"
 #include "editor/ui/page5txt.h"
 #include "editor/ui/page2img.h"
+#include "editor/ui/page6swf.h"
 
 namespace glowmere {
 
@@ -21,7 +22,7 @@ std::unique_ptr<CMyPage> CreateWizardPage(int templateId, PageHost& host) {
         case 136:  // CPage5txt, text and banners
             return std::make_unique<CPage5txt>(host);
         case 191:  // CPage6swf, Flash
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage6swf>(host);
         default:
             return nullptr;
     }
