@@ -9,12 +9,12 @@
 #include <QStandardPaths>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
 #include "platform/system/desktop_screen_saver.h"
 #include "platform/system/saver_install_folder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xscreensaver_session.h"
 #include "tests/support/xvfb_server.h"
@@ -24,36 +24,11 @@ namespace {
 
 using testing::FileExists;
 using testing::ReadFileBytes;
+using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::XScreenSaverSession;
 using testing::XvfbServer;
-
-// Sets an environment variable (or removes it) for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 bool WaitForFile(const std::string& path, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
