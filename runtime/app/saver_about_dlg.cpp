@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -59,25 +58,36 @@ CSaverAboutDlg::CSaverAboutDlg(const SaverAboutFields& fields, MessageBoxService
     connect(uninstall_, &QPushButton::clicked, this, &CSaverAboutDlg::OnUninstall);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->addButton(uninstall_, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSaverAboutDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CSaverAboutDlg::reject);
 
-    auto* about = new QGridLayout;
-    about->addWidget(new QLabel(tr("Author:"), this), 0, 0, Qt::AlignTop);
-    about->addWidget(author_, 0, 1);
-    about->addWidget(new QLabel(tr("Build using with"), this), 1, 0);
-    about->addWidget(link_, 1, 1);
-    about->addWidget(description_, 2, 0, 1, 2);
-    about->setColumnStretch(1, 1);
+    auto* author = new QHBoxLayout;
+    author->addWidget(new QLabel(tr("Author:"), this), 0, Qt::AlignTop);
+    author->addWidget(author_, 1);
+    auto* maker = new QHBoxLayout;
+    maker->addWidget(new QLabel(tr("Build using with"), this));
+    maker->addWidget(link_);
+    maker->addStretch(1);
+    auto* about = new QVBoxLayout;
+    about->addLayout(author);
+    about->addLayout(maker);
+    about->addSpacing(6);
+    about->addWidget(description_);
     auto* top = new QHBoxLayout;
-    top->addWidget(icon_);
+    top->addWidget(icon_, 0, Qt::AlignTop);
+    top->addSpacing(6);
     top->addLayout(about, 1);
+    // Uninstall stands apart from the buttons that only close the dialog.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(uninstall_);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addStretch(1);
-    layout->addWidget(buttons);
-    setMinimumWidth(360);
+    layout->addSpacing(8);
+    layout->addLayout(bottom);
+    setMinimumWidth(420);
 }
 
 CSaverAboutDlg::~CSaverAboutDlg() = default;
