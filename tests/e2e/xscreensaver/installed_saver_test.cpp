@@ -131,7 +131,7 @@ TEST(XScreenSaverInstall, QuietDefaultInstallRunsTheShowInXScreenSaversWindow) {
         }
     }
     EXPECT_GE(share, 0.999) << "the show's picture covers too little of " << shot << "\n"
-                          << session.DaemonLog();
+                            << session.DaemonLog();
     session.Stop();
 }
 
