@@ -148,7 +148,10 @@ void UninstallSaver(MessageBoxService& boxes, MessageBoxService& ownerBoxes) {
     }
     const std::string& ownPath = TheProgram.OwnPath;
     // Only when the desktop runs this very saver; any other choice stays.
-    ClearDefaultScreenSaver(ownPath);
+    if (ClearDefaultScreenSaver(ownPath) != ScreenSaverResult::Ok) {
+        boxes.Show(FormatRuntimeString(IdsDefaultNotCleared, ScreenSaverConfigPath()),
+                   LoadRuntimeString(IdsDefaultNotSetCaption), MbIconError, MbOk);
+    }
     // The profile the application kept its settings under, whole.
     SettingsStore(GetRegistryKey(), TheProgram.ApplicationName).RemoveAll();
     // A running program's file can go at once; it keeps running until it ends.

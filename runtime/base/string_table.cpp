@@ -54,6 +54,9 @@ const std::map<int, std::string>& Table() {
         {IdsDefaultBadPath, "This screen saver cannot be made the default from where it is:\n%1"},
         {IdsDefaultNotSetCaption, "Default screen saver"},
         {IdsSaverNotRemoved, "The screen saver file could not be removed:\n%1"},
+        {IdsDefaultNotCleared,
+         "The screen saver settings in\n%1\ncould not be read or written, so they may still "
+         "name this screen saver. They were left as they were."},
     };
     return table;
 }

@@ -41,6 +41,7 @@ enum RuntimeStringId : int {
     IdsDefaultBadPath = 304,
     IdsDefaultNotSetCaption = 305,
     IdsSaverNotRemoved = 306,
+    IdsDefaultNotCleared = 307,
 };
 
 // The text of string `id`; an empty string for an id the table does not hold.

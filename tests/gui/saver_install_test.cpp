@@ -333,19 +333,56 @@ TEST_F(SaverInstall, UninstallClearsTheDefaultOnlyWhenItIsThisSaver) {
     }
 }
 
-TEST_F(SaverInstall, AFileThatCannotBeRemovedIsReportedAndKeepsItsEntry) {
-    ASSERT_EQ(Start(Saver("Holiday.exe"), {"/i"})->InstallResult, 0);
-    // A folder where the running program's file should be cannot be removed as one.
+TEST_F(SaverInstall, UninstallSaysWhatItCouldNotDo) {
+    const std::string settings = home + "/.xscreensaver";
     const std::string stuck = downloads.File("stuck.scr");
-    ASSERT_EQ(::mkdir(stuck.c_str(), 0700), 0);
-    TheProgram.OwnPath = stuck;
+    UninstallValues values;
+
+    // The desktop's settings cannot be read: said, and the rest is still removed.
+    ASSERT_EQ(Start(Saver("Holiday.exe"), {"/i"})->InstallResult, 0);
+    const std::string target = TheProgram.InstallTargetPath;
+    ASSERT_EQ(::unlink(settings.c_str()), 0);
+    ASSERT_EQ(::mkdir(settings.c_str(), 0700), 0);
+    Start(target, {"/uninstall"});
     RecordingBoxes ownerBoxes;
+    boxes.shown.clear();
+    UninstallSaver(boxes, ownerBoxes);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "The screen saver settings in\n" + settings +
+                                       "\ncould not be read or written, so they may still name "
+                                       "this screen saver. They were left as they were.");
+    EXPECT_EQ(boxes.shown[1].icon, MbIconError);
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_FALSE(ReadUninstallValues("Holiday", values));
+    ASSERT_EQ(ownerBoxes.shown.size(), 1u);
+    EXPECT_EQ(ownerBoxes.shown[0].caption, "Uninstallation done.");
+
+    // The program's file cannot be removed: said, and its entry stays for another try.
+    ASSERT_EQ(::rmdir(settings.c_str()), 0);
+    ASSERT_EQ(Start(Saver("Holiday.exe"), {"/i"})->InstallResult, 0);
+    ASSERT_EQ(::mkdir(stuck.c_str(), 0700), 0);
+    TheProgram.OwnPath = stuck;  // a folder cannot be removed as a file
+    ownerBoxes.shown.clear();
     UninstallSaver(boxes, ownerBoxes);
     ASSERT_EQ(ownerBoxes.shown.size(), 1u);
     EXPECT_EQ(ownerBoxes.shown[0].text, "The screen saver file could not be removed:\n" + stuck);
     EXPECT_EQ(ownerBoxes.shown[0].icon, MbIconError);
-    UninstallValues values;
     EXPECT_TRUE(ReadUninstallValues("Holiday", values));
+}
+
+TEST_F(SaverInstall, EveryTitleHasUninstallValuesOfItsOwn) {
+    // Separators in a title would make one saver's section hold another's.
+    const std::vector<std::string> titles = {"a", "a/b", "a\\b", "a%2Fb", "a_b", "Summer Show"};
+    for (const std::string& title : titles) {
+        ASSERT_TRUE(WriteUninstallValues(title, "/s/" + title + ".scr")) << title;
+    }
+    ASSERT_TRUE(RemoveUninstallValues("a"));
+    UninstallValues values;
+    EXPECT_FALSE(ReadUninstallValues("a", values));
+    for (size_t i = 1; i < titles.size(); ++i) {
+        ASSERT_TRUE(ReadUninstallValues(titles[i], values)) << titles[i];
+        EXPECT_EQ(values.UninstallString, "\"/s/" + titles[i] + ".scr\" /uninstall");
+    }
 }
 
 TEST_F(SaverInstall, UninstallIsOfferedForAnInstalledOrDefaultSaverOnly) {
