@@ -199,9 +199,11 @@ int CSaverApp::InstallSaver(const std::string& /*ownShortPath*/) {
     const std::string& target = TheProgram.InstallTargetPath =
         InstallTargetPathFor(TheProgram.OwnFileName);
     bool copied = false;
+    bool present = false;  // a saver is at the target, this one or an earlier one
     if (!target.empty()) {
         const SaverCopyResult first = CopySaverFile(TheProgram.OwnPath, target, false);
         copied = first == SaverCopyResult::Copied;
+        present = first != SaverCopyResult::Failed;
         // Only a file that is there can be overwritten; "/i" replaces it unasked.
         if (first == SaverCopyResult::Exists &&
             (TheProgram.QuietSetDefault ||
@@ -212,10 +214,10 @@ int CSaverApp::InstallSaver(const std::string& /*ownShortPath*/) {
         }
     }
 
-    // The saver that was there already may still become the default.
+    // The saver that was there already may still become the default; a missing one
+    // may not, or the desktop's working choice would give way to nothing.
     const std::string title = DisplayTitle(TheProgram.SaverTitle);
-    const bool defaultSet =
-        makeDefault && !target.empty() && MakeDefaultSaver(target, title, boxes_);
+    const bool defaultSet = makeDefault && present && MakeDefaultSaver(target, title, boxes_);
 
     if (TheProgram.ConfigureAfterInstall) {
         ShowInfoDialog(0, TheProgram.OwnShortPath);

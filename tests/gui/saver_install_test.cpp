@@ -17,6 +17,7 @@
 #include "runtime/app/saver_install.h"
 #include "tests/support/saver_app_fakes.h"
 #include "tests/support/saver_builder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_home.h"
 
 namespace glowmere {
@@ -247,6 +248,42 @@ TEST_F(SaverInstall, TheDialogsChoicesDecideWhatHappens) {
     EXPECT_EQ(dispatch.installShown.SetAsDefault, 1);
     // The information dialog that followed looked at the program that ran, the .exe.
     EXPECT_EQ(dispatch.info.CanUninstall, 0);
+}
+
+TEST_F(SaverInstall, NotCopiedIsAFailureAndOnlyASaverThereBecomesTheDefault) {
+    const std::string own = Saver("Holiday.exe");
+    const std::string target = Installed("Holiday.scr");
+    InstallDlgFields choice;
+    choice.Action = 1;
+    choice.SetAsDefault = 1;
+    dispatch.installChoice = choice;
+    UninstallValues values;
+
+    // The overwrite declined: the earlier saver stays and still becomes the default.
+    ASSERT_TRUE(MakeSaverInstallFolder());
+    ASSERT_TRUE(WriteFileBytes(target, "an older saver"));
+    boxes.answer = IdNo;
+    auto declined = Start(own, {});
+    EXPECT_EQ(declined->InstallResult, -1);
+    ASSERT_EQ(boxes.shown.size(), 1u);  // the question, and no success box
+    EXPECT_EQ(boxes.shown[0].caption, "File exist!");
+    EXPECT_EQ(ReadFileBytes(target), "an older saver");
+    EXPECT_EQ(DefaultSaver(), target);
+    EXPECT_FALSE(ReadUninstallValues("Holiday", values));
+    EXPECT_EQ(declined->ExitInstance(), -1);
+
+    // No folder to copy into: nothing there, so the desktop keeps its choice.
+    ASSERT_TRUE(RemoveSaverFile(target));
+    ASSERT_EQ(ClearDefaultScreenSaver(target), ScreenSaverResult::Ok);
+    ASSERT_EQ(SetDefaultScreenSaver("/usr/bin/other-saver", "Other"), ScreenSaverResult::Ok);
+    const std::string notAFolder = downloads.Write("data", "a file, not a folder");
+    const testing::ScopedEnv dataHome("XDG_DATA_HOME", notAFolder.c_str());
+    boxes.shown.clear();
+    auto failed = Start(own, {});
+    EXPECT_EQ(failed->InstallResult, -1);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(DefaultSaver(), "/usr/bin/other-saver");
+    EXPECT_FALSE(ReadUninstallValues("Holiday", values));
 }
 
 TEST_F(SaverInstall, AnUnreadableDesktopSettingIsReportedAndLeftAsItIs) {
