@@ -5,32 +5,24 @@
 
 #include <QColor>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <chrono>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <thread>
 
 #include "platform/system/desktop_screen_saver.h"
 #include "platform/system/saver_install_folder.h"
+#include "tests/e2e/xscreensaver/xscreensaver_test.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/xscreensaver_session.h"
-#include "tests/support/xvfb_server.h"
 
 namespace glowmere {
 namespace {
 
-using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::SaverBuilder;
 using testing::ScopedEnv;
-using testing::TempDir;
 using testing::WriteFileBytes;
-using testing::XScreenSaverSession;
-using testing::XvfbServer;
 
 // The show's one picture: a colour nothing else on the screen has.
 const QColor kPicture(230, 120, 20);
@@ -52,32 +44,10 @@ double PictureShare(const QImage& image) {
     return all == 0 ? 0.0 : static_cast<double>(seen) / all;
 }
 
-bool Screenshot(const std::string& display, const std::string& file, QImage& image) {
-    QProcess import;
-    import.start("import", {"-window", "root", "-display", QString::fromStdString(display),
-                            QString::fromStdString(file)});
-    if (!import.waitForFinished(10000) || import.exitCode() != 0) {
-        return false;
-    }
-    image = QImage(QString::fromStdString(file));
-    return !image.isNull();
-}
+using XScreenSaverInstall = testing::XScreenSaverTest;
 
-TEST(XScreenSaverInstall, QuietDefaultInstallRunsTheShowInXScreenSaversWindow) {
-    const std::string why = XScreenSaverSession::Unavailable();
-    if (!why.empty()) {
-        GTEST_SKIP() << why;
-    }
-    if (!XvfbServer::Available() || QStandardPaths::findExecutable("import").isEmpty()) {
-        GTEST_SKIP() << "no Xvfb or no import (imagemagick)";
-    }
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);  // the user must reach its home
-    XvfbServer xvfb;
+TEST_F(XScreenSaverInstall, QuietDefaultInstallRunsTheShowInXScreenSaversWindow) {
     std::string error;
-    ASSERT_TRUE(xvfb.Start(&error, "800x600x24")) << error;
-    XScreenSaverSession session;
-    ASSERT_TRUE(session.CreateUser(dir.path(), &error)) << error;
 
     // The user's own settings, which the installation must keep; no fade, so the
     // saver starts at once.
@@ -116,23 +86,16 @@ TEST(XScreenSaverInstall, QuietDefaultInstallRunsTheShowInXScreenSaversWindow) {
     ASSERT_TRUE(session.Activate(&error)) << error;
     // The show comes up inside XScreenSaver's window: its picture, after its transition,
     // fitted to all of it.
-    const char* build = std::getenv("GLOWMERE_BUILD_DIR");
-    const std::string shots =
-        std::string(build != nullptr ? build : dir.path().c_str()) + "/e2e-shots";
-    ::mkdir(shots.c_str(), 0755);
-    const std::string shot = shots + "/xscreensaver-installed-saver.png";
     QImage image;
     double share = 0.0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < deadline && share < 0.999) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (Screenshot(xvfb.display(), shot, image)) {
-            share = PictureShare(image);
-        }
+        image = Screenshot("xscreensaver-installed-saver.png");
+        share = image.isNull() ? 0.0 : PictureShare(image);
     }
-    EXPECT_GE(share, 0.999) << "the show's picture covers too little of " << shot << "\n"
+    EXPECT_GE(share, 0.999) << "the show's picture covers too little of " << shotPath << "\n"
                             << session.DaemonLog();
-    session.Stop();
 }
 
 }  // namespace
