@@ -346,7 +346,8 @@ TEST_F(FlashShowTest, ItemsThatCannotBeCreatedAreDroppedOnceAllHaveFailed) {
         } else {
             EXPECT_GT(show_->copies, items);
             EXPECT_EQ(static_cast<int>(show_->FlashItems().size()), items);
-            EXPECT_GE(std::count(States().begin(), States().end(), ShowFlashPlay), 3);
+            const std::vector<int> states = States();
+            EXPECT_GE(std::count(states.begin(), states.end(), ShowFlashPlay), 3);
         }
     }
 }
