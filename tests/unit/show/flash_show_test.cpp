@@ -21,6 +21,7 @@
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
 #include "tests/support/saver_builder.h"
+#include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/flash/swf_fixtures.h"
 #include "tests/unit/imaging/picture_fixtures.h"
@@ -31,6 +32,7 @@ namespace {
 using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::SaverBuilder;
+using testing::SaverReadBack;
 using testing::TempDir;
 
 constexpr COLORREF kFlashBlue = RGB(0, 0, 200);
@@ -182,14 +184,16 @@ class FlashShowTest : public ::testing::Test {
     int Create(int runMode = RunSaver) {
         const std::string path = dir_.File("show.scr");
         EXPECT_EQ(builder_->Write(path), ArcOk);
-        extractor_.Init(&strings_, &settings_, nullptr, &texts_);
-        EXPECT_EQ(extractor_.ReadTrailer(path), ArcOk);
-        settings_.PictureTransitions = settings_.PictureTransitionTime > 0;
+        show_.reset();
+        saver_ = std::make_unique<SaverReadBack>(path);
+        EXPECT_EQ(saver_->result, ArcOk);
+        // As start-up sets it.
+        saver_->settings.PictureTransitions = saver_->settings.PictureTransitionTime > 0;
         ShowInputs inputs;
-        inputs.Strings = &strings_;
-        inputs.Settings = &settings_;
-        inputs.Texts = &texts_;
-        inputs.Archive = &extractor_;
+        inputs.Strings = &saver_->strings;
+        inputs.Settings = &saver_->settings;
+        inputs.Texts = &saver_->texts;
+        inputs.Archive = &saver_->reader;
         inputs.RunMode = runMode;
         inputs.OwnPath = path;
         show_ = std::make_unique<FlashShow>(std::move(inputs));
@@ -230,11 +234,8 @@ class FlashShowTest : public ::testing::Test {
     SecondsClock clock_;
     TempDir dir_;
     std::unique_ptr<SaverBuilder> builder_;
-    SaverStrings strings_;
-    SaverSettings settings_;
-    TextList texts_;
-    SelfExtractor extractor_;
     Host host_;
+    std::unique_ptr<SaverReadBack> saver_;  // outlives the show
     std::unique_ptr<FlashShow> show_;
     std::vector<Step> trace_;
 };
