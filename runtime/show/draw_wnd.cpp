@@ -57,6 +57,7 @@ CDrawWnd::~CDrawWnd() {
     } else if (pictureJob_->Thread.joinable()) {
         pictureJob_->Thread.detach();
     }
+    CloseFlash();
     TextEffect.reset();
     DeleteCurrentTransition();
 }
@@ -378,6 +379,10 @@ void CDrawWnd::ComposeFrame() {
                     TextEffect->Draw(dc);
                 }
                 break;
+            case ShowFlashPlay:
+                Draw(ShownFrame);
+                PaintFlashWindow(dc);
+                break;
             case ShowMoviePlay:
             case ShowWait:
                 Draw(ShownFrame);
@@ -451,6 +456,8 @@ void CDrawWnd::OnClose() {
     // pass, a load at its next frame or band of rows, the animation at once.
     pictureJob_->Cancel = 1;
     CloseTransition(RunnerThreadHandle);
+    // The Flash copy ends with its one member; its file goes with the control.
+    CloseFlash();
     // While a load runs the control belongs to the loader (it unloads and fills it),
     // so the animation is stopped once the loader has ended. A loader that does not
     // end in time is left to the window's destruction.
