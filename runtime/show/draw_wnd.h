@@ -5,7 +5,8 @@
 //
 // Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
 // states and choices), picture_playback.cpp (the picture loader), and one file per
-// kind of item still to come: movie_playback.cpp, flash_playback.cpp.
+// kind of item still to come: movie_playback.cpp, flash_playback.cpp; the music
+// plays on a thread of its own (music_player.cpp).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "runtime/pictures/animated_picture.h"
 #include "runtime/pictures/picture_load_job.h"
 #include "runtime/show/media_group.h"
+#include "runtime/show/music_player.h"
 #include "runtime/show/show_globals.h"
 #include "runtime/show/show_host.h"
 #include "runtime/show/show_inputs.h"
@@ -67,6 +69,13 @@ class CDrawWnd {
     // How long the close and the destruction wait for a picture load they asked to
     // stop.
     static constexpr int kLoaderStopLimitMs = 1000;
+    // How long they wait for the music thread; one that is still inside a device
+    // call then ends by itself.
+    static constexpr int kMusicStopLimitMs = 1000;
+
+    // The background music. Movies and Flash items with sound ask it to pause and,
+    // when they are over, to resume.
+    CMusicPlayer* MusicPlayer() { return musicPlayer_.get(); }
 
     // Input and state that CSaverWnd reads.
     int CloseOnKey = 0;
@@ -141,6 +150,11 @@ class CDrawWnd {
     // settings, screen, background and control as they are now.
     PictureLoadRequest MakeLoadRequest(const SEFileInfo& member,
                                        std::shared_ptr<CDisplayDib> target) const;
+    // Starts MusicThread into MusicThreadHandle; tests step the player themselves.
+    virtual bool StartMusicThread();
+    // Stops the music thread, waiting for it at most `limitMs`.
+    void StopMusic(int limitMs);
+
     // Starts the picture loader on pictureJob_; tests replace it with a fake.
     virtual bool StartPictureLoader();
     virtual bool PictureLoaderRunning() const;
@@ -192,9 +206,6 @@ class CDrawWnd {
     int FlashPlaying = 0;
     int FlashCreated = 0;
 
-    // Music tracks found in the archive (the music player's playlist, later).
-    std::vector<SEFileInfo> musicTracks_;
-
     // Texts.
     int TextCount = 0;
     int CurText = -1;
@@ -215,6 +226,9 @@ class CDrawWnd {
     int ShowState = ShowStart;
 
     ShowTimer timer_;
+    // Shared with its thread, which may outlive the show when it is stuck in a device.
+    std::shared_ptr<CMusicPlayer> musicPlayer_;
+    std::thread MusicThreadHandle;
     std::thread RunnerThreadHandle;
 
     // What a picture load writes into is shared with its job, so a loader left
