@@ -4,12 +4,8 @@
 // output. Prints the program's processor time as a share of one core.
 //
 //   music_idle_bench [seconds=20] [width=1920] [height=1080]
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "bench/run_program.h"
+#include "bench/saver_process.h"
 #include "runtime/archive/saver_archive.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/saver_builder.h"
@@ -40,35 +37,6 @@ std::string LongMelody(int seconds) {
     }
     track += MidiEndOfTrack(0);
     return MidiFileBytes(480, {track}, 0);
-}
-
-pid_t StartSaver(const std::string& path, const std::string& display, const std::string& tmp) {
-    std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "TMPDIR=" + tmp,
-                                    "GLOWMERE_AUDIO_OUTPUT=null"};
-    for (const char* keep : {"PATH", "HOME", "XDG_RUNTIME_DIR"}) {
-        if (const char* value = std::getenv(keep))
-            env.push_back(std::string(keep) + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string arg0 = path, arg1 = "/s";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve(argv[0], argv, envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int StopSaver(pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -130,7 +98,8 @@ int main(int argc, char** argv) {
         const std::string path = dir.File("Idle.scr");
         if (b.Write(path) != ArcOk)
             return 1;
-        const pid_t pid = StartSaver(path, xvfb.display(), tmp.path());
+        const pid_t pid = bench::StartSaver(path, "/s", xvfb.display(), tmp.path(),
+                                            {"GLOWMERE_AUDIO_OUTPUT=null"});
         // The picture's transition is over and the track plays.
         std::this_thread::sleep_for(std::chrono::seconds(8));
         const long before = testing::ProcessCpuMs(pid);
@@ -139,7 +108,7 @@ int main(int argc, char** argv) {
         const long after = testing::ProcessCpuMs(pid);
         const double span =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int code = StopSaver(pid);
+        const int code = bench::StopSaver(pid);
         failures += code != 0 || before < 0 || after < 0;
         std::printf("| %s | %.2f %% | %d |\n", show.what,
                     100.0 * static_cast<double>(after - before) / 1000.0 / span, code);

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "platform/media/media_device.h"
-#include "runtime/archive/self_extractor.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/show/music_player.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/media/media_clips.h"
+#include "tests/unit/show/music_saver.h"
 
 namespace glowmere {
 namespace {
@@ -162,23 +162,10 @@ class MusicPlaybackTest : public ::testing::Test {
     void Play(const std::vector<std::pair<std::string, std::string>>& tracks, int shuffle,
               int pauseSeconds) {
         testing::SaverBuilder builder;
-        builder.SetStub("STUB");
         for (const auto& [name, file] : tracks)
             builder.AddFileAs(file, name);
-        const std::string path = dir_.File("music.scr");
-        ASSERT_EQ(builder.Write(path), ArcOk);
-        extractor_.Init(&strings_, &settings_, nullptr, &texts_);
-        const ArchiveResult read = extractor_.ReadTrailer(path);
-        ASSERT_TRUE(read == ArcOk || read == ArcNothingToShow) << read;
-        player_ = std::make_shared<CMusicPlayer>(&media_);
-        for (int i = 0; i < extractor_.GetFileCount(); ++i) {
-            SEFileInfo copy = SEFileInfo::CopyForList(*extractor_.GetFileInfo(i));
-            copy.Index = i;
-            player_->Playlist.push_back(copy);
-        }
-        ASSERT_TRUE(player_->Setup(extractor_, path, shuffle, pauseSeconds));
-        player_->State = MusicNextTrack;
-        player_->OpenGate();
+        player_ = saver_.MakePlayer(builder, dir_.File("music.scr"), media_, shuffle, pauseSeconds);
+        ASSERT_TRUE(player_);
         ASSERT_TRUE(player_->StartThread(thread_));
     }
 
@@ -210,10 +197,7 @@ class MusicPlaybackTest : public ::testing::Test {
     }
 
     testing::TempDir dir_;
-    SaverStrings strings_;
-    SaverSettings settings_;
-    TextList texts_;
-    SelfExtractor extractor_;
+    testing::MusicSaver saver_;
     LoggedFactory media_;
     std::shared_ptr<CMusicPlayer> player_;
     std::thread thread_;

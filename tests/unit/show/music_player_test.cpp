@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "platform/media/fake_media_device.h"
-#include "runtime/archive/self_extractor.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/show/music_player.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/unit/show/music_saver.h"
 
 namespace glowmere {
 namespace {
@@ -75,25 +75,11 @@ class MusicPlayerTest : public ::testing::Test {
                     const std::function<void(std::vector<SEFileInfo>&)>& edit = {}) {
         player_.reset();
         SaverBuilder builder;
-        builder.SetStub("STUB");
         for (const std::string& name : names)
             builder.AddBlob(name, "track " + name);
-        path_ = dir_.File("music.scr");
-        ASSERT_EQ(builder.Write(path_), ArcOk);
-        extractor_.Init(&strings_, &settings_, nullptr, &texts_);
-        const ArchiveResult read = extractor_.ReadTrailer(path_);
-        ASSERT_TRUE(read == ArcOk || read == ArcNothingToShow) << read;
-        player_ = std::make_shared<CMusicPlayer>(&media_);
-        for (int i = 0; i < extractor_.GetFileCount(); ++i) {
-            SEFileInfo copy = SEFileInfo::CopyForList(*extractor_.GetFileInfo(i));
-            copy.Index = i;
-            player_->Playlist.push_back(copy);
-        }
-        if (edit)
-            edit(player_->Playlist);
-        ASSERT_TRUE(player_->Setup(extractor_, path_, shuffle, pauseSeconds));
-        player_->State = MusicNextTrack;
-        player_->OpenGate();
+        player_ =
+            saver_.MakePlayer(builder, dir_.File("music.scr"), media_, shuffle, pauseSeconds, edit);
+        ASSERT_TRUE(player_);
     }
 
     std::vector<std::string> Log() { return media_.Recorder().Log(); }
@@ -140,11 +126,7 @@ class MusicPlayerTest : public ::testing::Test {
 
     ManualClock clock_{5000, 1'100'000'000};
     TempDir dir_;
-    std::string path_;
-    SaverStrings strings_;
-    SaverSettings settings_;
-    TextList texts_;
-    SelfExtractor extractor_;
+    testing::MusicSaver saver_;
     FakeMediaFactory media_;
     std::shared_ptr<CMusicPlayer> player_;
 };
