@@ -70,7 +70,6 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     bool Setup(const SelfExtractor& archive, std::string saverPath, int shuffle, int pauseSeconds);
     void ResetRound();
     void ClearPlaylist();
-    bool CanPlay() const { return media_ != nullptr; }
 
     // --- From the UI thread, any time ---
 
@@ -79,7 +78,9 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     // its next step; a request replaces one it has not taken yet, so a pause and a
     // resume that both come before it cancel out.
     void RequestPause();
-    // The item is over: paused music plays on. Ignored when the music is not paused.
+    // The item is over: paused music plays on. Call it after every movie and Flash
+    // item whatever State says: it is ignored when the music is not paused, and it
+    // cancels a pause the thread has not taken yet.
     void RequestResume();
     // The show's first transition began (or the show has no items): music may start.
     void OpenGate();
