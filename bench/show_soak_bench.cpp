@@ -20,6 +20,7 @@
 // jpeglib needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include "bench/saver_process.h"
 #include "runtime/archive/saver_archive.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/saver_builder.h"
@@ -79,40 +80,6 @@ double CpuSeconds(pid_t pid) {
     return ms < 0 ? -1 : static_cast<double>(ms) / 1000.0;
 }
 
-pid_t StartSaver(const std::string& path, const std::string& display, const std::string& tmp) {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        const std::string s = *e;
-        if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-            s.rfind("TMPDIR=", 0) == 0 || s.rfind("XSCREENSAVER_WINDOW=", 0) == 0)
-            continue;
-        envStrings.push_back(s);
-    }
-    envStrings.push_back("DISPLAY=" + display);
-    envStrings.push_back("QT_QPA_PLATFORM=xcb");
-    envStrings.push_back("TMPDIR=" + tmp);
-    std::vector<char*> envp;
-    for (auto& s : envStrings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string arg0 = path, arg1 = "/t";
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve(argv[0], argv, envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int StopSaver(pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -158,7 +125,7 @@ int main(int argc, char** argv) {
         return 1;
 
     std::printf("soak: %.1f min, %d pictures of 1600x1200, screen 1280x1024\n", minutes, pictures);
-    const pid_t pid = StartSaver(soakPath, xvfb.display(), tmp.path());
+    const pid_t pid = bench::StartSaver(soakPath, "/t", xvfb.display(), tmp.path());
     const auto start = Clock::now();
     const double total = minutes * 60.0;
     long atMinute = -1, peak = 0, last = 0;
@@ -182,12 +149,12 @@ int main(int argc, char** argv) {
         Sleep(1.0);
     }
     const double cpuEnd = CpuSeconds(pid);
-    const int soakExit = StopSaver(pid);
+    const int soakExit = bench::StopSaver(pid);
     const double soakCpu =
         atMinute >= 0 ? 100.0 * (cpuEnd - cpuAtMinute) / (total - 60.0) : 100.0 * cpuEnd / total;
 
     // Idle: wait until the single picture is up, then measure a quiet stretch.
-    const pid_t still = StartSaver(idlePath, xvfb.display(), tmp.path());
+    const pid_t still = bench::StartSaver(idlePath, "/t", xvfb.display(), tmp.path());
     Sleep(8.0);
     const double c0 = CpuSeconds(still);
     const auto s0 = Clock::now();
@@ -195,7 +162,7 @@ int main(int argc, char** argv) {
     const double c1 = CpuSeconds(still);
     const double span = std::chrono::duration<double>(Clock::now() - s0).count();
     const long idleRss = ResidentKb(still);
-    const int idleExit = StopSaver(still);
+    const int idleExit = bench::StopSaver(still);
 
     std::printf("\n| figure | value |\n|---|---|\n");
     std::printf("| RSS at 1 min | %ld KB |\n", atMinute);

@@ -38,6 +38,7 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       ownPath_(std::move(inputs.OwnPath)),
       boxes_(inputs.Boxes),
       saverValues_(std::move(inputs.SaverValues)),
+      musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media)),
       LoadedPicture(std::make_shared<CDisplayDib>()),
       PictureBgImage(std::make_shared<CDisplayDib>()),
       MovieBgImage(std::make_shared<CDisplayDib>()),
@@ -58,6 +59,7 @@ CDrawWnd::~CDrawWnd() {
         pictureJob_->Thread.detach();
     }
     CloseFlash();
+    StopMusic(ShowState == ShowClosing ? 0 : kMusicStopLimitMs);
     TextEffect.reset();
     DeleteCurrentTransition();
 }
@@ -133,6 +135,26 @@ int CDrawWnd::StartShow() {
         s.MovieBgUseImage = s.PictureBgUseImage;
     }
 
+    CMusicPlayer& music = *musicPlayer_;
+    if (s.MusicOff) {
+        music.ClearPlaylist();
+        music.State = MusicIdle;
+    } else if (!music.Setup(*Archive, ownPath_, s.MusicShuffle, s.MusicPause) ||
+               music.Playlist.empty()) {
+        // Nothing to play, or nothing to play it with: no thread at all.
+        music.State = MusicIdle;
+    } else {
+        if (runMode_ == RunTest) {
+            // The test run's first track begins a second after the start at the earliest.
+            music.PauseUntil = TickCount() + 1000;
+            music.State = MusicBetweenTracks;
+        } else {
+            music.State = MusicNextTrack;
+        }
+        if (!StartMusicThread())
+            music.State = MusicIdle;
+    }
+
     if (s.MoviesOff)
         movies.clear();
     if (s.FlashOff)
@@ -148,7 +170,9 @@ int CDrawWnd::StartShow() {
 
     if (noItems) {
         NoMedia = 1;
-        if (Texts->empty() && musicTracks_.empty() && str[FooterText].empty()) {
+        // With nothing to wait for, the music starts at once.
+        music.OpenGate();
+        if (Texts->empty() && music.Playlist.empty() && str[FooterText].empty()) {
             if (boxes_) {
                 boxes_->Show(LoadRuntimeString(IdsNothingToShow),
                              LoadRuntimeString(IdsNothingToDoCaption), MbIconError, MbOk);
@@ -443,9 +467,18 @@ void CDrawWnd::DrawFooter() {
     drawer->DrawText(dc, *FooterFont, text, box, static_cast<COLORREF>(Settings->FooterColor));
 }
 
+bool CDrawWnd::StartMusicThread() {
+    return musicPlayer_->StartThread(MusicThreadHandle);
+}
+
+void CDrawWnd::StopMusic(int limitMs) {
+    musicPlayer_->Stop(MusicThreadHandle, std::chrono::milliseconds(limitMs));
+}
+
 void CDrawWnd::OnClose() {
     ++TheShow.CloseCount;
     TheTransition.TransitionComplete = 1;
+    musicPlayer_->RequestStop();
     ShowState = ShowClosing;
     // Out of sight and the keyboard and pointer given back before anything is
     // waited for, so a worker that is slow to stop never holds the desktop.
@@ -463,6 +496,7 @@ void CDrawWnd::OnClose() {
     // end in time is left to the window's destruction.
     if (StopPictureLoader(loaderStopLimitMs_))
         AnimatedPicture->Stop();
+    StopMusic(kMusicStopLimitMs);
     if (TheShow.CloseCount == 1) {
         if (runMode_ == RunPreview) {
             host_->PostQuit(0);

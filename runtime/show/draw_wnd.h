@@ -5,8 +5,8 @@
 //
 // Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
 // states and choices), and one file per kind of item: picture_playback.cpp (the
-// picture loader), flash_playback.cpp (Flash items), movie_playback.cpp (still to
-// come).
+// picture loader), flash_playback.cpp (Flash items), movie_playback.cpp (movies);
+// the music plays on a thread of its own (music_player.cpp).
 #pragma once
 
 #include <cstdint>
@@ -74,6 +74,13 @@ class CDrawWnd {
     // How long the close and the destruction wait for a picture load they asked to
     // stop.
     static constexpr int kLoaderStopLimitMs = 1000;
+    // How long they wait for the music thread; one that is still inside a device
+    // call then ends by itself.
+    static constexpr int kMusicStopLimitMs = 1000;
+
+    // The background music. Movies and Flash items with sound ask it to pause and,
+    // when they are over, to resume.
+    CMusicPlayer* MusicPlayer() { return musicPlayer_.get(); }
 
     // Input and state that CSaverWnd reads.
     int CloseOnKey = 0;
@@ -99,9 +106,6 @@ class CDrawWnd {
     const std::vector<SEFileInfo>& FlashItems() const { return flashGroup_.Items(); }
     int CurFlash() const { return flashGroup_.Current(); }
     int RemainingFlash() const { return flashGroup_.Remaining(); }
-
-    // The background music, which a Flash item resumes when it ends.
-    CMusicPlayer* MusicPlayer() { return &musicPlayer_; }
 
   protected:
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
@@ -179,6 +183,11 @@ class CDrawWnd {
     // settings, screen, background and control as they are now.
     PictureLoadRequest MakeLoadRequest(const SEFileInfo& member,
                                        std::shared_ptr<CDisplayDib> target) const;
+    // Starts MusicThread into MusicThreadHandle; tests step the player themselves.
+    virtual bool StartMusicThread();
+    // Stops the music thread, waiting for it at most `limitMs`.
+    void StopMusic(int limitMs);
+
     // Starts the picture loader on pictureJob_; tests replace it with a fake.
     virtual bool StartPictureLoader();
     virtual bool PictureLoaderRunning() const;
@@ -243,11 +252,6 @@ class CDrawWnd {
     CDisplayDib flashPicture_;
     CDisplayDib flashCapture_;
 
-    CMusicPlayer musicPlayer_;
-
-    // Music tracks found in the archive (the music player's playlist, later).
-    std::vector<SEFileInfo> musicTracks_;
-
     // Texts.
     int TextCount = 0;
     int CurText = -1;
@@ -268,6 +272,9 @@ class CDrawWnd {
     int ShowState = ShowStart;
 
     ShowTimer timer_;
+    // Shared with its thread, which may outlive the show when it is stuck in a device.
+    std::shared_ptr<CMusicPlayer> musicPlayer_;
+    std::thread MusicThreadHandle;
     std::thread RunnerThreadHandle;
 
     // What a picture load writes into is shared with its job, so a loader left

@@ -897,6 +897,24 @@ TEST_F(SchedulerTest, SwitchedOffMoviesCountAsAbsentForThePictureDelay) {
     EXPECT_EQ(settings_.PictureDelay, 2);
 }
 
+// The music waits for the show's first transition, however long the first
+// picture takes to load.
+TEST_F(SchedulerTest, TheMusicBeginsWithTheFirstTransition) {
+    AddPictures(2);
+    builder_.AddBlob("tune.wav", "RIFF");
+    ASSERT_EQ(Create(), 0);
+    show_->autoFinish = false;
+    Ticks(10);
+    ASSERT_EQ(show_->State(), ShowPictureLoad);
+    EXPECT_EQ(show_->MusicPlayer()->MayStart, 0);
+    show_->FinishLoad(true);
+    Tick();
+    ASSERT_EQ(show_->State(), ShowPictureTransition);
+    EXPECT_EQ(show_->MusicPlayer()->MayStart, 0);
+    Tick();  // the transition's first step
+    EXPECT_EQ(show_->MusicPlayer()->MayStart, 1);
+}
+
 TEST(SaverWndTest, ExitConditionsAndTheMouseThreshold) {
     struct Case {
         int exit_condition;

@@ -1,0 +1,60 @@
+// A saver file started as a process of its own on a given X display, as the
+// desktop starts one, and stopped with SIGTERM, for the benchmarks that watch a
+// whole show.
+#pragma once
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace glowmere::bench {
+
+// Runs the saver at `path` with the one argument `mode` ("/s", "/t") in this
+// program's environment, with the display, the Qt platform and the temporary
+// folder replaced and `extraEnv` ("NAME=value") added.
+inline pid_t StartSaver(const std::string& path, const std::string& mode,
+                        const std::string& display, const std::string& tmp,
+                        const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string s = *e;
+        if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+            s.rfind("TMPDIR=", 0) == 0 || s.rfind("XSCREENSAVER_WINDOW=", 0) == 0)
+            continue;
+        envStrings.push_back(s);
+    }
+    envStrings.push_back("DISPLAY=" + display);
+    envStrings.push_back("QT_QPA_PLATFORM=xcb");
+    envStrings.push_back("TMPDIR=" + tmp);
+    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (auto& s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string arg0 = path, arg1 = mode;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve(argv[0], argv, envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// SIGTERM, then the exit code (128 + the signal when a signal ended it).
+inline int StopSaver(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace glowmere::bench
