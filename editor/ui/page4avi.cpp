@@ -76,9 +76,12 @@ int ClampToInt(uint32_t value) {
     return static_cast<int>(std::min<uint32_t>(value, 0x7FFFFFFF));
 }
 
-// The media layer's words as the notices give them.
-std::string ReportText(const std::string& why) {
-    return LoadEditorString(EditorString::MediaReport) + why;
+// A notice's text followed by the media layer's words, on a line of their own.
+std::string WithReport(EditorString text, const std::string& why) {
+    std::string out = LoadEditorString(text);
+    if (!out.empty() && out.back() != '\n')
+        out += '\n';
+    return out + LoadEditorString(EditorString::MediaReport) + why;
 }
 
 }  // namespace
@@ -124,9 +127,9 @@ void CPage4avi::BuildControls() {
     frame_->setFixedSize(kFrameWidth + 2 * frame_->frameWidth(),
                          kFrameHeight + 2 * frame_->frameWidth());
 
-    auto* delayLabel = new QLabel(tr("Delay between movies (in sec) :"), this);
+    auto* delayLabel = new QLabel(tr("Delay between movies (sec) :"), this);
     delay_ = new NumberSpinBox(0, kMaxDelay, this);
-    auto* transitionLabel = new QLabel(tr("&Duration of transition effects (sec) :"), this);
+    auto* transitionLabel = new QLabel(tr("&Duration of transitions (sec) :"), this);
     transition_ = new NumberSpinBox(0, kMaxTransitionTime, this);
     transitionLabel->setBuddy(transition_);
     for (NumberSpinBox* spin : {delay_, transition_})
@@ -186,12 +189,12 @@ void CPage4avi::BuildControls() {
     settings->addWidget(resizeLabel, 2, 0);
     settings->addWidget(resize_, 2, 1);
     settings->setColumnStretch(2, 1);
+    settings->addWidget(background_, 2, 3);
     auto* options = new QHBoxLayout;
     options->addWidget(randomPosition_);
     options->addWidget(shuffle_);
     options->addWidget(muteMusic_);
     options->addStretch(1);
-    options->addWidget(background_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -533,7 +536,7 @@ void CPage4avi::OnAddDroppedFiles() {
         return CanPlayMovie(path, why);
     };
     rules.noticeText = [](const std::string& why) {
-        return LoadEditorString(EditorString::CannotOpenMediaFile) + ReportText(why);
+        return WithReport(EditorString::CannotOpenMediaFile, why);
     };
     // An unplayable movie is kept: its preview offers to take it out again.
     rules.listRefused = true;
@@ -729,7 +732,7 @@ void CPage4avi::OnAviPreview() {
         if (!suppressed) {
             NoticeRequest notice;
             notice.title = LoadEditorString(EditorString::MissingFileTitle);
-            notice.text = LoadEditorString(EditorString::MissingFileText) + ReportText(why);
+            notice.text = WithReport(EditorString::MissingFileText, why);
             answer = Host().Dialogs().Notice(notice);
             m_bSkipNotice = answer.dontShowAgain ? 1 : 0;
         }

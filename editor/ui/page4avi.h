@@ -36,8 +36,8 @@ class CPage4avi : public CMyPage {
     static constexpr int kMaxDelay = 60;
     static constexpr int kMaxTransitionTime = 30;
     // The area the preview is fitted into.
-    static constexpr int kFrameWidth = 240;
-    static constexpr int kFrameHeight = 180;
+    static constexpr int kFrameWidth = 200;
+    static constexpr int kFrameHeight = 150;
     // How often the slider follows a playing movie and its end is looked for.
     static constexpr int kPlayTimerMs = 300;
 

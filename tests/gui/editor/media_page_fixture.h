@@ -74,7 +74,7 @@ struct MediaPageClips {
             return spec;
         };
         made = MakeClip(wav, wave) && MakeClip(mp3, sound) && MakeClip(big, movie(640, 480)) &&
-               MakeClip(small, movie(80, 60)) && MakeClip(wide, movie(480, 60));
+               MakeClip(small, movie(80, 60)) && MakeClip(wide, movie(400, 50));
         junkSound = dir.Write("junk.mp3", "this is no sound at all");
         junkMovie = dir.Write("junk.avi", "RIFF and nothing after it");
     }

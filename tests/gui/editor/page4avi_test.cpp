@@ -73,12 +73,11 @@ TEST_F(Page4aviTest, TheMovieIsScaledDownNeverUpAndCentredInTheFrame) {
         std::string path;
         QRect place;
     };
-    constexpr int kW = CPage4avi::kFrameWidth, kH = CPage4avi::kFrameHeight;
+    static_assert(CPage4avi::kFrameWidth == 200 && CPage4avi::kFrameHeight == 150);
     const Case cases[] = {
-        {"larger: shrunk to the frame", Clips().big, QRect(0, 0, kW, kH)},
-        {"smaller: its own size, centred", Clips().small,
-         QRect((kW - 80) / 2, (kH - 60) / 2, 80, 60)},
-        {"wider: shrunk by its width", Clips().wide, QRect(0, (kH - 30) / 2, kW, 30)},
+        {"640x480: shrunk to the frame", Clips().big, QRect(0, 0, 200, 150)},
+        {"80x60: its own size, centred", Clips().small, QRect(60, 45, 80, 60)},
+        {"400x50: shrunk by its width", Clips().wide, QRect(0, 62, 200, 25)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +175,7 @@ TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
         EXPECT_EQ(notice.title, "Wrong or missing file name");
         const std::string lead =
             "Selected file doesn't exist.\nPlease remove it from list, or it will be ignored in "
-            "screen saver creation.MCI Report:\n";
+            "screen saver creation.\nMCI Report:\n";
         EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
         EXPECT_GT(notice.text.size(), lead.size());
         EXPECT_TRUE(notice.checkBoxEnabled);
