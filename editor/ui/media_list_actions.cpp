@@ -1,5 +1,6 @@
 #include "editor/ui/media_list_actions.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -9,7 +10,12 @@
 #include <unistd.h>
 
 #include "editor/document/dialog_service.h"
+#include "editor/ui/drop_files_list_box.h"
+#include "editor/ui/my_page.h"
+#include "editor/ui/number_spin_box.h"
+#include "editor/ui/page_host.h"
 #include "editor/ui/please_wait_dlg.h"
+#include "editor/ui/wait_cursor.h"
 
 namespace glowmere {
 namespace {
@@ -271,6 +277,72 @@ std::string FolderOfChosenPath(const std::string& path) {
         return path;
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+void ReceiveDroppedFiles(CDropFilesListBox& list, CMyPage& page) {
+    DropFilesSettings drop;
+    drop.Flags = kDropAcceptFiles | kDropReportAll;
+    drop.OnFiles = [&page](CDropFilesListBox&, const std::vector<std::string>& paths,
+                           const std::vector<uint32_t>& kinds) {
+        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
+            if (kinds[i] == kDropKindFile)
+                page.PendingFiles().push_back(paths[i]);
+        }
+        // The drop finishes first; questions about the files come after it.
+        QMetaObject::invokeMethod(
+            &page, [&page] { page.OnAddDroppedFiles(); }, Qt::QueuedConnection);
+        return 1;
+    };
+    list.SetDropSettings(drop);
+    list.DragAcceptFiles(true);
+}
+
+bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder) {
+    const std::vector<std::string> chosen =
+        ChooseFilesToAdd(page.Host().Dialogs(), title, filter, folder);
+    if (chosen.empty())
+        return false;
+    std::vector<std::string>& pending = page.PendingFiles();
+    for (const std::string& path : chosen)
+        pending.insert(pending.begin(), path);
+    {
+        WaitCursor wait;
+        page.OnAddDroppedFiles();
+    }
+    const std::string chosenFolder = FolderOfChosenPath(chosen.front());
+    if (!chosenFolder.empty())
+        folder = chosenFolder;
+    return true;
+}
+
+bool HandleListKey(const QEvent& event, const QListWidget& list, const ListKeyActions& actions) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const bool keypad = key.modifiers() & Qt::KeypadModifier;
+    if (actions.add && (key.key() == Qt::Key_Insert || (key.key() == Qt::Key_Plus && keypad))) {
+        actions.add();
+        return true;
+    }
+    if (!list.hasFocus())
+        return false;
+    if (actions.remove && (key.key() == Qt::Key_Delete || (key.key() == Qt::Key_Minus && keypad))) {
+        if (list.count() > 0 && FirstSelectedLine(list) >= 0)
+            actions.remove();
+        return true;
+    }
+    if (actions.play && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+        actions.play();
+        return true;
+    }
+    return false;
+}
+
+void BeepWhenPutBack(CMyPage& page, NumberSpinBox& spin) {
+    QObject::connect(&spin, &NumberSpinBox::PutBackInRange, &page, [&page] {
+        if (page.Host().ActivePage() == &page)
+            page.Host().Dialogs().Beep();
+    });
 }
 
 }  // namespace glowmere

@@ -197,12 +197,8 @@ void CPage2img::BuildControls() {
     });
     connect(delay_, &NumberSpinBox::EditChanged, this, &CPage2img::OnDelayChanged);
     connect(transition_, &NumberSpinBox::EditChanged, this, &CPage2img::OnTransitionChanged);
-    for (NumberSpinBox* spin : {delay_, transition_}) {
-        connect(spin, &NumberSpinBox::PutBackInRange, this, [this] {
-            if (IsShownPage())
-                Host().Dialogs().Beep();
-        });
-    }
+    BeepWhenPutBack(*this, *delay_);
+    BeepWhenPutBack(*this, *transition_);
 }
 
 bool CPage2img::OnInitDialog() {
@@ -211,20 +207,7 @@ bool CPage2img::OnInitDialog() {
     m_bListChanged = 0;
     m_bModified = 0;
 
-    DropFilesSettings drop;
-    drop.Flags = kDropAcceptFiles | kDropReportAll;
-    drop.OnFiles = [this](CDropFilesListBox&, const std::vector<std::string>& paths,
-                          const std::vector<uint32_t>& kinds) {
-        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
-            if (kinds[i] == kDropKindFile)
-                PendingFiles().push_back(paths[i]);
-        }
-        // The drop finishes first; questions about the files come after it.
-        QMetaObject::invokeMethod(this, &CPage2img::OnAddDroppedFiles, Qt::QueuedConnection);
-        return 1;
-    };
-    list_->SetDropSettings(drop);
-    list_->DragAcceptFiles(true);
+    ReceiveDroppedFiles(*list_, *this);
 
     if (list_->count() > 0) {
         SelectOnlyLine(*list_, 0);
@@ -368,20 +351,10 @@ void CPage2img::NumberEdited(const NumberSpinBox& spin, int stored) {
 }
 
 bool CPage2img::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return CMyPage::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Plus && keypad)) {
-        OnAdd();
+    // Built only for a key: every event of every control on the page comes here.
+    if (event->type() == QEvent::KeyPress &&
+        HandleListKey(*event, *list_, {[this] { OnAdd(); }, [this] { OnRemove(); }, nullptr}))
         return true;
-    }
-    const bool removeKey = key->key() == Qt::Key_Delete || (key->key() == Qt::Key_Minus && keypad);
-    if (removeKey && list_->hasFocus()) {
-        if (list_->count() > 0 && FirstSelectedLine(*list_) >= 0)
-            OnRemove();
-        return true;
-    }
     return CMyPage::eventFilter(watched, event);
 }
 
@@ -411,24 +384,9 @@ void CPage2img::UpdateListControls() {
 }
 
 void CPage2img::OnAdd() {
-    const std::vector<std::string> chosen =
-        ChooseFilesToAdd(Host().Dialogs(), EditorString::AddPictureFilesTitle,
-                         EditorString::PictureFilter, m_strFolder);
-    if (!chosen.empty()) {
-        // Each goes to the front: the list gets them in the reverse of the chooser's order.
-        std::vector<std::string>& pending = PendingFiles();
-        for (const std::string& path : chosen)
-            pending.insert(pending.begin(), path);
-        {
-            WaitCursor wait;
-            OnAddDroppedFiles();
-        }
-        const std::string folder = FolderOfChosenPath(chosen.front());
-        if (!folder.empty()) {
-            m_strFolder = folder;
-            Host().Folders().FolderImage = folder;
-        }
-    }
+    if (AddChosenFiles(*this, EditorString::AddPictureFilesTitle, EditorString::PictureFilter,
+                       m_strFolder))
+        Host().Folders().FolderImage = m_strFolder;
     UpdateListControls();
     list_->setFocus();
 }

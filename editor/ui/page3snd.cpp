@@ -120,10 +120,7 @@ void CPage3snd::BuildControls() {
     connect(list_, &QListWidget::currentRowChanged, this, &CPage3snd::UpdateListControls);
     connect(shuffle_, &QCheckBox::clicked, this, &CPage3snd::OnOptionChanged);
     connect(pause_, &NumberSpinBox::EditChanged, this, &CPage3snd::OnPauseChanged);
-    connect(pause_, &NumberSpinBox::PutBackInRange, this, [this] {
-        if (IsShownPage())
-            Host().Dialogs().Beep();
-    });
+    BeepWhenPutBack(*this, *pause_);
 }
 
 bool CPage3snd::OnInitDialog() {
@@ -132,20 +129,7 @@ bool CPage3snd::OnInitDialog() {
     m_bModified = 0;
     m_bListChanged = 0;
 
-    DropFilesSettings drop;
-    drop.Flags = kDropAcceptFiles | kDropReportAll;
-    drop.OnFiles = [this](CDropFilesListBox&, const std::vector<std::string>& paths,
-                          const std::vector<uint32_t>& kinds) {
-        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
-            if (kinds[i] == kDropKindFile)
-                PendingFiles().push_back(paths[i]);
-        }
-        // The drop finishes first; questions about the files come after it.
-        QMetaObject::invokeMethod(this, &CPage3snd::OnAddDroppedFiles, Qt::QueuedConnection);
-        return 1;
-    };
-    list_->SetDropSettings(drop);
-    list_->DragAcceptFiles(true);
+    ReceiveDroppedFiles(*list_, *this);
 
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
@@ -244,25 +228,11 @@ bool CPage3snd::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, &CPage3snd::OnSeek, Qt::QueuedConnection);
         return CMyPage::eventFilter(watched, event);
     }
-    if (event->type() != QEvent::KeyPress)
-        return CMyPage::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    const bool onList = list_->hasFocus();
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && onList) {
-        OnPlay();
+    // Built only for a key: every event of every control on the page comes here.
+    if (event->type() == QEvent::KeyPress &&
+        HandleListKey(*event, *list_,
+                      {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnPlay(); }}))
         return true;
-    }
-    const bool removeKey = key->key() == Qt::Key_Delete || (key->key() == Qt::Key_Minus && keypad);
-    if (removeKey && onList) {
-        if (list_->count() > 0 && FirstSelectedLine(*list_) >= 0)
-            OnRemove();
-        return true;
-    }
-    if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Plus && keypad)) {
-        OnAdd();
-        return true;
-    }
     return CMyPage::eventFilter(watched, event);
 }
 
@@ -457,23 +427,9 @@ void CPage3snd::ListChangedByUser() {
 }
 
 void CPage3snd::OnAdd() {
-    const std::vector<std::string> chosen = ChooseFilesToAdd(
-        Host().Dialogs(), EditorString::AddSoundFilesTitle, EditorString::SoundFilter, m_strFolder);
-    if (!chosen.empty()) {
-        // Each goes to the front: the list gets them in the reverse of the chooser's order.
-        std::vector<std::string>& pending = PendingFiles();
-        for (const std::string& path : chosen)
-            pending.insert(pending.begin(), path);
-        {
-            WaitCursor wait;
-            OnAddDroppedFiles();
-        }
-        const std::string folder = FolderOfChosenPath(chosen.front());
-        if (!folder.empty()) {
-            m_strFolder = folder;
-            Host().Folders().FolderMusic = folder;
-        }
-    }
+    if (AddChosenFiles(*this, EditorString::AddSoundFilesTitle, EditorString::SoundFilter,
+                       m_strFolder))
+        Host().Folders().FolderMusic = m_strFolder;
     UpdateListControls();
     list_->setFocus();
 }

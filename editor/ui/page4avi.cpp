@@ -218,12 +218,8 @@ void CPage4avi::BuildControls() {
     });
     connect(delay_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnDelayChanged);
     connect(transition_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnTransitionChanged);
-    for (NumberSpinBox* spin : {delay_, transition_}) {
-        connect(spin, &NumberSpinBox::PutBackInRange, this, [this] {
-            if (IsShownPage())
-                Host().Dialogs().Beep();
-        });
-    }
+    BeepWhenPutBack(*this, *delay_);
+    BeepWhenPutBack(*this, *transition_);
 }
 
 bool CPage4avi::OnInitDialog() {
@@ -233,20 +229,7 @@ bool CPage4avi::OnInitDialog() {
     m_bModified = 0;
     CloseDevice();
 
-    DropFilesSettings drop;
-    drop.Flags = kDropAcceptFiles | kDropReportAll;
-    drop.OnFiles = [this](CDropFilesListBox&, const std::vector<std::string>& paths,
-                          const std::vector<uint32_t>& kinds) {
-        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
-            if (kinds[i] == kDropKindFile)
-                PendingFiles().push_back(paths[i]);
-        }
-        // The drop finishes first; questions about the files come after it.
-        QMetaObject::invokeMethod(this, &CPage4avi::OnAddDroppedFiles, Qt::QueuedConnection);
-        return 1;
-    };
-    list_->SetDropSettings(drop);
-    list_->DragAcceptFiles(true);
+    ReceiveDroppedFiles(*list_, *this);
 
     if (list_->count() > 0) {
         SelectOnlyLine(*list_, 0);
@@ -405,26 +388,11 @@ bool CPage4avi::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, &CPage4avi::OnSeek, Qt::QueuedConnection);
         return CMyPage::eventFilter(watched, event);
     }
-    if (event->type() != QEvent::KeyPress)
-        return CMyPage::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    const bool onList = list_->hasFocus();
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && onList) {
-        if (list_->currentRow() >= 0)
-            OnPlay();
+    // Built only for a key: every event of every control on the page comes here.
+    if (event->type() == QEvent::KeyPress &&
+        HandleListKey(*event, *list_,
+                      {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnPlay(); }}))
         return true;
-    }
-    const bool removeKey = key->key() == Qt::Key_Delete || (key->key() == Qt::Key_Minus && keypad);
-    if (removeKey && onList) {
-        if (list_->count() > 0 && FirstSelectedLine(*list_) >= 0)
-            OnRemove();
-        return true;
-    }
-    if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Plus && keypad)) {
-        OnAdd();
-        return true;
-    }
     return CMyPage::eventFilter(watched, event);
 }
 
@@ -490,23 +458,9 @@ void CPage4avi::RemoveUnplayable() {
 }
 
 void CPage4avi::OnAdd() {
-    const std::vector<std::string> chosen = ChooseFilesToAdd(
-        Host().Dialogs(), EditorString::AddMovieFilesTitle, EditorString::MovieFilter, m_strFolder);
-    if (!chosen.empty()) {
-        // Each goes to the front: the list gets them in the reverse of the chooser's order.
-        std::vector<std::string>& pending = PendingFiles();
-        for (const std::string& path : chosen)
-            pending.insert(pending.begin(), path);
-        {
-            WaitCursor wait;
-            OnAddDroppedFiles();
-        }
-        const std::string folder = FolderOfChosenPath(chosen.front());
-        if (!folder.empty()) {
-            m_strFolder = folder;
-            Host().Folders().FolderMovies = folder;
-        }
-    }
+    if (AddChosenFiles(*this, EditorString::AddMovieFilesTitle, EditorString::MovieFilter,
+                       m_strFolder))
+        Host().Folders().FolderMovies = m_strFolder;
     play_->setText(Text(EditorString::PlayButton));
     if (list_->count() > 0) {
         PostAviPreview();

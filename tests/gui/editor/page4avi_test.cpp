@@ -147,6 +147,16 @@ TEST_F(Page4aviTest, PlayRunsTheFramesWithTheSliderAndStopsAtTheEndOrWhenAsked) 
     p.RefreshPreview();
     EXPECT_TRUE(p.IsPreviewShown());
     EXPECT_EQ(p.MovieShown(), 1);
+
+    // Removing every line takes the preview away with them.
+    p.List()->selectAll();
+    p.OnRemove();
+    WaitForPreview();
+    EXPECT_FALSE(p.IsPreviewShown());
+    EXPECT_EQ(p.Device(), nullptr);
+    EXPECT_EQ(p.CounterLabel()->text(), "");
+    EXPECT_FALSE(p.RemoveButton()->isEnabled());
+    EXPECT_FALSE(p.PlayButton()->isEnabled());
 }
 
 TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
