@@ -12,7 +12,6 @@
 #include "editor/document/dialog_service.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/my_page.h"
-#include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/please_wait_dlg.h"
 #include "editor/ui/wait_cursor.h"
@@ -269,17 +268,28 @@ std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString t
     return std::move(chosen.paths);
 }
 
-std::string FolderOfChosenPath(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return {};
-    if (S_ISDIR(info.st_mode))
-        return path;
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder,
+                    std::string& remembered) {
+    const std::vector<std::string> chosen =
+        ChooseFilesToAdd(page.Host().Dialogs(), title, filter, folder);
+    if (chosen.empty())
+        return false;
+    std::vector<std::string>& pending = page.PendingFiles();
+    for (const std::string& path : chosen)
+        pending.insert(pending.begin(), path);
+    {
+        WaitCursor wait;
+        page.OnAddDroppedFiles();
+    }
+    const std::string chosenFolder = FolderOfChosenPath(chosen.front());
+    if (!chosenFolder.empty()) {
+        folder = chosenFolder;
+        remembered = chosenFolder;
+    }
+    return true;
 }
 
-void ReceiveDroppedFiles(CDropFilesListBox& list, CMyPage& page) {
+void AcceptDroppedFiles(CDropFilesListBox& list, CMyPage& page) {
     DropFilesSettings drop;
     drop.Flags = kDropAcceptFiles | kDropReportAll;
     drop.OnFiles = [&page](CDropFilesListBox&, const std::vector<std::string>& paths,
@@ -297,52 +307,25 @@ void ReceiveDroppedFiles(CDropFilesListBox& list, CMyPage& page) {
     list.DragAcceptFiles(true);
 }
 
-bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder) {
-    const std::vector<std::string> chosen =
-        ChooseFilesToAdd(page.Host().Dialogs(), title, filter, folder);
-    if (chosen.empty())
-        return false;
-    std::vector<std::string>& pending = page.PendingFiles();
-    for (const std::string& path : chosen)
-        pending.insert(pending.begin(), path);
-    {
-        WaitCursor wait;
-        page.OnAddDroppedFiles();
-    }
-    const std::string chosenFolder = FolderOfChosenPath(chosen.front());
-    if (!chosenFolder.empty())
-        folder = chosenFolder;
-    return true;
-}
-
-bool HandleListKey(const QEvent& event, const QListWidget& list, const ListKeyActions& actions) {
-    if (event.type() != QEvent::KeyPress)
-        return false;
-    const auto& key = static_cast<const QKeyEvent&>(event);
+MediaPageKey MediaPageKeyOf(const QKeyEvent& key, const QListWidget& list) {
     const bool keypad = key.modifiers() & Qt::KeypadModifier;
-    if (actions.add && (key.key() == Qt::Key_Insert || (key.key() == Qt::Key_Plus && keypad))) {
-        actions.add();
-        return true;
-    }
-    if (!list.hasFocus())
-        return false;
-    if (actions.remove && (key.key() == Qt::Key_Delete || (key.key() == Qt::Key_Minus && keypad))) {
-        if (list.count() > 0 && FirstSelectedLine(list) >= 0)
-            actions.remove();
-        return true;
-    }
-    if (actions.play && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
-        actions.play();
-        return true;
-    }
-    return false;
+    if (key.key() == Qt::Key_Insert || (key.key() == Qt::Key_Plus && keypad))
+        return MediaPageKey::Add;
+    const bool removeKey = key.key() == Qt::Key_Delete || (key.key() == Qt::Key_Minus && keypad);
+    if (!removeKey || !list.hasFocus())
+        return MediaPageKey::Other;
+    return list.count() > 0 && FirstSelectedLine(list) >= 0 ? MediaPageKey::Remove
+                                                            : MediaPageKey::Taken;
 }
 
-void BeepWhenPutBack(CMyPage& page, NumberSpinBox& spin) {
-    QObject::connect(&spin, &NumberSpinBox::PutBackInRange, &page, [&page] {
-        if (page.Host().ActivePage() == &page)
-            page.Host().Dialogs().Beep();
-    });
+std::string FolderOfChosenPath(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return path;
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace glowmere

@@ -15,7 +15,7 @@
 #include "editor/document/editor_strings.h"
 #include "platform/media/media_device.h"
 
-class QEvent;
+class QKeyEvent;
 class QListWidget;
 class QWidget;
 
@@ -24,7 +24,6 @@ namespace glowmere {
 class CDropFilesListBox;
 class CMyPage;
 class DialogService;
-class NumberSpinBox;
 
 // Whether the page can use a file (decodes as a picture, opens as sound...).
 using CanUseFile = std::function<bool(const std::string& path)>;
@@ -87,7 +86,6 @@ int RemoveUnusableLines(QListWidget& list, DialogService& dialogs, const CanUseF
 
 // True when `path` is a regular file that can be opened for reading.
 bool CanOpenForReading(const std::string& path);
-
 // Whether the media layer opens `path` for `use`, within its open time limit; the
 // device is closed again at once. `why` gets the reason when it does not.
 bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why);
@@ -99,35 +97,24 @@ std::string MediaFailureText(const std::string& error);
 // paths, or none when the user cancelled.
 std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,
                                           EditorString filter, const std::string& folder);
+// The whole Add button before the page tidies up: the chooser; each chosen file put
+// in front of the page's waiting files (the list gets them in the reverse of the
+// chooser's order) and added under the wait cursor; the folder of the choice kept in
+// `folder` and in the remembered folder `remembered`. False when nothing was chosen.
+bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder,
+                    std::string& remembered);
+
+// Files dropped on the page's list (files only, all of one drop together) wait in the
+// page's PendingFiles() until the page adds them, once the drop is over.
+void AcceptDroppedFiles(CDropFilesListBox& list, CMyPage& page);
+
+// What a key does on a media page: Insert and the number pad's + run Add wherever the
+// focus is; Delete and the number pad's - run Remove while the list has the focus and
+// lines are selected, and are taken even when none is.
+enum class MediaPageKey { Other, Add, Remove, Taken };
+MediaPageKey MediaPageKeyOf(const QKeyEvent& key, const QListWidget& list);
 // The folder to remember after a choice: the path itself when it is a folder, the
 // folder holding it when it is a file, else empty.
 std::string FolderOfChosenPath(const std::string& path);
-
-// --- What the media pages share around their lists ---
-
-// The list takes files dropped on it from the desktop: each file (not a folder)
-// joins the page's waiting files, which the page adds once the drop is over.
-void ReceiveDroppedFiles(CDropFilesListBox& list, CMyPage& page);
-// The Add button: the chooser opens in `folder`; the chosen paths go to the front of
-// the page's waiting files, so that the list gets them in the reverse of the
-// chooser's order, and are added at once under the wait cursor. `folder` becomes
-// the folder they came from. False when nothing was chosen.
-bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder);
-
-// The keys of a media page: Insert and the number pad's + add wherever the focus is;
-// Delete and the pad's - remove the selected lines, and Enter plays, while the list
-// has it. An action left empty leaves its key alone.
-struct ListKeyActions {
-    std::function<void()> add;
-    std::function<void()> remove;
-    std::function<void()> play;
-};
-// True when `event` was one of these keys and has been answered (Delete and - are
-// taken on the list even when no line is selected).
-bool HandleListKey(const QEvent& event, const QListWidget& list, const ListKeyActions& actions);
-
-// A number typed out of range and put back is answered with the warning sound,
-// while `page` is the page shown.
-void BeepWhenPutBack(CMyPage& page, NumberSpinBox& spin);
 
 }  // namespace glowmere

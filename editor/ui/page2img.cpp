@@ -197,8 +197,12 @@ void CPage2img::BuildControls() {
     });
     connect(delay_, &NumberSpinBox::EditChanged, this, &CPage2img::OnDelayChanged);
     connect(transition_, &NumberSpinBox::EditChanged, this, &CPage2img::OnTransitionChanged);
-    BeepWhenPutBack(*this, *delay_);
-    BeepWhenPutBack(*this, *transition_);
+    for (NumberSpinBox* spin : {delay_, transition_}) {
+        connect(spin, &NumberSpinBox::PutBackInRange, this, [this] {
+            if (IsShownPage())
+                Host().Dialogs().Beep();
+        });
+    }
 }
 
 bool CPage2img::OnInitDialog() {
@@ -207,7 +211,7 @@ bool CPage2img::OnInitDialog() {
     m_bListChanged = 0;
     m_bModified = 0;
 
-    ReceiveDroppedFiles(*list_, *this);
+    AcceptDroppedFiles(*list_, *this);
 
     if (list_->count() > 0) {
         SelectOnlyLine(*list_, 0);
@@ -351,10 +355,21 @@ void CPage2img::NumberEdited(const NumberSpinBox& spin, int stored) {
 }
 
 bool CPage2img::eventFilter(QObject* watched, QEvent* event) {
-    // Built only for a key: every event of every control on the page comes here.
-    if (event->type() == QEvent::KeyPress &&
-        HandleListKey(*event, *list_, {[this] { OnAdd(); }, [this] { OnRemove(); }, nullptr}))
-        return true;
+    if (event->type() != QEvent::KeyPress)
+        return CMyPage::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (MediaPageKeyOf(*key, *list_)) {
+        case MediaPageKey::Add:
+            OnAdd();
+            return true;
+        case MediaPageKey::Remove:
+            OnRemove();
+            return true;
+        case MediaPageKey::Taken:
+            return true;
+        case MediaPageKey::Other:
+            break;
+    }
     return CMyPage::eventFilter(watched, event);
 }
 
@@ -384,9 +399,8 @@ void CPage2img::UpdateListControls() {
 }
 
 void CPage2img::OnAdd() {
-    if (AddChosenFiles(*this, EditorString::AddPictureFilesTitle, EditorString::PictureFilter,
-                       m_strFolder))
-        Host().Folders().FolderImage = m_strFolder;
+    AddChosenFiles(*this, EditorString::AddPictureFilesTitle, EditorString::PictureFilter,
+                   m_strFolder, Host().Folders().FolderImage);
     UpdateListControls();
     list_->setFocus();
 }

@@ -120,7 +120,10 @@ void CPage3snd::BuildControls() {
     connect(list_, &QListWidget::currentRowChanged, this, &CPage3snd::UpdateListControls);
     connect(shuffle_, &QCheckBox::clicked, this, &CPage3snd::OnOptionChanged);
     connect(pause_, &NumberSpinBox::EditChanged, this, &CPage3snd::OnPauseChanged);
-    BeepWhenPutBack(*this, *pause_);
+    connect(pause_, &NumberSpinBox::PutBackInRange, this, [this] {
+        if (IsShownPage())
+            Host().Dialogs().Beep();
+    });
 }
 
 bool CPage3snd::OnInitDialog() {
@@ -129,7 +132,7 @@ bool CPage3snd::OnInitDialog() {
     m_bModified = 0;
     m_bListChanged = 0;
 
-    ReceiveDroppedFiles(*list_, *this);
+    AcceptDroppedFiles(*list_, *this);
 
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
@@ -228,11 +231,25 @@ bool CPage3snd::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, &CPage3snd::OnSeek, Qt::QueuedConnection);
         return CMyPage::eventFilter(watched, event);
     }
-    // Built only for a key: every event of every control on the page comes here.
-    if (event->type() == QEvent::KeyPress &&
-        HandleListKey(*event, *list_,
-                      {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnPlay(); }}))
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list_->hasFocus()) {
+            OnPlay();
+            return true;
+        }
+        switch (MediaPageKeyOf(*key, *list_)) {
+            case MediaPageKey::Add:
+                OnAdd();
+                return true;
+            case MediaPageKey::Remove:
+                OnRemove();
+                return true;
+            case MediaPageKey::Taken:
+                return true;
+            case MediaPageKey::Other:
+                break;
+        }
+    }
     return CMyPage::eventFilter(watched, event);
 }
 
@@ -427,9 +444,8 @@ void CPage3snd::ListChangedByUser() {
 }
 
 void CPage3snd::OnAdd() {
-    if (AddChosenFiles(*this, EditorString::AddSoundFilesTitle, EditorString::SoundFilter,
-                       m_strFolder))
-        Host().Folders().FolderMusic = m_strFolder;
+    AddChosenFiles(*this, EditorString::AddSoundFilesTitle, EditorString::SoundFilter, m_strFolder,
+                   Host().Folders().FolderMusic);
     UpdateListControls();
     list_->setFocus();
 }

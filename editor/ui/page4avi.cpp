@@ -218,8 +218,12 @@ void CPage4avi::BuildControls() {
     });
     connect(delay_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnDelayChanged);
     connect(transition_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnTransitionChanged);
-    BeepWhenPutBack(*this, *delay_);
-    BeepWhenPutBack(*this, *transition_);
+    for (NumberSpinBox* spin : {delay_, transition_}) {
+        connect(spin, &NumberSpinBox::PutBackInRange, this, [this] {
+            if (IsShownPage())
+                Host().Dialogs().Beep();
+        });
+    }
 }
 
 bool CPage4avi::OnInitDialog() {
@@ -229,7 +233,7 @@ bool CPage4avi::OnInitDialog() {
     m_bModified = 0;
     CloseDevice();
 
-    ReceiveDroppedFiles(*list_, *this);
+    AcceptDroppedFiles(*list_, *this);
 
     if (list_->count() > 0) {
         SelectOnlyLine(*list_, 0);
@@ -388,11 +392,25 @@ bool CPage4avi::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, &CPage4avi::OnSeek, Qt::QueuedConnection);
         return CMyPage::eventFilter(watched, event);
     }
-    // Built only for a key: every event of every control on the page comes here.
-    if (event->type() == QEvent::KeyPress &&
-        HandleListKey(*event, *list_,
-                      {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnPlay(); }}))
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list_->hasFocus()) {
+            OnPlay();
+            return true;
+        }
+        switch (MediaPageKeyOf(*key, *list_)) {
+            case MediaPageKey::Add:
+                OnAdd();
+                return true;
+            case MediaPageKey::Remove:
+                OnRemove();
+                return true;
+            case MediaPageKey::Taken:
+                return true;
+            case MediaPageKey::Other:
+                break;
+        }
+    }
     return CMyPage::eventFilter(watched, event);
 }
 
@@ -458,9 +476,8 @@ void CPage4avi::RemoveUnplayable() {
 }
 
 void CPage4avi::OnAdd() {
-    if (AddChosenFiles(*this, EditorString::AddMovieFilesTitle, EditorString::MovieFilter,
-                       m_strFolder))
-        Host().Folders().FolderMovies = m_strFolder;
+    AddChosenFiles(*this, EditorString::AddMovieFilesTitle, EditorString::MovieFilter, m_strFolder,
+                   Host().Folders().FolderMovies);
     play_->setText(Text(EditorString::PlayButton));
     if (list_->count() > 0) {
         PostAviPreview();

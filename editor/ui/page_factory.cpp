@@ -2,10 +2,10 @@
 
 #include "editor/ui/my_page.h"
 #include "editor/ui/page1set.h"
-#include "editor/ui/page5txt.h"
-#include "editor/ui/page2img.h"
 #include "editor/ui/page3snd.h"
 #include "editor/ui/page4avi.h"
+#include "editor/ui/page5txt.h"
+#include "editor/ui/page2img.h"
 
 namespace glowmere {
 
