@@ -253,6 +253,27 @@ std::string MediaFailureText(const std::string& error) {
     return text;
 }
 
+bool TakePlayerPageKey(const QKeyEvent& key, const QListWidget& list,
+                       const PlayerPageActions& actions) {
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && list.hasFocus()) {
+        actions.play();
+        return true;
+    }
+    switch (MediaPageKeyOf(key, list)) {
+        case MediaPageKey::Add:
+            actions.add();
+            return true;
+        case MediaPageKey::Remove:
+            actions.remove();
+            return true;
+        case MediaPageKey::Taken:
+            return true;
+        case MediaPageKey::Other:
+            break;
+    }
+    return false;
+}
+
 std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,
                                           EditorString filter, const std::string& folder) {
     FileDialogRequest request;

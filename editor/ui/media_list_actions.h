@@ -92,6 +92,15 @@ bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, st
 // A device's reason for a failure as a message box shows it: at most 500
 // characters, without the advice to restart the system that some players give.
 std::string MediaFailureText(const std::string& error);
+// The keys of a page that plays its files: Enter on the list plays, the others do as
+// MediaPageKeyOf says. True when the key has been taken.
+struct PlayerPageActions {
+    std::function<void()> add;
+    std::function<void()> remove;
+    std::function<void()> play;
+};
+bool TakePlayerPageKey(const QKeyEvent& key, const QListWidget& list,
+                       const PlayerPageActions& actions);
 
 // The Add button's chooser: several existing files, opening in `folder`. The chosen
 // paths, or none when the user cancelled.

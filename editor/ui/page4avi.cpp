@@ -392,25 +392,11 @@ bool CPage4avi::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, &CPage4avi::OnSeek, Qt::QueuedConnection);
         return CMyPage::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list_->hasFocus()) {
-            OnPlay();
-            return true;
-        }
-        switch (MediaPageKeyOf(*key, *list_)) {
-            case MediaPageKey::Add:
-                OnAdd();
-                return true;
-            case MediaPageKey::Remove:
-                OnRemove();
-                return true;
-            case MediaPageKey::Taken:
-                return true;
-            case MediaPageKey::Other:
-                break;
-        }
-    }
+    // The actions are made only for a key: every event of the page's controls comes here.
+    if (event->type() == QEvent::KeyPress &&
+        TakePlayerPageKey(*static_cast<QKeyEvent*>(event), *list_,
+                          {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnPlay(); }}))
+        return true;
     return CMyPage::eventFilter(watched, event);
 }
 
