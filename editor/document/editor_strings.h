@@ -101,6 +101,38 @@ enum class EditorString : int {
     PictureResizeTip = 31,
     RandomPositionTip = 33,
     PictureTransitionTip = 54,
+    // The sound page (form 132): its tooltips, the play button's two texts and its
+    // Add chooser's title.
+    SoundProgressTip = 11,
+    AddSoundsTip = 112,
+    RemoveSoundTip = 113,
+    SoundMoveUpTip = 114,
+    SoundMoveDownTip = 115,
+    PlaySoundTip = 116,
+    ShuffleMusicTip = 119,
+    MusicPauseTip = 125,
+    AddSoundFilesTitle = 163,
+    StopButton = 202,
+    PlayButton = 203,
+    // The movies page (form 157): its tooltips, its Add chooser's title and the line
+    // that introduces the media layer's own words in its notices.
+    AddMovieTip = 62040,
+    RemoveMovieTip = 62041,
+    PlayMovieTip = 62042,
+    MovieBackgroundTip = 62043,
+    MovieRandomPositionTip = 62044,
+    MovieResizeTip = 62045,
+    MuteMusicTip = 62046,
+    ShuffleMoviesTip = 62047,
+    MovieDelayTip = 62048,
+    MovieTransitionTip = 62049,
+    MovieProgressTip = 62050,
+    AddMovieFilesTitle = 62051,
+    MediaReport = 62052,
+    // The other lines of the sound or movie list that cannot be played, asked about
+    // together.
+    UnplayableSoundsQuestion = 62030,
+    UnplayableMoviesQuestion = 62031,
     // The media pages' lists and the background dialogs.
     AddingFile = 46,
     SelectBackgroundImage = 58,
