@@ -1,5 +1,6 @@
-// Runs a saver file as a program of its own on a given X display, as the desktop
-// would, for benchmarks that watch what a running show costs.
+// A saver file started as a process of its own on a given X display, as the
+// desktop starts one, and stopped with SIGTERM, for the benchmarks that watch a
+// whole show.
 #pragma once
 
 #include <sys/types.h>
@@ -19,10 +20,12 @@ extern char** environ;
 
 namespace glowmere::bench {
 
-// Starts `path` with `argument` ("/s", "/t" ...) on `display`, its temporary
-// files under `tmp`, sound on the null output; returns its pid (-1 on failure).
-inline pid_t StartSaver(const std::string& path, const std::string& display, const std::string& tmp,
-                        const std::string& argument = "/t") {
+// Runs the saver at `path` with the one argument `mode` ("/s", "/t") in this
+// program's environment, with the display, the Qt platform and the temporary
+// folder replaced and `extraEnv` ("NAME=value") added.
+inline pid_t StartSaver(const std::string& path, const std::string& mode,
+                        const std::string& display, const std::string& tmp,
+                        const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         const std::string s = *e;
@@ -35,12 +38,12 @@ inline pid_t StartSaver(const std::string& path, const std::string& display, con
     envStrings.push_back("DISPLAY=" + display);
     envStrings.push_back("QT_QPA_PLATFORM=xcb");
     envStrings.push_back("TMPDIR=" + tmp);
-    envStrings.push_back("GLOWMERE_AUDIO_OUTPUT=null");
+    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& s : envStrings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string arg0 = path, arg1 = argument;
+    std::string arg0 = path, arg1 = mode;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
@@ -50,8 +53,7 @@ inline pid_t StartSaver(const std::string& path, const std::string& display, con
     return pid;
 }
 
-// Ends the saver as the desktop's daemon does (SIGTERM); its exit code, or 128 plus
-// the signal that ended it.
+// SIGTERM, then the exit code (128 + the signal when a signal ended it).
 inline int StopSaver(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;

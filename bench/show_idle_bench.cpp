@@ -53,7 +53,8 @@ double IdleCpu(const std::string& display, const std::string& folder, const std:
     const std::string path = folder + "/Idle.scr";
     if (b.Write(path) != ArcOk)
         return -1;
-    const pid_t pid = bench::StartSaver(path, display, folder, "/s");
+    const pid_t pid =
+        bench::StartSaver(path, "/s", display, folder, {"GLOWMERE_AUDIO_OUTPUT=null"});
     bench::SleepSeconds(6.0);  // the picture loads and its transition ends
     const double cpu = bench::CpuShare(pid, seconds);
     return bench::StopSaver(pid) == 0 ? cpu : -1;

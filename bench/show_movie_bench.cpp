@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         const std::string path = folder.path + "/Movie.scr";
         if (b.Write(path) != ArcOk)
             return 1;
-        const pid_t pid = bench::StartSaver(path, xvfb.display(), folder.path, "/s");
+        const pid_t pid = bench::StartSaver(path, "/s", xvfb.display(), folder.path,
+                                            {"GLOWMERE_AUDIO_OUTPUT=null"});
         bench::SleepSeconds(3.0);  // copied, opened and playing
         const double cpu = bench::CpuShare(pid, seconds);
         const bool ran = bench::StopSaver(pid) == 0 && cpu >= 0;

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         return 1;
 
     std::printf("soak: %.1f min, %d pictures of 1600x1200, screen 1280x1024\n", minutes, pictures);
-    const pid_t pid = StartSaver(soakPath, xvfb.display(), tmp.path());
+    const pid_t pid = bench::StartSaver(soakPath, "/t", xvfb.display(), tmp.path());
     const auto start = Clock::now();
     const double total = minutes * 60.0;
     long atMinute = -1, peak = 0, last = 0;
@@ -143,16 +143,16 @@ int main(int argc, char** argv) {
         SleepSeconds(1.0);
     }
     const double cpuEnd = CpuSeconds(pid);
-    const int soakExit = StopSaver(pid);
+    const int soakExit = bench::StopSaver(pid);
     const double soakCpu =
         atMinute >= 0 ? 100.0 * (cpuEnd - cpuAtMinute) / (total - 60.0) : 100.0 * cpuEnd / total;
 
     // Idle: wait until the single picture is up, then measure a quiet stretch.
-    const pid_t still = StartSaver(idlePath, xvfb.display(), tmp.path());
+    const pid_t still = bench::StartSaver(idlePath, "/t", xvfb.display(), tmp.path());
     SleepSeconds(8.0);
-    const double idleCpu = glowmere::bench::CpuShare(still, 20.0);
+    const double idleCpu = bench::CpuShare(still, 20.0);
     const long idleRss = ResidentKb(still);
-    const int idleExit = StopSaver(still);
+    const int idleExit = bench::StopSaver(still);
 
     std::printf("\n| figure | value |\n|---|---|\n");
     std::printf("| RSS at 1 min | %ld KB |\n", atMinute);

@@ -55,3 +55,16 @@ function(glowmere_test_suite name)
     endif()
     gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# glowmere_version_definitions(<target>)
+# The project's version as GLOWMERE_VERSION_MAJOR, _MINOR, _PATCH and _TWEAK (0 when
+# the version has no fourth number): the programs tell it as their file version.
+function(glowmere_version_definitions target)
+    set(tweak ${PROJECT_VERSION_TWEAK})
+    if(NOT tweak)
+        set(tweak 0)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+        GLOWMERE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} GLOWMERE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+        GLOWMERE_VERSION_PATCH=${PROJECT_VERSION_PATCH} GLOWMERE_VERSION_TWEAK=${tweak})
+endfunction()

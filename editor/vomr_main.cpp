@@ -5,9 +5,13 @@
 #include "editor/ui/editor_app.h"
 #include "editor/ui/qt_dialog_service.h"
 #include "editor/ui/qt_url_opener.h"
+#include "platform/media/media_device.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The sound and movie previews' player needs the C numeric locale, which
+    // QApplication has just set from the user's.
+    glowmere::PrepareMediaLocale();
     QApplication::setQuitOnLastWindowClosed(false);
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)

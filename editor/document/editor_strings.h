@@ -101,6 +101,38 @@ enum class EditorString : int {
     PictureResizeTip = 31,
     RandomPositionTip = 33,
     PictureTransitionTip = 54,
+    // The sound page (form 132): its tooltips, the play button's two texts and its
+    // Add chooser's title.
+    SoundProgressTip = 11,
+    AddSoundsTip = 112,
+    RemoveSoundTip = 113,
+    SoundMoveUpTip = 114,
+    SoundMoveDownTip = 115,
+    PlaySoundTip = 116,
+    ShuffleMusicTip = 119,
+    MusicPauseTip = 125,
+    AddSoundFilesTitle = 163,
+    StopButton = 202,
+    PlayButton = 203,
+    // The movies page (form 157): its tooltips, its Add chooser's title and the line
+    // that introduces the media layer's own words in its notices.
+    AddMovieTip = 62040,
+    RemoveMovieTip = 62041,
+    PlayMovieTip = 62042,
+    MovieBackgroundTip = 62043,
+    MovieRandomPositionTip = 62044,
+    MovieResizeTip = 62045,
+    MuteMusicTip = 62046,
+    ShuffleMoviesTip = 62047,
+    MovieDelayTip = 62048,
+    MovieTransitionTip = 62049,
+    MovieProgressTip = 62050,
+    AddMovieFilesTitle = 62051,
+    MediaReport = 62052,
+    // The other lines of the sound or movie list that cannot be played, asked about
+    // together.
+    UnplayableSoundsQuestion = 62030,
+    UnplayableMoviesQuestion = 62031,
     // The media pages' lists and the background dialogs.
     AddingFile = 46,
     SelectBackgroundImage = 58,
@@ -168,6 +200,23 @@ enum class EditorString : int {
     MessageTextTip = 187,
     ShuffleTextTip = 189,
     ChooseTextColorTip = 201,
+    // The Flash page (form 191): its tooltips and the Add chooser's title, which carry no
+    // resource id of their own, the preview's lines, and this platform's notes.
+    AddFlashTip = 62400,
+    RemoveFlashTip = 62401,
+    PlayFlashTip = 62402,
+    FlashBackgroundTip = 62403,
+    FlashScaleTip = 62404,
+    ShuffleFlashTip = 62405,
+    FlashDelayTip = 62406,
+    FlashTransitionTip = 62407,
+    FlashLastFrameTip = 62408,
+    AddFlashFilesTitle = 62409,
+    FlashStageLine = 62410,
+    FlashRateLine = 62411,
+    FlashFrameLine = 62412,
+    FlashNotDrawn = 62413,
+    UnopenableFlashQuestion = 62414,
     // What the pages' fields say about a value they refuse.
     TooManyCharacters = 62120,
     NotAnInteger = 62121,

@@ -1,20 +1,29 @@
 #include "editor/ui/media_list_actions.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/document/dialog_service.h"
+#include "editor/ui/drop_files_list_box.h"
+#include "editor/ui/my_page.h"
+#include "editor/ui/page_host.h"
 #include "editor/ui/please_wait_dlg.h"
+#include "editor/ui/wait_cursor.h"
 
 namespace glowmere {
 namespace {
 
 // How many names the removal question lists before it stops counting them out.
 constexpr size_t kListedNames = 10;
+// A player's reason is cut to this length, and this advice taken out of it.
+constexpr size_t kMaxFailureText = 500;
+constexpr char kRestartAdvice[] = "Try restarting Windows.";
 
 // Replaces the first `placeholder` of `text` with `value`.
 std::string Fill(std::string text, const std::string& placeholder, const std::string& value) {
@@ -91,7 +100,7 @@ bool ConfirmDuplicate(const QListWidget& list, const std::string& path, DialogSe
 }
 
 int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
-                    DialogService& dialogs, QWidget* mainWindow, const CanUseFile& canUse,
+                    DialogService& dialogs, QWidget* mainWindow, const AddFilesRules& rules,
                     int& skipNotice) {
     const int total = static_cast<int>(pending.size());
     CPleaseWaitDlg wait(mainWindow, 1, {}, AddingFileText(1, total));
@@ -102,18 +111,19 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
             break;
         wait.SetText(AddingFileText(i + 1, total));
         const std::string& path = pending[static_cast<size_t>(i)];
+        std::string why;
         bool keep = false;
-        if (canUse(path)) {
+        if (rules.check(path, why)) {
             keep = ConfirmDuplicate(list, path, dialogs);
-        } else if (skipNotice) {
-            keep = true;
         } else {
-            NoticeRequest notice;
-            notice.title = path;
-            notice.text = LoadEditorString(EditorString::CannotOpenMediaFile);
-            notice.checkBoxEnabled = total != 1;
-            skipNotice = dialogs.Notice(notice).dontShowAgain ? 1 : 0;
-            keep = skipNotice != 0;
+            if (!skipNotice) {
+                NoticeRequest notice;
+                notice.title = path;
+                notice.text = rules.noticeText(why);
+                notice.checkBoxEnabled = total != 1;
+                skipNotice = dialogs.Notice(notice).dontShowAgain ? 1 : 0;
+            }
+            keep = rules.listRefused || skipNotice != 0;
         }
         if (keep) {
             AppendLine(list, path);
@@ -122,6 +132,17 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
     }
     wait.Close();
     return appended;
+}
+
+int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
+                    DialogService& dialogs, QWidget* mainWindow, const CanUseFile& canUse,
+                    int& skipNotice) {
+    AddFilesRules rules;
+    rules.check = [&canUse](const std::string& path, std::string&) { return canUse(path); };
+    rules.noticeText = [](const std::string&) {
+        return LoadEditorString(EditorString::CannotOpenMediaFile);
+    };
+    return AddPendingFiles(list, pending, dialogs, mainWindow, rules, skipNotice);
 }
 
 bool RemoveSelectedLines(QListWidget& list) {
@@ -213,6 +234,46 @@ bool CanOpenForReading(const std::string& path) {
     return regular;
 }
 
+bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why) {
+    std::unique_ptr<MediaDevice> probe = media.CreateDevice(path);
+    if (probe == nullptr) {
+        why.clear();
+        return false;
+    }
+    const MediaResult result = probe->Open(path, use);
+    why = result == MediaResult::Ok ? std::string() : MediaFailureText(probe->ErrorText());
+    probe->Close();
+    return result == MediaResult::Ok;
+}
+
+std::string MediaFailureText(const std::string& error) {
+    std::string text = error.substr(0, kMaxFailureText);
+    for (size_t at; (at = text.find(kRestartAdvice)) != std::string::npos;)
+        text.erase(at, std::char_traits<char>::length(kRestartAdvice));
+    return text;
+}
+
+bool TakePlayerPageKey(const QKeyEvent& key, const QListWidget& list,
+                       const PlayerPageActions& actions) {
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && list.hasFocus()) {
+        actions.play();
+        return true;
+    }
+    switch (MediaPageKeyOf(key, list)) {
+        case MediaPageKey::Add:
+            actions.add();
+            return true;
+        case MediaPageKey::Remove:
+            actions.remove();
+            return true;
+        case MediaPageKey::Taken:
+            return true;
+        case MediaPageKey::Other:
+            break;
+    }
+    return false;
+}
+
 std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,
                                           EditorString filter, const std::string& folder) {
     FileDialogRequest request;
@@ -226,6 +287,56 @@ std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString t
     if (chosen.outcome != FileDialogOutcome::Accepted)
         return {};
     return std::move(chosen.paths);
+}
+
+bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder,
+                    std::string& remembered) {
+    const std::vector<std::string> chosen =
+        ChooseFilesToAdd(page.Host().Dialogs(), title, filter, folder);
+    if (chosen.empty())
+        return false;
+    std::vector<std::string>& pending = page.PendingFiles();
+    for (const std::string& path : chosen)
+        pending.insert(pending.begin(), path);
+    {
+        WaitCursor wait;
+        page.OnAddDroppedFiles();
+    }
+    const std::string chosenFolder = FolderOfChosenPath(chosen.front());
+    if (!chosenFolder.empty()) {
+        folder = chosenFolder;
+        remembered = chosenFolder;
+    }
+    return true;
+}
+
+void AcceptDroppedFiles(CDropFilesListBox& list, CMyPage& page) {
+    DropFilesSettings drop;
+    drop.Flags = kDropAcceptFiles | kDropReportAll;
+    drop.OnFiles = [&page](CDropFilesListBox&, const std::vector<std::string>& paths,
+                           const std::vector<uint32_t>& kinds) {
+        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
+            if (kinds[i] == kDropKindFile)
+                page.PendingFiles().push_back(paths[i]);
+        }
+        // The drop finishes first; questions about the files come after it.
+        QMetaObject::invokeMethod(
+            &page, [&page] { page.OnAddDroppedFiles(); }, Qt::QueuedConnection);
+        return 1;
+    };
+    list.SetDropSettings(drop);
+    list.DragAcceptFiles(true);
+}
+
+MediaPageKey MediaPageKeyOf(const QKeyEvent& key, const QListWidget& list) {
+    const bool keypad = key.modifiers() & Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Insert || (key.key() == Qt::Key_Plus && keypad))
+        return MediaPageKey::Add;
+    const bool removeKey = key.key() == Qt::Key_Delete || (key.key() == Qt::Key_Minus && keypad);
+    if (!removeKey || !list.hasFocus())
+        return MediaPageKey::Other;
+    return list.count() > 0 && FirstSelectedLine(list) >= 0 ? MediaPageKey::Remove
+                                                            : MediaPageKey::Taken;
 }
 
 std::string FolderOfChosenPath(const std::string& path) {

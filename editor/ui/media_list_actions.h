@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "editor/document/editor_strings.h"
+#include "platform/media/media_device.h"
 
+class QKeyEvent;
 class QListWidget;
 class QWidget;
 
 namespace glowmere {
 
+class CDropFilesListBox;
+class CMyPage;
 class DialogService;
 
 // Whether the page can use a file (decodes as a picture, opens as sound...).
@@ -38,12 +42,29 @@ void SelectOnlyLine(QListWidget& list, int line);
 // and the user answers No to "Duplicate found".
 bool ConfirmDuplicate(const QListWidget& list, const std::string& path, DialogService& dialogs);
 
+// How a page takes the files waiting to be added.
+struct AddFilesRules {
+    // Whether the page can use a file; `why` gets the reason it cannot, in words.
+    std::function<bool(const std::string& path, std::string& why)> check;
+    // The notice's text about a file the check refused, given the reason.
+    std::function<std::string(const std::string& why)> noticeText;
+    // A refused file is listed all the same (the page offers its removal later);
+    // otherwise only when the notices are off or the user ticks the check box.
+    bool listRefused = false;
+};
+
 // Appends the `pending` paths that the user keeps, in order, behind the please-wait
 // window ("Adding file %d of %d..."), which disables `mainWindow` meanwhile and whose
 // Cancel stops the adding. A path the page can use is appended when it is new or
-// the user wants it twice; any other path is appended only when the notices are off
-// (`skipNotice`) or the user ticks the notice's check box, whose state becomes
-// `skipNotice`. Returns how many lines were appended.
+// the user wants it twice. Any other path is told about in a notice with the path as
+// its caption, unless the notices are off (`skipNotice`); the notice's check box,
+// disabled when only one path waits, becomes `skipNotice`. Such a path is appended
+// as `rules` say. Returns how many lines were appended.
+int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
+                    DialogService& dialogs, QWidget* mainWindow, const AddFilesRules& rules,
+                    int& skipNotice);
+// The same with a check that gives no reason: refused files get the "Can't open file"
+// notice and are appended only when the notices are off or the box is ticked.
 int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
                     DialogService& dialogs, QWidget* mainWindow, const CanUseFile& canUse,
                     int& skipNotice);
@@ -65,11 +86,42 @@ int RemoveUnusableLines(QListWidget& list, DialogService& dialogs, const CanUseF
 
 // True when `path` is a regular file that can be opened for reading.
 bool CanOpenForReading(const std::string& path);
+// Whether the media layer opens `path` for `use`, within its open time limit; the
+// device is closed again at once. `why` gets the reason when it does not.
+bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why);
+// A device's reason for a failure as a message box shows it: at most 500
+// characters, without the advice to restart the system that some players give.
+std::string MediaFailureText(const std::string& error);
+// The keys of a page that plays its files: Enter on the list plays, the others do as
+// MediaPageKeyOf says. True when the key has been taken.
+struct PlayerPageActions {
+    std::function<void()> add;
+    std::function<void()> remove;
+    std::function<void()> play;
+};
+bool TakePlayerPageKey(const QKeyEvent& key, const QListWidget& list,
+                       const PlayerPageActions& actions);
 
 // The Add button's chooser: several existing files, opening in `folder`. The chosen
 // paths, or none when the user cancelled.
 std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,
                                           EditorString filter, const std::string& folder);
+// The whole Add button before the page tidies up: the chooser; each chosen file put
+// in front of the page's waiting files (the list gets them in the reverse of the
+// chooser's order) and added under the wait cursor; the folder of the choice kept in
+// `folder` and in the remembered folder `remembered`. False when nothing was chosen.
+bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder,
+                    std::string& remembered);
+
+// Files dropped on the page's list (files only, all of one drop together) wait in the
+// page's PendingFiles() until the page adds them, once the drop is over.
+void AcceptDroppedFiles(CDropFilesListBox& list, CMyPage& page);
+
+// What a key does on a media page: Insert and the number pad's + run Add wherever the
+// focus is; Delete and the number pad's - run Remove while the list has the focus and
+// lines are selected, and are taken even when none is.
+enum class MediaPageKey { Other, Add, Remove, Taken };
+MediaPageKey MediaPageKeyOf(const QKeyEvent& key, const QListWidget& list);
 // The folder to remember after a choice: the path itself when it is a folder, the
 // folder holding it when it is a file, else empty.
 std::string FolderOfChosenPath(const std::string& path);

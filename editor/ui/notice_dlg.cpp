@@ -35,6 +35,9 @@ CNoticeDlg::CNoticeDlg(QWidget* owner)
     layout->addLayout(top);
     layout->addWidget(checkBox_);
     layout->addWidget(buttons);
+    // The dialog takes the size its text needs once the text is there, however it
+    // wraps.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CNoticeDlg::showEvent(QShowEvent* event) {

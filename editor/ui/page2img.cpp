@@ -211,20 +211,7 @@ bool CPage2img::OnInitDialog() {
     m_bListChanged = 0;
     m_bModified = 0;
 
-    DropFilesSettings drop;
-    drop.Flags = kDropAcceptFiles | kDropReportAll;
-    drop.OnFiles = [this](CDropFilesListBox&, const std::vector<std::string>& paths,
-                          const std::vector<uint32_t>& kinds) {
-        for (size_t i = 0; i < paths.size() && i < kinds.size(); ++i) {
-            if (kinds[i] == kDropKindFile)
-                PendingFiles().push_back(paths[i]);
-        }
-        // The drop finishes first; questions about the files come after it.
-        QMetaObject::invokeMethod(this, &CPage2img::OnAddDroppedFiles, Qt::QueuedConnection);
-        return 1;
-    };
-    list_->SetDropSettings(drop);
-    list_->DragAcceptFiles(true);
+    AcceptDroppedFiles(*list_, *this);
 
     if (list_->count() > 0) {
         SelectOnlyLine(*list_, 0);
@@ -371,16 +358,17 @@ bool CPage2img::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return CMyPage::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Plus && keypad)) {
-        OnAdd();
-        return true;
-    }
-    const bool removeKey = key->key() == Qt::Key_Delete || (key->key() == Qt::Key_Minus && keypad);
-    if (removeKey && list_->hasFocus()) {
-        if (list_->count() > 0 && FirstSelectedLine(*list_) >= 0)
+    switch (MediaPageKeyOf(*key, *list_)) {
+        case MediaPageKey::Add:
+            OnAdd();
+            return true;
+        case MediaPageKey::Remove:
             OnRemove();
-        return true;
+            return true;
+        case MediaPageKey::Taken:
+            return true;
+        case MediaPageKey::Other:
+            break;
     }
     return CMyPage::eventFilter(watched, event);
 }
@@ -411,24 +399,8 @@ void CPage2img::UpdateListControls() {
 }
 
 void CPage2img::OnAdd() {
-    const std::vector<std::string> chosen =
-        ChooseFilesToAdd(Host().Dialogs(), EditorString::AddPictureFilesTitle,
-                         EditorString::PictureFilter, m_strFolder);
-    if (!chosen.empty()) {
-        // Each goes to the front: the list gets them in the reverse of the chooser's order.
-        std::vector<std::string>& pending = PendingFiles();
-        for (const std::string& path : chosen)
-            pending.insert(pending.begin(), path);
-        {
-            WaitCursor wait;
-            OnAddDroppedFiles();
-        }
-        const std::string folder = FolderOfChosenPath(chosen.front());
-        if (!folder.empty()) {
-            m_strFolder = folder;
-            Host().Folders().FolderImage = folder;
-        }
-    }
+    AddChosenFiles(*this, EditorString::AddPictureFilesTitle, EditorString::PictureFilter,
+                   m_strFolder, Host().Folders().FolderImage);
     UpdateListControls();
     list_->setFocus();
 }

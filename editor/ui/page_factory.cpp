@@ -2,8 +2,11 @@
 
 #include "editor/ui/my_page.h"
 #include "editor/ui/page1set.h"
+#include "editor/ui/page3snd.h"
+#include "editor/ui/page4avi.h"
 #include "editor/ui/page5txt.h"
 #include "editor/ui/page2img.h"
+#include "editor/ui/page6swf.h"
 
 namespace glowmere {
 
@@ -15,13 +18,13 @@ std::unique_ptr<CMyPage> CreateWizardPage(int templateId, PageHost& host) {
         case 131:  // CPage2img, pictures
             return std::make_unique<CPage2img>(host);
         case 132:  // CPage3snd, sound and music
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage3snd>(host);
         case 157:  // CPage4avi, movies
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage4avi>(host);
         case 136:  // CPage5txt, text and banners
             return std::make_unique<CPage5txt>(host);
         case 191:  // CPage6swf, Flash
-            return std::make_unique<CMyPage>(templateId, host);
+            return std::make_unique<CPage6swf>(host);
         default:
             return nullptr;
     }

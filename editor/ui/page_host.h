@@ -1,6 +1,7 @@
 // PageHost: what a wizard page needs of the window that stacks it: the project
-// document, the dialog service, the remembered folders, which page is shown, and a
-// refresh of the commands' enabled state after the page's lists change.
+// document, the dialog service, the remembered folders, which page is shown, a
+// refresh of the commands' enabled state after the page's lists change, and the
+// players of the sound and movie previews.
 #pragma once
 
 namespace glowmere {
@@ -8,6 +9,7 @@ namespace glowmere {
 class CKwelDoc;
 class CMyPage;
 class DialogService;
+class MediaFactory;
 struct RememberedFolders;
 
 class PageHost {
@@ -23,6 +25,9 @@ class PageHost {
     virtual CMyPage* PageAt(int index) const = 0;
     // Applies the enabling rule of the commands; true when the project has content.
     virtual bool UpdateCommandStates() = 0;
+    // Makes the devices that play the sound and movie previews: the system's players
+    // unless a host gives others.
+    virtual MediaFactory& Media();
 };
 
 }  // namespace glowmere

@@ -1,6 +1,7 @@
 #include "platform/qt/settings_store.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <mutex>
 
@@ -88,6 +89,13 @@ void SettingsStore::RemoveValue(const std::string& section, const std::string& k
 
 void SettingsStore::RemoveSection(const std::string& section) {
     settings_->remove(QString::fromStdString(section));
+}
+
+bool SettingsStore::RemoveAll() {
+    settings_->clear();
+    settings_->sync();
+    const QString file = settings_->fileName();
+    return !QFile::exists(file) || QFile::remove(file);
 }
 
 bool SettingsStore::Sync() {

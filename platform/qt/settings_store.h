@@ -39,6 +39,9 @@ class SettingsStore {
     void RemoveValue(const std::string& section, const std::string& key);
     // Removes a whole section with its keys.
     void RemoveSection(const std::string& section);
+    // Removes every value and the store's file, as a key is deleted with all its
+    // subkeys; true when no file is left.
+    bool RemoveAll();
     // Writes pending changes; false when the file could not be written.
     bool Sync();
     // The file that holds the store.

@@ -65,6 +65,11 @@ std::string SaverInstallFolder() {
     return data.empty() ? std::string() : data + "/glowmere/savers";
 }
 
+std::string SharedSaverSettingsPath() {
+    const std::string config = ConfigHomeFolder();
+    return config.empty() ? std::string() : config + "/glowmere/savers.conf";
+}
+
 bool MakeSaverInstallFolder() {
     return MakeFolders(SaverInstallFolder());
 }

@@ -1,5 +1,6 @@
 // The folder installed savers live in, per user: a folder of ours under the XDG
-// data home. Copying a saver there, and removing an installed saver's file.
+// data home. Copying a saver there, and removing an installed saver's file. The
+// settings the user's savers share live beside it, under the XDG config home.
 #pragma once
 
 #include <string>
@@ -8,6 +9,10 @@ namespace glowmere {
 
 // "<data home>/glowmere/savers"; "" when the user has no home folder.
 std::string SaverInstallFolder();
+// "<config home>/glowmere/savers.conf": what the system keeps for every saver
+// rather than for one (the installed savers' uninstall values, the "Screen Savers"
+// values, the maker's address); "" when the user has no home folder.
+std::string SharedSaverSettingsPath();
 // Creates the folder when it is missing; true when it is there afterwards.
 bool MakeSaverInstallFolder();
 // The install folder's file `fileName`; "" for a name that is not one plain file

@@ -26,6 +26,13 @@ struct ProgramGlobals {
     std::string OwnShortPath;
     std::string OwnFileName;
     std::string SaverTitle;
+    // The name start-up gave the application (the show's name, else its output
+    // path, else the file's name); it names the application's profile.
+    std::string ApplicationName;
+    // Where the .exe form installs itself, and the installation dialog's
+    // "Configure" choice: the information dialog follows the copy.
+    std::string InstallTargetPath;
+    int ConfigureAfterInstall = 0;
 
     // Back to the state before start-up.
     void Reset() { *this = ProgramGlobals{}; }

@@ -1,13 +1,15 @@
-// What start-up hands each run mode to: the show windows, the information dialog and
-// the uninstallation. Start-up decides the mode; whatever implements this acts on it.
+// What start-up hands each run mode to: the show windows, the installation and
+// information dialogs and the uninstallation. Start-up decides the mode; whatever
+// implements this acts on it.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace glowmere {
 
 class CSaverApp;
+struct InstallDlgFields;
+struct SaverAboutFields;
 
 class RunModeDispatch {
   public:
@@ -15,9 +17,12 @@ class RunModeDispatch {
 
     // "/uninstall": the confirmed uninstallation; the program ends afterwards.
     virtual void UninstallSaver(CSaverApp& app) = 0;
-    // The modal information dialog (parent may be 0).
-    virtual void ShowInfoDialog(CSaverApp& app, uint64_t parent,
-                                const std::string& ownShortPath) = 0;
+    // The installation dialog of the .exe form, filled in. True when it was closed
+    // with OK; the user's choices are then written back into `dialog`.
+    virtual bool RunInstallDialog(CSaverApp& app, InstallDlgFields& dialog) = 0;
+    // The modal information dialog, filled in (parent may be 0).
+    virtual void ShowInfoDialog(CSaverApp& app, const SaverAboutFields& dialog,
+                                uint64_t parent) = 0;
     // The show inside the window `parent`; true when the window was made, which
     // then keeps the program running until it closes.
     virtual bool CreatePreviewWindow(CSaverApp& app, uint64_t parent) = 0;

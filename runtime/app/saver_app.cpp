@@ -6,8 +6,11 @@
 #include "platform/qt/settings_store.h"
 #include "platform/system/font_smoothing.h"
 #include "platform/system/saver_desktop.h"
+#include "platform/system/saver_install_folder.h"
 #include "runtime/app/program_globals.h"
 #include "runtime/app/run_mode_dispatch.h"
+#include "runtime/app/saver_about.h"
+#include "runtime/app/saver_install.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/media_kind.h"
@@ -18,7 +21,7 @@
 namespace glowmere {
 namespace {
 
-// The desktop's screen saver values live in a section of the profile of their own.
+// The desktop's screen saver values live in a section of the shared saver settings.
 const char kScreenSaversSection[] = "Screen Savers";
 
 }  // namespace
@@ -148,12 +151,13 @@ bool CSaverApp::InitInstance() {
             TheProgram.SaverTitle.resize(ownFileName.size() - 4);
     }
 
-    applicationName_ = strings[SaverName];
-    if (applicationName_.empty())
-        applicationName_ = strings[OutputPath];
-    if (applicationName_.empty())
-        applicationName_ = std::string(StemOf(ownFileName));
-    QCoreApplication::setApplicationName(QString::fromStdString(applicationName_));
+    std::string& applicationName = TheProgram.ApplicationName;
+    applicationName = strings[SaverName];
+    if (applicationName.empty())
+        applicationName = strings[OutputPath];
+    if (applicationName.empty())
+        applicationName = std::string(StemOf(ownFileName));
+    QCoreApplication::setApplicationName(QString::fromStdString(applicationName));
     SetRegistryKey("Glowmere\\");
 
     const bool isExe = EqualsNoCase(ExtensionOf(ownFileName), "exe");
@@ -185,7 +189,12 @@ bool CSaverApp::InitInstance() {
 }
 
 void CSaverApp::ShowInfoDialog(uint64_t parent, const std::string& ownShortPath) {
-    dispatch_.ShowInfoDialog(*this, parent, ownShortPath);
+    const SaverAboutFields dialog = MakeSaverAboutFields(strings, SaverCanUninstall(ownShortPath));
+    dispatch_.ShowInfoDialog(*this, dialog, parent);
+}
+
+const std::string& CSaverApp::ApplicationName() const {
+    return TheProgram.ApplicationName;
 }
 
 int CSaverApp::ExitInstance() {
@@ -237,10 +246,9 @@ ShowInputs CSaverApp::MakeShowInputs() {
     inputs.RunMode = TheProgram.RunMode;
     inputs.OwnPath = TheProgram.OwnPath;
     inputs.Media = Media;
-    inputs.SaverValues = [registryKey = GetRegistryKey(), name = applicationName_](
-                             const std::string& key, int& value) {
-        const SettingsStore profile(registryKey, name);
-        return profile.ReadInt(kScreenSaversSection, key, value);
+    // Every saver of the user shares them, as the system keeps them for all.
+    inputs.SaverValues = [path = SharedSaverSettingsPath()](const std::string& key, int& value) {
+        return !path.empty() && SettingsStore(path).ReadInt(kScreenSaversSection, key, value);
     };
     return inputs;
 }

@@ -43,7 +43,8 @@ class CSaverApp {
     // The self-installation of the .exe form: 0, or -1 when the program was not
     // copied. Resets RunMode first; may set it to RunSaver or RunInstallPreview.
     int InstallSaver(const std::string& ownShortPath);
-    // The information dialog.
+    // The information dialog; its Uninstall button is offered when the saver at
+    // `ownShortPath` is installed or is the desktop's saver.
     void ShowInfoDialog(uint64_t parent, const std::string& ownShortPath);
     // What a show window of the current run mode is given: the records read from
     // the archive, the message boxes, the mode, the program's own path, and the
@@ -56,7 +57,7 @@ class CSaverApp {
     MessageBoxService& Boxes() { return boxes_; }
     // The name start-up gave the application (the show's name, else its output
     // path, else the file's name); it names the application's profile.
-    const std::string& ApplicationName() const { return applicationName_; }
+    const std::string& ApplicationName() const;
 
     SaverStrings strings;
     SaverSettings settings;
@@ -74,7 +75,6 @@ class CSaverApp {
   private:
     std::vector<std::string> arguments_;
     std::string ownPath_;
-    std::string applicationName_;
     RunModeDispatch& dispatch_;
     MessageBoxService& boxes_;
 };

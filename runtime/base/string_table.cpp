@@ -41,6 +41,22 @@ const std::map<int, std::string>& Table() {
         {IdsOverwriteFile, "Overwrite file\n%1"},
         {IdsFileExistsCaption, "File exist!"},
         {IdsTipUninstall, "Remove screen saver from your computer"},
+        {IdsNoFlashInstaller,
+         "There is no Flash Player installer for this system.\nFlash animations are kept in "
+         "the show and timed, but are not drawn."},
+        {IdsNoFlashInstallerCaption, "Flash Player"},
+        {IdsDefaultCannotRead,
+         "The screen saver settings in\n%1\ncannot be read, so this screen saver was not made "
+         "the default. The settings were left as they are."},
+        {IdsDefaultCannotWrite,
+         "The screen saver settings in\n%1\ncould not be written, so this screen saver was not "
+         "made the default. The settings were left as they were."},
+        {IdsDefaultBadPath, "This screen saver cannot be made the default from where it is:\n%1"},
+        {IdsDefaultNotSetCaption, "Default screen saver"},
+        {IdsSaverNotRemoved, "The screen saver file could not be removed:\n%1"},
+        {IdsDefaultNotCleared,
+         "The screen saver settings in\n%1\ncould not be read or written, so they may still "
+         "name this screen saver. They were left as they were."},
     };
     return table;
 }
@@ -52,6 +68,15 @@ const std::string& LoadRuntimeString(int id) {
     const auto& table = Table();
     auto it = table.find(id);
     return it == table.end() ? empty : it->second;
+}
+
+std::string FormatRuntimeString(int id, const std::string& arg) {
+    std::string text = LoadRuntimeString(id);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) {
+        text.replace(at, 2, arg);
+    }
+    return text;
 }
 
 }  // namespace glowmere

@@ -33,9 +33,20 @@ enum RuntimeStringId : int {
     IdsOverwriteFile = 132,
     IdsFileExistsCaption = 133,
     IdsTipUninstall = 59168,
+    // Texts of this platform's own, where the installation meets the desktop.
+    IdsNoFlashInstaller = 300,
+    IdsNoFlashInstallerCaption = 301,
+    IdsDefaultCannotRead = 302,
+    IdsDefaultCannotWrite = 303,
+    IdsDefaultBadPath = 304,
+    IdsDefaultNotSetCaption = 305,
+    IdsSaverNotRemoved = 306,
+    IdsDefaultNotCleared = 307,
 };
 
 // The text of string `id`; an empty string for an id the table does not hold.
 const std::string& LoadRuntimeString(int id);
+// String `id` with its first "%1" replaced by `arg`.
+std::string FormatRuntimeString(int id, const std::string& arg);
 
 }  // namespace glowmere

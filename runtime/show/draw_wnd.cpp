@@ -39,6 +39,7 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       boxes_(inputs.Boxes),
       saverValues_(std::move(inputs.SaverValues)),
       media_(inputs.Media),
+      musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media)),
       LoadedPicture(std::make_shared<CDisplayDib>()),
       PictureBgImage(std::make_shared<CDisplayDib>()),
       MovieBgImage(std::make_shared<CDisplayDib>()),
@@ -60,6 +61,8 @@ CDrawWnd::~CDrawWnd() {
         pictureJob_->Thread.detach();
     }
     EndMovie(stopLimitMs);
+    CloseFlash();
+    StopMusic(ShowState == ShowClosing ? 0 : kMusicStopLimitMs);
     TextEffect.reset();
     DeleteCurrentTransition();
 }
@@ -135,6 +138,26 @@ int CDrawWnd::StartShow() {
         s.MovieBgUseImage = s.PictureBgUseImage;
     }
 
+    CMusicPlayer& music = *musicPlayer_;
+    if (s.MusicOff) {
+        music.ClearPlaylist();
+        music.State = MusicIdle;
+    } else if (!music.Setup(*Archive, ownPath_, s.MusicShuffle, s.MusicPause) ||
+               music.Playlist.empty()) {
+        // Nothing to play, or nothing to play it with: no thread at all.
+        music.State = MusicIdle;
+    } else {
+        if (runMode_ == RunTest) {
+            // The test run's first track begins a second after the start at the earliest.
+            music.PauseUntil = TickCount() + 1000;
+            music.State = MusicBetweenTracks;
+        } else {
+            music.State = MusicNextTrack;
+        }
+        if (!StartMusicThread())
+            music.State = MusicIdle;
+    }
+
     if (s.MoviesOff)
         movies.clear();
     if (s.FlashOff)
@@ -150,7 +173,9 @@ int CDrawWnd::StartShow() {
 
     if (noItems) {
         NoMedia = 1;
-        if (Texts->empty() && musicTracks_.empty() && str[FooterText].empty()) {
+        // With nothing to wait for, the music starts at once.
+        music.OpenGate();
+        if (Texts->empty() && music.Playlist.empty() && str[FooterText].empty()) {
             if (boxes_) {
                 boxes_->Show(LoadRuntimeString(IdsNothingToShow),
                              LoadRuntimeString(IdsNothingToDoCaption), MbIconError, MbOk);
@@ -384,6 +409,10 @@ void CDrawWnd::ComposeFrame() {
                     TextEffect->Draw(dc);
                 }
                 break;
+            case ShowFlashPlay:
+                Draw(ShownFrame);
+                PaintFlashWindow(dc);
+                break;
             case ShowMoviePlay:
                 if (MovieFinished && MovieFrameCaptured && !MovieHidden) {
                     // The last picture is part of ShownFrame now: the live frames end
@@ -497,9 +526,18 @@ void CDrawWnd::DrawFooter(DrawContext& dc, bool onlyIfChanged) {
     footerBox_ = box;
 }
 
+bool CDrawWnd::StartMusicThread() {
+    return musicPlayer_->StartThread(MusicThreadHandle);
+}
+
+void CDrawWnd::StopMusic(int limitMs) {
+    musicPlayer_->Stop(MusicThreadHandle, std::chrono::milliseconds(limitMs));
+}
+
 void CDrawWnd::OnClose() {
     ++TheShow.CloseCount;
     TheTransition.TransitionComplete = 1;
+    musicPlayer_->RequestStop();
     ShowState = ShowClosing;
     // Out of sight and the keyboard and pointer given back before anything is
     // waited for, so a worker that is slow to stop never holds the desktop.
@@ -510,12 +548,15 @@ void CDrawWnd::OnClose() {
     // pass, a load at its next frame or band of rows, the animation at once.
     pictureJob_->Cancel = 1;
     CloseTransition(RunnerThreadHandle);
+    // The Flash copy ends with its one member; its file goes with the control.
+    CloseFlash();
     // While a load runs the control belongs to the loader (it unloads and fills it),
     // so the animation is stopped once the loader has ended. A loader that does not
     // end in time is left to the window's destruction.
     if (StopPictureLoader(loaderStopLimitMs_))
         AnimatedPicture->Stop();
     EndMovie(loaderStopLimitMs_);
+    StopMusic(kMusicStopLimitMs);
     if (TheShow.CloseCount == 1) {
         if (runMode_ == RunPreview) {
             host_->PostQuit(0);

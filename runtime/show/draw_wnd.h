@@ -4,8 +4,9 @@
 // ShowHost. The full-screen CSaverWnd derives from it.
 //
 // Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
-// states and choices), picture_playback.cpp (the picture loader), movie_playback.cpp
-// (movies), and flash_playback.cpp (Flash items, still to come).
+// states and choices), and one file per kind of item: picture_playback.cpp (the
+// picture loader), flash_playback.cpp (Flash items), movie_playback.cpp (movies);
+// the music plays on a thread of its own (music_player.cpp).
 #pragma once
 
 #include <cstdint>
@@ -18,18 +19,22 @@
 #include "runtime/archive/se_file_info.h"
 #include "runtime/archive/self_extractor.h"
 #include "runtime/graphics/display_dib.h"
+#include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/geometry.h"
 #include "runtime/pictures/animated_picture.h"
 #include "runtime/pictures/picture_load_job.h"
+#include "runtime/show/flash_frame_watch.h"
 #include "runtime/show/media_group.h"
 #include "runtime/show/member_copy_job.h"
 #include "runtime/show/movie_signals.h"
 #include "runtime/show/music_player.h"
+#include "runtime/show/shockwave_flash.h"
 #include "runtime/show/show_globals.h"
 #include "runtime/show/show_host.h"
 #include "runtime/show/show_inputs.h"
 #include "runtime/show/show_state.h"
 #include "runtime/show/show_timer.h"
+#include "runtime/show/swf_copy_job.h"
 #include "runtime/text/text_drawer.h"
 #include "runtime/text/txt_effect.h"
 
@@ -66,14 +71,22 @@ class CDrawWnd {
     // the movie moves at its own frame rate between the show's frames.
     void OnMovieFrame();
     // The close sequence: the window leaves the screen and gives back the keyboard
-    // and pointer first, then the workers are stopped, none waited for without a
-    // bound. Safe to run more than once; only the first call ends the window (full
-    // screen) or the program's loop (preview).
+    // and pointer first, then the workers are stopped: a picture load is waited for
+    // within a bound, a Flash copy until its one member is copied. Safe to run more
+    // than once; only the first call ends the window (full screen) or the program's
+    // loop (preview).
     virtual void OnClose();
 
     // How long the close and the destruction wait for a picture load they asked to
     // stop.
     static constexpr int kLoaderStopLimitMs = 1000;
+    // How long they wait for the music thread; one that is still inside a device
+    // call then ends by itself.
+    static constexpr int kMusicStopLimitMs = 1000;
+
+    // The background music. Movies and Flash items with sound ask it to pause and,
+    // when they are over, to resume.
+    CMusicPlayer* MusicPlayer() { return musicPlayer_.get(); }
 
     // Input and state that CSaverWnd reads.
     int CloseOnKey = 0;
@@ -99,9 +112,6 @@ class CDrawWnd {
     const std::vector<SEFileInfo>& FlashItems() const { return flashGroup_.Items(); }
     int CurFlash() const { return flashGroup_.Current(); }
     int RemainingFlash() const { return flashGroup_.Remaining(); }
-
-    // The background music, which a movie with sound pauses while it plays.
-    CMusicPlayer* MusicPlayer() { return &musicPlayer_; }
 
   protected:
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
@@ -142,8 +152,8 @@ class CDrawWnd {
     void OnStateText();
     void OnStateBackground();
 
-    // Workers. Flash items are not played yet: their copies never start, so the
-    // scheduler counts them as shown and chooses again.
+    // Workers: the copy of the item's member out of the saver file. Zero when the
+    // copy cannot start: the scheduler counts the item as shown and chooses again.
     virtual int StartCopyMovie(int listIndex);
     virtual int StartCopySwf(int listIndex);
 
@@ -179,10 +189,43 @@ class CDrawWnd {
     void DrawLiveMovie(DrawContext& dc);
     void ShowMovieFrame();
 
+    // Flash items (flash_playback.cpp). CreateFlash returns non-zero when the
+    // control was created and the item loaded.
+    int CreateFlash();
+    void ScaleFlash();
+    void CaptureFlashFrame();
+    void StartFlashPlay();
+    void ShowFlash();
+    void HideFlash();
+    void StopFlash();
+    void CaptureFlashPicture();
+    void EndFlash();
+    // An item that cannot be copied or created counts as shown and the scheduler
+    // chooses again; once every Flash item has failed, the list is dropped for the
+    // rest of the show.
+    void GiveUpFlash();
+    void DeleteFlashTempFile();
+    // The control's window lies over the show's: its picture goes into the frame
+    // being composed.
+    void PaintFlashWindow(DrawContext& dc);
+    // The close's part: the control destroyed, its copy worker waited for and the
+    // copy deleted.
+    void CloseFlash();
+    // The control object, made on first use; tests give one of their own.
+    virtual std::unique_ptr<CShockwaveFlash> MakeFlash();
+    // Starts CopySwfThread on flashJob_; tests replace it.
+    virtual bool StartFlashCopier();
+    void JoinFlashCopier();
+
     // The picture load of `member` into `target`, as one request: the show's
     // settings, screen, background and control as they are now.
     PictureLoadRequest MakeLoadRequest(const SEFileInfo& member,
                                        std::shared_ptr<CDisplayDib> target) const;
+    // Starts MusicThread into MusicThreadHandle; tests step the player themselves.
+    virtual bool StartMusicThread();
+    // Stops the music thread, waiting for it at most `limitMs`.
+    void StopMusic(int limitMs);
+
     // Starts the picture loader on pictureJob_; tests replace it with a fake.
     virtual bool StartPictureLoader();
     virtual bool PictureLoaderRunning() const;
@@ -265,12 +308,20 @@ class CDrawWnd {
 
     // Flash group.
     int FlashPlaying = 0;
+    int FlashLoop = 0;
+    Rect FlashRect;
     int FlashCreated = 0;
-
-    CMusicPlayer musicPlayer_;
-
-    // Music tracks found in the archive (the music player's playlist, later).
-    std::vector<SEFileInfo> musicTracks_;
+    // FlashLastFrame and FlashLastChange, with the end test that reads them.
+    FlashFrameWatch flashWatch_;
+    // The current item's temporary copy; empty when there is none.
+    std::string FlashTempPath;
+    std::unique_ptr<CShockwaveFlash> Flash;
+    std::unique_ptr<FlashCopyJob> flashJob_ = std::make_unique<FlashCopyJob>();
+    // One flag per Flash item: its last copy or creation failed.
+    std::vector<int> flashFailed_;
+    // The control's picture as the frames show it, and the one just taken.
+    CDisplayDib flashPicture_;
+    CDisplayDib flashCapture_;
 
     // Texts.
     int TextCount = 0;
@@ -292,6 +343,9 @@ class CDrawWnd {
     int ShowState = ShowStart;
 
     ShowTimer timer_;
+    // Shared with its thread, which may outlive the show when it is stuck in a device.
+    std::shared_ptr<CMusicPlayer> musicPlayer_;
+    std::thread MusicThreadHandle;
     std::thread RunnerThreadHandle;
 
     // What a picture load writes into is shared with its job, so a loader left

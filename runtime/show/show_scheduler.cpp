@@ -60,7 +60,7 @@ void CDrawWnd::BuildMediaLists() {
     pictureGroup_.Items().clear();
     movieGroup_.Items().clear();
     flashGroup_.Items().clear();
-    musicTracks_.clear();
+    musicPlayer_->ClearPlaylist();
     for (int i = 0; i < Archive->GetFileCount(); ++i) {
         SEFileInfo copy = SEFileInfo::CopyForList(*Archive->GetFileInfo(i));
         copy.Index = i;
@@ -69,7 +69,7 @@ void CDrawWnd::BuildMediaLists() {
                 pictureGroup_.Items().push_back(std::move(copy));
                 break;
             case MediaKind::Music:
-                musicTracks_.push_back(std::move(copy));
+                musicPlayer_->Playlist.push_back(std::move(copy));
                 break;
             case MediaKind::Movie:
                 movieGroup_.Items().push_back(std::move(copy));
@@ -268,6 +268,8 @@ void CDrawWnd::ShowBackgroundOnly() {
 }
 
 bool CDrawWnd::StepTransition(int kind, int transitionTime) {
+    // The music begins with the show's first transition.
+    musicPlayer_->OpenGate();
     if (TheTransition.CurrentTransition.load() == nullptr && !TransitionRunnerRunning()) {
         const TransitionSwitches switches{Settings->PictureTransitions, Settings->MovieTransitions,
                                           Settings->FlashTransitions};

@@ -1,5 +1,6 @@
 // KESTRUN built into a real saver file and started as its own process in every
-// mode this build acts on: each run must end cleanly and on its own.
+// mode this build acts on: each run must end cleanly, on its own or, where it
+// waits for the user, when the desktop stops it.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -20,18 +21,17 @@ struct RunResult {
     QByteArray errors;
 };
 
-RunResult RunSaver(const std::string& path, const QStringList& args,
-                   const QProcessEnvironment& env) {
+// `waits`: the run shows a show, a dialog or a question, and goes on until
+// something stops it: stop it as the desktop's screen saver daemon does, with
+// SIGTERM.
+RunResult RunSaver(const std::string& path, const QStringList& args, const QProcessEnvironment& env,
+                   bool waits) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QString::fromStdString(path), args);
-    // A show runs until something stops it: stop it as the desktop's screen saver
-    // daemon does, with SIGTERM.
-    const QString mode = args.isEmpty() ? QString() : args[0].left(2).toLower();
-    const bool show = mode == "/s" || mode == "/t" || mode == "/p";
     RunResult r;
-    r.finished = show && p.waitForFinished(1500);
-    if (show && !r.finished) {
+    r.finished = waits && p.waitForFinished(1500);
+    if (waits && !r.finished) {
         p.terminate();
     }
     r.finished = r.finished || p.waitForFinished(60000);
@@ -50,16 +50,20 @@ class StartupModes : public ::testing::Test {
     StartupModes() {
         env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        // A private temporary folder, so no run touches the machine's own.
+        // A private temporary folder and home, so no run touches the machine's own:
+        // an installation goes there too.
         env.insert("TMPDIR", QString::fromStdString(tmp.path()));
+        env.insert("HOME", QString::fromStdString(tmp.path()));
+        env.remove("XDG_DATA_HOME");
+        env.remove("XDG_CONFIG_HOME");
         builder.AddBlob("sunrise.jpg", "not really a picture").AddText("Good morning");
         builder.strings()[SaverName] = "Morning Show";
         builder.strings()[FooterText] = "##DATE";
     }
 
-    void ExpectCleanRun(const std::string& saver, const QStringList& args) {
+    void ExpectCleanRun(const std::string& saver, const QStringList& args, bool waits) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const RunResult r = RunSaver(saver, args, env);
+        const RunResult r = RunSaver(saver, args, env, waits);
         EXPECT_TRUE(r.finished) << "the saver did not end on its own";
         EXPECT_EQ(r.status, QProcess::NormalExit) << r.errors.toStdString();
         EXPECT_EQ(r.code, 0) << r.errors.toStdString();
@@ -75,19 +79,26 @@ class StartupModes : public ::testing::Test {
 TEST_F(StartupModes, ASaverStartsInEveryModeAndEndsCleanly) {
     const std::string saver = dir.File("Morning.scr");
     ASSERT_EQ(builder.Write(saver), ArcOk);
-    for (const QStringList& args :
-         {QStringList{"/c"}, QStringList{"/s"}, QStringList{"/t"}, QStringList{"/p", "0"},
-          QStringList{}, QStringList{"/a"}, QStringList{"/uninstall"}, QStringList{"x"}}) {
-        ExpectCleanRun(saver, args);
+    // The information dialog, the shows and the uninstallation's question wait.
+    const std::pair<QStringList, bool> runs[] = {
+        {{"/c"}, true}, {{"/s"}, true},  {{"/t"}, true},         {{"/p", "0"}, true},
+        {{}, true},     {{"/a"}, false}, {{"/uninstall"}, true}, {{"x"}, false},
+    };
+    for (const auto& [args, waits] : runs) {
+        ExpectCleanRun(saver, args, waits);
     }
+    EXPECT_TRUE(testing::FileExists(saver));  // the uninstallation was not confirmed
 }
 
 TEST_F(StartupModes, TheSelfInstallingFormEndsCleanlyToo) {
     const std::string saver = dir.File("Morning.exe");
     ASSERT_EQ(builder.Write(saver), ArcOk);
-    for (const QStringList& args : {QStringList{"/t"}, QStringList{"/s"}, QStringList{"/i"}}) {
-        ExpectCleanRun(saver, args);
+    // "/s" asks in the installation dialog first; "/i" installs without asking.
+    const std::pair<QStringList, bool> runs[] = {{{"/t"}, true}, {{"/s"}, true}, {{"/i"}, false}};
+    for (const auto& [args, waits] : runs) {
+        ExpectCleanRun(saver, args, waits);
     }
+    EXPECT_TRUE(testing::FileExists(tmp.path() + "/.local/share/glowmere/savers/Morning.scr"));
 }
 
 }  // namespace

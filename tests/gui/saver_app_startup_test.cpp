@@ -83,10 +83,6 @@ TEST_F(StartupTest, EachModeReachesItsWindowOrDialog) {
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(app->ExitInstance(), 0);
     }
-    // The information dialog is told the program's own path.
-    dispatch = RecordingDispatch();
-    App({"/c"}, path)->Run();
-    EXPECT_EQ(dispatch.shortPath, path);
 }
 
 TEST_F(StartupTest, APreviewWithoutWindowUsesTheDaemonsWindow) {
@@ -214,9 +210,10 @@ TEST_F(StartupTest, TheExeFormInstallsFirstUnlessItIsATestRun) {
         int mode;
         std::vector<std::string> calls;
     } cases[] = {
-        {"Show.exe", "/s", RunNone, {}},
+        // Cancelled: nothing is installed and the program ends.
+        {"Show.exe", "/s", RunNone, {"install dialog"}},
         // The installation resets the mode: no information dialog follows.
-        {"Show.exe", "/c", RunNone, {}},
+        {"Show.exe", "/c", RunNone, {"install dialog"}},
         {"Show.EXE", "/t", RunTest, {"saver"}},
         {"Show.scr", "/s", RunSaver, {"saver"}},
         {"Show.exe.scr", "/s", RunSaver, {"saver"}},

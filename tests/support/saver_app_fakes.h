@@ -1,13 +1,16 @@
 // For GUI tests of start-up: a run-mode dispatch that records what it was asked to
-// do; the message boxes that record what they would have shown come with it.
-// Header only.
+// do and answers the installation dialog from a script; the message boxes that
+// record what they would have shown come with it. Header only.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/app/run_mode_dispatch.h"
+#include "runtime/app/saver_about.h"
+#include "runtime/app/saver_install.h"
 #include "tests/support/recording_boxes.h"
 
 namespace glowmere::testing {
@@ -15,10 +18,22 @@ namespace glowmere::testing {
 class RecordingDispatch : public RunModeDispatch {
   public:
     void UninstallSaver(CSaverApp&) override { calls.push_back("uninstall"); }
-    void ShowInfoDialog(CSaverApp&, uint64_t parent, const std::string& ownShortPath) override {
+    bool RunInstallDialog(CSaverApp&, InstallDlgFields& dialog) override {
+        calls.push_back("install dialog");
+        installShown = dialog;
+        if (!installChoice) {
+            return false;  // cancelled
+        }
+        dialog.Action = installChoice->Action;
+        dialog.ConfigureAfter = installChoice->ConfigureAfter;
+        dialog.RunAfter = installChoice->RunAfter;
+        dialog.SetAsDefault = installChoice->SetAsDefault;
+        return true;
+    }
+    void ShowInfoDialog(CSaverApp&, const SaverAboutFields& dialog, uint64_t parent) override {
         calls.push_back("info");
         this->parent = parent;
-        shortPath = ownShortPath;
+        info = dialog;
     }
     bool CreatePreviewWindow(CSaverApp&, uint64_t parent) override {
         calls.push_back("preview");
@@ -36,7 +51,11 @@ class RecordingDispatch : public RunModeDispatch {
 
     std::vector<std::string> calls;
     uint64_t parent = 0;
-    std::string shortPath;
+    // The installation dialog as it was shown, and the choices it is closed with
+    // by OK; none: it is cancelled.
+    InstallDlgFields installShown;
+    std::optional<InstallDlgFields> installChoice;
+    SaverAboutFields info;
     bool makeWindow = false;
     int loopExitCode = 0;
 };

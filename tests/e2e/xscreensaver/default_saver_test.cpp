@@ -5,55 +5,23 @@
 
 #include <QColor>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
-#include <sys/stat.h>
 #include <thread>
 
 #include "platform/system/desktop_screen_saver.h"
 #include "platform/system/saver_install_folder.h"
+#include "tests/e2e/xscreensaver/xscreensaver_test.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/xscreensaver_session.h"
-#include "tests/support/xvfb_server.h"
 
 namespace glowmere {
 namespace {
 
 using testing::FileExists;
 using testing::ReadFileBytes;
-using testing::TempDir;
+using testing::ScopedEnv;
 using testing::WriteFileBytes;
-using testing::XScreenSaverSession;
-using testing::XvfbServer;
-
-// Sets an environment variable (or removes it) for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 bool WaitForFile(const std::string& path, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -66,21 +34,10 @@ bool WaitForFile(const std::string& path, int timeoutMs) {
     return true;
 }
 
-TEST(XScreenSaverDefault, SelectedSaverRunsInXScreenSaversWindow) {
-    const std::string why = XScreenSaverSession::Unavailable();
-    if (!why.empty()) {
-        GTEST_SKIP() << why;
-    }
-    if (!XvfbServer::Available() || QStandardPaths::findExecutable("import").isEmpty()) {
-        GTEST_SKIP() << "no Xvfb or no import (imagemagick)";
-    }
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);  // the user must reach its home
-    XvfbServer xvfb;
+using XScreenSaverDefault = testing::XScreenSaverTest;
+
+TEST_F(XScreenSaverDefault, SelectedSaverRunsInXScreenSaversWindow) {
     std::string error;
-    ASSERT_TRUE(xvfb.Start(&error, "800x600x24")) << error;
-    XScreenSaverSession session;
-    ASSERT_TRUE(session.CreateUser(dir.path(), &error)) << error;
 
     // The user's own settings, which must survive; no fade, so the saver starts at
     // once. Other hacks come first in the list: only the right selection runs ours.
@@ -123,16 +80,7 @@ TEST(XScreenSaverDefault, SelectedSaverRunsInXScreenSaversWindow) {
 
     // What is on the screen: the probe's colour, all over XScreenSaver's window.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const char* build = std::getenv("GLOWMERE_BUILD_DIR");
-    const std::string shots =
-        std::string(build != nullptr ? build : dir.path().c_str()) + "/e2e-shots";
-    ::mkdir(shots.c_str(), 0755);
-    const std::string shot = shots + "/xscreensaver-default-saver.png";
-    QProcess import;
-    import.start("import", {"-window", "root", "-display", QString::fromStdString(xvfb.display()),
-                            QString::fromStdString(shot)});
-    ASSERT_TRUE(import.waitForFinished(10000));
-    QImage image(QString::fromStdString(shot));
+    const QImage image = Screenshot("xscreensaver-default-saver.png");
     ASSERT_FALSE(image.isNull());
     for (const QPoint p : {QPoint(400, 300), QPoint(5, 5), QPoint(795, 595)}) {
         const QColor c = image.pixelColor(p);
@@ -140,7 +88,6 @@ TEST(XScreenSaverDefault, SelectedSaverRunsInXScreenSaversWindow) {
                     std::abs(c.blue() - 96) < 8)
             << p.x() << "," << p.y() << " is " << c.name().toStdString();
     }
-    session.Stop();
 }
 
 }  // namespace

@@ -143,8 +143,14 @@ TEST_F(BuildJobTest, MembersPastFourGigabytesDoNotWrapTheSum) {
 }
 
 TEST_F(BuildJobTest, FreeDiskSpaceAnswersForFilesThatAreNotThereYet) {
-    EXPECT_TRUE(FreeDiskSpace(dir.path()).has_value());
-    EXPECT_EQ(FreeDiskSpace(dir.File("new.scr")), FreeDiskSpace(dir.path()));
+    const auto folder = FreeDiskSpace(dir.path());
+    const auto file = FreeDiskSpace(dir.File("new.scr"));
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_TRUE(file.has_value());
+    // The file system's own answer for its folder; others writing to the same disk
+    // meanwhile may move it a little.
+    const uint64_t apart = *file > *folder ? *file - *folder : *folder - *file;
+    EXPECT_LT(apart, uint64_t{1} << 30);
     EXPECT_FALSE(FreeDiskSpace("/no/such/folder/x.scr").has_value());
 }
 

@@ -19,6 +19,7 @@
 
 #include "runtime/archive/self_extractor.h"
 #include "runtime/base/crt_random.h"
+#include "runtime/base/draw_lock.h"
 #include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
@@ -27,6 +28,7 @@
 #include "runtime/show/saver_wnd.h"
 #include "runtime/text/txt_marquee_effect.h"
 #include "runtime/transitions/transition_effect.h"
+#include "runtime/transitions/transition_factory.h"
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
@@ -154,8 +156,8 @@ class TestShow : public CSaverWnd {
 
     void FinishLoad(bool ok, int animated = 0) {
         if (ok) {
-            LoadedPicture->Create(64, 48);
-            FillDib(*LoadedPicture, 64, 48, PictureColour(CurPicture()));
+            LoadedPicture->Create(width, height);
+            FillDib(*LoadedPicture, width, height, PictureColour(CurPicture()));
             pictureJob_->Result.Left = pictureJob_->Result.Top = 0;
             pictureJob_->Result.IsAnimated = animated;
         }
@@ -165,6 +167,14 @@ class TestShow : public CSaverWnd {
     }
 
     bool StartTransitionRunner(int seconds) override {
+        if (forcedIndex >= 0) {
+            // The effect the test asks for takes the place of the one drawn.
+            std::lock_guard<DrawLockType> lock(DrawLock());
+            delete TheTransition.CurrentTransition.exchange(nullptr);
+            TheTransition.CurrentTransition =
+                NewTransitionEffect(forcedIndex, TheShow.ScreenRect, &NextFrame, ThreadRandom())
+                    .release();
+        }
         if (!ArmTransition(seconds) || noRunnerThread)
             return false;
         runnerActive = runner.Start();
@@ -194,6 +204,11 @@ class TestShow : public CSaverWnd {
 
     std::vector<int> loads, singleDone, movieChoices;
     std::set<int> failing;  // pictures whose loads fail
+    // The window's size, which every picture fills.
+    int width = 64;
+    int height = 48;
+    // Every transition runs this effect when set.
+    int forcedIndex = -1;
     bool pending = false;
     bool autoFinish = true;
     bool ignoresCancel = false;
@@ -237,8 +252,8 @@ class SchedulerTest : public ::testing::Test {
             builder_.AddBlob("p" + std::to_string(i) + ".jpg", "JPEG");
     }
 
-    // Writes the saver, reads it back and creates the window at 64 x 48.
-    int Create() {
+    // Writes the saver, reads it back and creates the window (64 x 48 unless asked).
+    int Create(int width = 64, int height = 48, int forcedIndex = -1) {
         const std::string path = dir_.File("show.scr");
         EXPECT_EQ(builder_.Write(path), ArcOk);
         extractor_.Init(&strings_, &settings_, nullptr, &texts_);
@@ -254,7 +269,10 @@ class SchedulerTest : public ::testing::Test {
         inputs.RunMode = runMode_;
         inputs.OwnPath = path;
         show_ = std::make_unique<TestShow>(std::move(inputs));
-        return show_->OnCreate(&host_, 64, 48);
+        show_->width = width;
+        show_->height = height;
+        show_->forcedIndex = forcedIndex;
+        return show_->OnCreate(&host_, width, height);
     }
 
     void Tick() {
@@ -381,6 +399,62 @@ TEST_F(SchedulerTest, EveryTransitionOfACycleIsDrawnFromTheOldPictureToTheNew) {
         EXPECT_EQ(c.frames.find('o', firstBetween), std::string::npos);
     }
 }
+
+// Each region effect run by the show's own transition states: mid-way the screen
+// shows both pictures at once, and at its end exactly the new one.
+class RegionTransitionInShowTest : public SchedulerTest,
+                                   public ::testing::WithParamInterface<int> {};
+
+TEST_P(RegionTransitionInShowTest, MidWayShowsBothPicturesAndEndsOnTheNewOne) {
+    AddPictures(2);
+    builder_.settings().PictureShuffle = 0;
+    builder_.settings().PictureTransitionTime = 2;
+    // Large enough for every effect's cells, strips and bands.
+    ASSERT_EQ(Create(160, 120, GetParam()), 0);
+
+    const uint32_t first = PixelFromColor(TestShow::PictureColour(0));
+    const uint32_t second = PixelFromColor(TestShow::PictureColour(1));
+    int transitions = 0;
+    int lastState = ShowStart;
+    bool sawBoth = false;
+    uint32_t lastFramePixel = 0;
+    bool lastFrameWhole = false;
+    for (int i = 0; i < 400; ++i) {
+        Tick();
+        const int state = show_->State();
+        if (state == ShowPictureTransition && lastState != ShowPictureTransition)
+            ++transitions;
+        // The second transition goes from the first picture to the second.
+        if (transitions == 2 && state == ShowPictureTransition) {
+            const CDisplayDib& screen = *show_->GetScreenBuffer();
+            int old = 0, fresh = 0;
+            for (int y = 0; y < screen.GetHeight(); ++y)
+                for (int x = 0; x < screen.GetWidth(); ++x) {
+                    const uint32_t p = screen.GetPixel(x, y);
+                    old += p == first;
+                    fresh += p == second;
+                }
+            sawBoth = sawBoth || (old > 0 && fresh > 0);
+        }
+        if (transitions == 2 && lastState == ShowPictureTransition &&
+            state != ShowPictureTransition) {
+            // The transition is over: the screen holds the second picture alone.
+            const CDisplayDib& screen = *show_->GetScreenBuffer();
+            lastFrameWhole = Classify(screen, first, second) == Seen::New;
+            lastFramePixel = screen.GetPixel(0, 0);
+            break;
+        }
+        lastState = state;
+    }
+    ASSERT_EQ(transitions, 2);
+    EXPECT_TRUE(sawBoth);
+    EXPECT_TRUE(lastFrameWhole) << std::hex << lastFramePixel;
+}
+
+INSTANTIATE_TEST_SUITE_P(RegionIndices, RegionTransitionInShowTest,
+                         ::testing::Values(15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 39, 40,
+                                           41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54,
+                                           55, 56, 57, 58, 59, 62));
 
 TEST_F(SchedulerTest, ATextFollowsThePictureTransition) {
     AddPictures(2);
@@ -821,6 +895,24 @@ TEST_F(SchedulerTest, SwitchedOffMoviesCountAsAbsentForThePictureDelay) {
     builder_.settings().PictureDelay = 7;
     ASSERT_EQ(Create(), 0);
     EXPECT_EQ(settings_.PictureDelay, 2);
+}
+
+// The music waits for the show's first transition, however long the first
+// picture takes to load.
+TEST_F(SchedulerTest, TheMusicBeginsWithTheFirstTransition) {
+    AddPictures(2);
+    builder_.AddBlob("tune.wav", "RIFF");
+    ASSERT_EQ(Create(), 0);
+    show_->autoFinish = false;
+    Ticks(10);
+    ASSERT_EQ(show_->State(), ShowPictureLoad);
+    EXPECT_EQ(show_->MusicPlayer()->MayStart, 0);
+    show_->FinishLoad(true);
+    Tick();
+    ASSERT_EQ(show_->State(), ShowPictureTransition);
+    EXPECT_EQ(show_->MusicPlayer()->MayStart, 0);
+    Tick();  // the transition's first step
+    EXPECT_EQ(show_->MusicPlayer()->MayStart, 1);
 }
 
 TEST(SaverWndTest, ExitConditionsAndTheMouseThreshold) {

@@ -10,7 +10,7 @@
 
 #include "platform/system/desktop_screen_saver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/unit/system/temp_home.h"
+#include "tests/support/temp_home.h"
 
 namespace glowmere {
 namespace {

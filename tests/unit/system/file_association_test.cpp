@@ -13,7 +13,7 @@
 #include "platform/system/file_association.h"
 #include "platform/system/user_folders.h"
 #include "tests/support/temp_dir.h"
-#include "tests/unit/system/temp_home.h"
+#include "tests/support/temp_home.h"
 
 namespace glowmere {
 namespace {

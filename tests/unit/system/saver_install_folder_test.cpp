@@ -8,7 +8,7 @@
 
 #include "platform/system/saver_install_folder.h"
 #include "tests/support/temp_dir.h"
-#include "tests/unit/system/temp_home.h"
+#include "tests/support/temp_home.h"
 
 namespace glowmere {
 namespace {

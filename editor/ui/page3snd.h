@@ -1,0 +1,130 @@
+// CPage3snd: the wizard's "Add sound and music" page. It keeps the sound and music
+// files the show plays in the background, whether they are shuffled and the pause
+// between two tracks, and plays the selected file with a slider that follows the
+// playing position and seeks where the user lets it go.
+#pragma once
+
+#include <QBasicTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/ui/my_page.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+
+namespace glowmere {
+
+class CDropFilesListBox;
+class MediaDevice;
+class NumberSpinBox;
+
+class CPage3snd : public CMyPage {
+    Q_OBJECT
+  public:
+    static constexpr int kTemplateId = 132;
+    static constexpr int kMaxPause = 60;
+    // How often the slider follows a playing file and its end is looked for.
+    static constexpr int kPlayTimerMs = 1000;
+
+    explicit CPage3snd(PageHost& host, QWidget* parent = nullptr);
+    ~CPage3snd() override;
+
+    void LoadFromDocument(const CKwelDoc& doc) override;
+    void SaveToProject(bool force) override;
+    bool OnSetActive() override;
+    bool OnKillActive() override;
+    void OnAddDroppedFiles() override;
+    int GetListCount() const override;
+    // Ends playing and puts the slider and the play button back.
+    void StopPreview() override;
+
+    // The handlers, as the controls and keys call them.
+    void OnAdd();
+    void OnRemove();
+    void OnUp();
+    void OnDown();
+    // Plays the caret line, or stops what plays.
+    void OnPlay();
+    // The slider was let go: play on from there.
+    void OnSeek();
+    void OnPauseChanged();
+    void UpdateListControls();
+    // Stops and closes the playing file, leaving the controls as they are.
+    void StopSound();
+
+    // Whether the media layer opens the file as sound (within its time limit).
+    bool CanOpenSound(const std::string& path);
+    bool ConfirmDuplicate(const std::string& path);
+    // Offers to remove every line whose file cannot be opened as sound.
+    void RemoveUnplayable();
+
+    // --- The page's copies of the document ---
+    std::vector<std::string> m_arrSounds;
+    int MusicShuffle = 1;
+    int MusicPause = 4;
+
+    // The list changed since it was last copied into the document.
+    int m_bListChanged = 0;
+    // The user asked not to see this page's notices again.
+    int m_bSkipNotice = 0;
+    // Where the Add chooser opens.
+    std::string m_strFolder;
+
+    // --- For tests ---
+    CDropFilesListBox* List() const { return list_; }
+    QLabel* CounterLabel() const { return counter_; }
+    QPushButton* AddButton() const { return add_; }
+    QPushButton* RemoveButton() const { return remove_; }
+    QPushButton* PlayButton() const { return play_; }
+    QSlider* PositionSlider() const { return slider_; }
+    NumberSpinBox* PauseSpin() const { return pause_; }
+    QCheckBox* ShuffleCheck() const { return shuffle_; }
+    // A file is open for playing; the line it belongs to (-1 when none).
+    bool IsPlaying() const;
+    int PlayingLine() const { return playingLine_; }
+    MediaDevice* Device() const { return device_.get(); }
+
+  protected:
+    bool OnInitDialog() override;
+    bool DoDataExchange(bool saveAndValidate) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    void BuildControls();
+    bool IsShownPage() const;
+    void OnSelChange();
+    void OnPlayTimer();
+    // The caret line's file is gone: the notice, then that line or every unplayable
+    // one goes.
+    void OnMissingFile(int caret);
+    void ShowOpenError(const std::string& path);
+    void ListChangedByUser();
+    void MoveSelection(void (*move)(QListWidget&));
+
+    CDropFilesListBox* list_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* up_ = nullptr;
+    QPushButton* down_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QPushButton* play_ = nullptr;
+    NumberSpinBox* pause_ = nullptr;
+    QCheckBox* shuffle_ = nullptr;
+
+    // The file played and its line; the slider follows it while tracking_ is set.
+    std::unique_ptr<MediaDevice> device_;
+    int playingLine_ = -1;
+    bool tracking_ = false;
+    QBasicTimer playTimer_;
+    // Files are being added: a drop that arrives meanwhile waits its turn.
+    bool adding_ = false;
+};
+
+}  // namespace glowmere

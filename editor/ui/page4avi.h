@@ -1,0 +1,194 @@
+// CPage4avi: the wizard's "Add movies" page. It keeps the project's movie files and
+// how the show plays movies (delay, transition time, resizing, random position,
+// shuffle, muted music and the background behind them), and previews the selected
+// movie scaled down into a fixed area, with Play, Stop and a position slider.
+#pragma once
+
+#include <QBasicTimer>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/ui/my_page.h"
+#include "runtime/graphics/display_dib.h"
+#include "runtime/graphics/geometry.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace glowmere {
+
+class CDropFilesListBox;
+class MediaDevice;
+struct MediaSize;
+class MoviePreviewWindow;
+class NumberSpinBox;
+
+class CPage4avi : public CMyPage {
+    Q_OBJECT
+  public:
+    static constexpr int kTemplateId = 157;
+    static constexpr int kMaxDelay = 60;
+    static constexpr int kMaxTransitionTime = 30;
+    // The area the preview is fitted into.
+    static constexpr int kFrameWidth = 200;
+    static constexpr int kFrameHeight = 150;
+    // How often the slider follows a playing movie and its end is looked for.
+    static constexpr int kPlayTimerMs = 300;
+
+    explicit CPage4avi(PageHost& host, QWidget* parent = nullptr);
+    ~CPage4avi() override;
+
+    void LoadFromDocument(const CKwelDoc& doc) override;
+    void SaveToProject(bool force) override;
+    bool OnSetActive() override;
+    bool OnKillActive() override;
+    void OnAddDroppedFiles() override;
+    int GetListCount() const override;
+    // Closes the preview: the movie stops, its device closes, the window hides.
+    void StopPreview() override;
+    // Shows the caret line's movie again.
+    void RefreshPreview() override;
+
+    // The handlers, as the controls and keys call them.
+    void OnAdd();
+    void OnRemove();
+    // Plays the previewed movie, or stops it.
+    void OnPlay();
+    void OnBackground();
+    void OnDelayChanged();
+    void OnTransitionChanged();
+    void UpdateListControls();
+    // Opens the caret line's movie in the preview, fitted into the frame; a file
+    // that cannot be opened is told about and taken out of the list.
+    void OnAviPreview();
+    // Asks for OnAviPreview once the events waiting now are handled.
+    void PostAviPreview();
+
+    // Whether the media layer opens the file as a movie (within its time limit);
+    // `why` gets its reason when it does not.
+    bool CanPlayMovie(const std::string& path, std::string& why);
+    // Offers to remove every line whose file cannot be opened as a movie.
+    void RemoveUnplayable();
+    // The movie's place in a frame of `frame`'s size: scaled down, never up, to fit
+    // with its shape kept, and centred.
+    static Rect FitPreview(const MediaSize& movie, const Rect& frame);
+
+    // --- The page's copies of the document ---
+    std::vector<std::string> m_arrMovies;
+    int MovieShuffle = 1;
+    int MovieRandomPosition = 1;
+    int MovieMuteMusic = 0;
+    int MovieResize = 0;
+    int MovieTransitionTime = 5;
+    int MovieDelay = 5;
+    int MovieBgSameAsPicture = 1;
+    int MovieBgUseImage = 0;
+    COLORREF MovieBgStartColor = 0;
+    int MovieBgRandomStartColor = 0;
+    std::string m_strBgImagePath;
+    COLORREF MovieBgEndColor = 0xAAAAAA;
+    int MovieBgRandomEndColor = 0;
+    int MovieBgRandomAngle = 0;
+    int MovieBgAngle = 45;
+    int MovieBgGradient = 0;
+    int MovieBgPictureImage = 0;
+
+    // The list changed since it was last copied into the document.
+    int m_bListChanged = 0;
+    // The user asked not to see this page's notices about unplayable files again.
+    int m_bSkipNotice = 0;
+    // Where the Add chooser opens.
+    std::string m_strFolder;
+
+    // --- For tests ---
+    CDropFilesListBox* List() const { return list_; }
+    QLabel* CounterLabel() const { return counter_; }
+    QPushButton* AddButton() const { return add_; }
+    QPushButton* RemoveButton() const { return remove_; }
+    QPushButton* PlayButton() const { return play_; }
+    QPushButton* BackgroundButton() const { return background_; }
+    QSlider* PositionSlider() const { return slider_; }
+    NumberSpinBox* DelaySpin() const { return delay_; }
+    NumberSpinBox* TransitionSpin() const { return transition_; }
+    QComboBox* ResizeCombo() const { return resize_; }
+    QCheckBox* RandomPositionCheck() const { return randomPosition_; }
+    QCheckBox* ShuffleCheck() const { return shuffle_; }
+    QCheckBox* MuteMusicCheck() const { return muteMusic_; }
+    QFrame* PreviewFrame() const { return frame_; }
+    // The preview window (null before the first preview), whether it shows, and
+    // the last frame it drew.
+    QWidget* PreviewWindow() const;
+    bool IsPreviewShown() const;
+    const CDisplayDib& PreviewBitmap() const;
+    // The line shown in the preview, -1 for none.
+    int MovieShown() const { return movieShown_; }
+    // A preview has been asked for and is not made yet.
+    bool IsPreviewPending() const { return previewPosted_ || inPreview_; }
+    bool IsMoviePlaying() const;
+    MediaDevice* Device() const { return device_.get(); }
+
+  protected:
+    bool OnInitDialog() override;
+    bool DoDataExchange(bool saveAndValidate) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    void BuildControls();
+    bool IsShownPage() const;
+    void OnSelChange();
+    void OnPlayTimer();
+    void OnSeek();
+    // Ends playing and rewinds; the preview stays open.
+    void StopPlayback();
+    void ResetSlider();
+    void HidePreviewWindow();
+    void CloseDevice();
+    // One attempt at the caret line: true when it shows, else `why` says why not.
+    bool OpenPreview(int line, std::string& why);
+    // A frame is ready on the device's thread: draw it on this one.
+    void OnFrameReady();
+    void ListChangedByUser();
+    void NumberEdited(const NumberSpinBox& spin, int stored);
+
+    CDropFilesListBox* list_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* play_ = nullptr;
+    QSlider* slider_ = nullptr;
+    NumberSpinBox* delay_ = nullptr;
+    NumberSpinBox* transition_ = nullptr;
+    QComboBox* resize_ = nullptr;
+    QCheckBox* randomPosition_ = nullptr;
+    QCheckBox* shuffle_ = nullptr;
+    QCheckBox* muteMusic_ = nullptr;
+    QPushButton* background_ = nullptr;
+    QFrame* frame_ = nullptr;
+    MoviePreviewWindow* preview_ = nullptr;
+
+    std::unique_ptr<MediaDevice> device_;
+    // The line last asked for, and the line the preview shows (-1 for none).
+    int previewRequest_ = -1;
+    int movieShown_ = -1;
+    // The slider follows the playing movie.
+    bool follow_ = false;
+    QBasicTimer playTimer_;
+    // A frame is on its way to this thread.
+    std::shared_ptr<std::atomic<bool>> frameQueued_;
+    // A preview is being made (its notices wait for answers): another request
+    // waits until it is done.
+    bool inPreview_ = false;
+    bool previewAgain_ = false;
+    // A preview has been asked for and not yet begun.
+    bool previewPosted_ = false;
+    bool adding_ = false;
+};
+
+}  // namespace glowmere

@@ -1,0 +1,176 @@
+// CPage6swf: the wizard's Flash page. It keeps the project's Flash animation files
+// and how the show plays them (delay, transition time, time on the final frame,
+// scaling, order, background), and previews the selected animation in the Flash
+// control. No Flash player draws here: the preview shows the animation's stage,
+// frame count and rate, and Play runs its frames on the control's timeline.
+#pragma once
+
+#include <QBasicTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/ui/background_dlg.h"
+#include "editor/ui/my_page.h"
+#include "platform/flash/swf_header.h"
+#include "runtime/graphics/geometry.h"
+#include "runtime/show/shockwave_flash.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidgetItem;
+class QPushButton;
+
+namespace glowmere {
+
+class CDropFilesListBox;
+class FlashPreviewArea;
+class NumberSpinBox;
+
+class CPage6swf : public CMyPage {
+    Q_OBJECT
+  public:
+    static constexpr int kTemplateId = 191;
+    static constexpr int kMaxDelay = 60;
+    static constexpr int kMaxTransitionTime = 30;
+    static constexpr int kMaxLastFrameTime = 30;
+    // Timer 2 looks this often whether a played animation has ended.
+    static constexpr int kPlayCheckMs = 1000;
+
+    explicit CPage6swf(PageHost& host, QWidget* parent = nullptr);
+    ~CPage6swf() override;
+
+    void LoadFromDocument(const CKwelDoc& doc) override;
+    void SaveToProject(bool force) override;
+    bool OnSetActive() override;
+    bool OnKillActive() override;
+    void OnAddDroppedFiles() override;
+    int GetListCount() const override;
+
+    // The handlers, as the controls, keys and timers call them.
+    void OnAdd();
+    void OnRemove();
+    void OnPlay();
+    void OnBackground();
+    void OnSelChange();
+    void OnDelayChanged();
+    void OnTransitionChanged();
+    void OnLastFrameChanged();
+    void OnPlayTimer();
+    // "WM_SWF_PREVIEW": shows the caret line's animation on its first frame.
+    void OnSwfPreview();
+    void UpdateControls();
+
+    // Whether a file can go into the list: the control loads it (its header reads).
+    bool IsFlashLoadable(const std::string& path);
+    // An animation is loaded and its timeline runs.
+    bool IsPlaying();
+
+    // The control comes from `factory` from now on (tests run it on their own clock).
+    void SetControlFactory(CShockwaveFlash::ControlFactory factory);
+
+    // --- The page's copies of the document ---
+    std::vector<std::string> m_arrFlash;
+    int FlashShuffle = 1;
+    int FlashScale = 1;
+    int FlashTransitionTime = 5;
+    int FlashDelay = 5;
+    int FlashLastFrameTime = 3;
+    int FlashMuteMusic = 0;
+    // FlashBgStartColor, FlashBgRandomStartColor, FlashBgEndColor, FlashBgRandomEndColor,
+    // FlashBgRandomAngle, FlashBgAngle and FlashBgGradient, as "Set Background" edits them.
+    BackgroundColors m_Background;
+
+    // The list changed since it was last copied into the document.
+    int m_bListChanged = 0;
+    // The user asked not to see the notices about files that cannot be used.
+    int m_bSkipNotice = 0;
+    // Set until the page's first activation has looked for the Flash player.
+    int m_bFirstActivation = 1;
+    // Where the Add chooser opens.
+    std::string m_strFolder;
+
+    // --- For tests ---
+    CDropFilesListBox* List() const { return list_; }
+    QLabel* CounterLabel() const { return counter_; }
+    QPushButton* AddButton() const { return add_; }
+    QPushButton* RemoveButton() const { return remove_; }
+    QPushButton* PlayButton() const { return play_; }
+    NumberSpinBox* DelaySpin() const { return delay_; }
+    NumberSpinBox* TransitionSpin() const { return transition_; }
+    NumberSpinBox* LastFrameSpin() const { return lastFrame_; }
+    QComboBox* ScaleCombo() const { return scale_; }
+    QCheckBox* ShuffleCheck() const { return shuffle_; }
+    QPushButton* BackgroundButton() const { return background_; }
+    QWidget* PreviewArea() const;
+    // The control, once a preview or a load check has made it.
+    CShockwaveFlash* Control() const { return flash_.get(); }
+    bool IsLoaded() const { return loaded_; }
+    // The line whose animation the preview holds; -1 for none.
+    int ShownLine() const { return shownLine_; }
+    bool IsPlayTimerActive() const { return playTimer_.isActive(); }
+
+  protected:
+    bool OnInitDialog() override;
+    bool DoDataExchange(bool saveAndValidate) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    void BuildControls();
+    bool IsShownPage() const;
+    void PostSwfPreview();
+    // One pass of the preview; false when the caret line was dropped and the
+    // preview must look again.
+    bool PreviewCaretLine();
+    // Drops the caret line whose file is gone, and asks about the other such lines.
+    void RemoveMissingCaretLine(int caret);
+    // Makes the control over the preview area, once; false when there is none.
+    bool MakeControl();
+    void DestroyFlashControl();
+    void StopPlayback();
+    void ResetPlayback();
+    void UnloadPreview();
+    void ClosePreview();
+    void SetPlayCaption(bool playing);
+    void ListChangedByUser();
+    // A number as typed: the page differs from what it stored.
+    void NumberEdited(const NumberSpinBox& spin, int stored);
+    // The three numbers as the page stores them: the spins once the page has its window.
+    int SpinValue(const NumberSpinBox* spin, int member) const;
+
+    CDropFilesListBox* list_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* play_ = nullptr;
+    NumberSpinBox* delay_ = nullptr;
+    NumberSpinBox* transition_ = nullptr;
+    NumberSpinBox* lastFrame_ = nullptr;
+    QComboBox* scale_ = nullptr;
+    QCheckBox* shuffle_ = nullptr;
+    QPushButton* background_ = nullptr;
+    FlashPreviewArea* area_ = nullptr;
+
+    CShockwaveFlash::ControlFactory controlFactory_;
+    std::unique_ptr<CShockwaveFlash> flash_;
+    // Once the control could not be made, the page works without it.
+    bool creationFailed_ = false;
+    bool loaded_ = false;
+    // The caret line the last preview was asked for, and the line shown.
+    int requestLine_ = -1;
+    int shownLine_ = -1;
+    // A preview is posted and has not run yet: later requests join it.
+    bool previewPosted_ = false;
+    bool initDone_ = false;
+    // Files are being added: a drop that arrives meanwhile waits its turn.
+    bool adding_ = false;
+    // Lines whose file is gone that the user chose to keep during this preview.
+    std::vector<std::string> keptMissing_;
+    QBasicTimer playTimer_;
+    // Redraws the frame number while an animation plays.
+    QBasicTimer frameTimer_;
+};
+
+}  // namespace glowmere

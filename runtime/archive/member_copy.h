@@ -1,0 +1,24 @@
+// Copying one member's bytes out of a saver file into a file of its own. The
+// archive reader copies through it, and so do the show's workers, which hold a copy
+// of the member's record rather than the archive object (a worker may outlive it).
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "runtime/archive/saver_archive.h"
+#include "runtime/archive/se_file_info.h"
+
+namespace glowmere {
+
+// Copies the `info.Size` bytes at `info.Offset` of `source` (an open descriptor of
+// the saver file) into a new file at `targetPath` (mode 0600); the source's position
+// is left after the member. The caller has checked that the member lies inside the
+// archive's member region. ArcOk; ArcCannotCreate when the target cannot be
+// created or written; ArcReadError when the saver file cannot be read in full. A
+// failed copy leaves no target file behind. When `cancel` is given and becomes
+// non-zero, the copy ends before its next chunk with ArcCancelled.
+ArchiveResult CopyMemberBytes(int source, const SEFileInfo& info, const std::string& targetPath,
+                              const std::atomic<int>* cancel = nullptr);
+
+}  // namespace glowmere

@@ -1,0 +1,151 @@
+// For the tests of the sound and movies pages: a host that records what a page asks
+// of the main window and hands out the players a test chooses, clips made once with
+// ffmpeg, and a page shown the way the main window shows it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/document/editor_state.h"
+#include "editor/document/kwel_doc.h"
+#include "editor/document/scripted_dialog_service.h"
+#include "editor/ui/page_host.h"
+#include "platform/media/media_device.h"
+#include "tests/gui/editor/editor_fixture.h"
+#include "tests/unit/media/media_clips.h"
+
+namespace glowmere::testing {
+
+class MediaPageHost : public PageHost {
+  public:
+    explicit MediaPageHost(DialogService& dialogs) : dialogs_(dialogs), doc_(dialogs) {}
+    CKwelDoc& Document() override { return doc_; }
+    DialogService& Dialogs() override { return dialogs_; }
+    RememberedFolders& Folders() override { return folders_; }
+    CMyPage* ActivePage() const override { return active; }
+    CMyPage* PageAt(int) const override { return active; }
+    bool UpdateCommandStates() override { return true; }
+    MediaFactory& Media() override { return media != nullptr ? *media : PageHost::Media(); }
+
+    CMyPage* active = nullptr;
+    // The players to use; the system's when null.
+    MediaFactory* media = nullptr;
+
+  private:
+    DialogService& dialogs_;
+    CKwelDoc doc_;
+    RememberedFolders folders_;
+};
+
+// Clips of the sizes the tests need, made once for the whole test program.
+struct MediaPageClips {
+    TempDir dir;
+    // A tone of 1.5 s, as WAV and as MP3.
+    std::string wav, mp3;
+    // Movies of 1 s: larger than the preview frame, smaller, and wider in shape.
+    std::string big, small, wide;
+    // Files no player opens.
+    std::string junkSound, junkMovie;
+    bool made = false;
+
+    MediaPageClips() {
+        wav = dir.File("tone.wav");
+        mp3 = dir.File("tone.mp3");
+        big = dir.File("big.avi");
+        small = dir.File("small.avi");
+        wide = dir.File("wide.avi");
+        ClipSpec sound;
+        sound.width = 0;
+        sound.seconds = 1.5;
+        ClipSpec wave = sound;
+        wave.audioCodec = "pcm_s16le";
+        auto movie = [](int w, int h) {
+            ClipSpec spec;
+            spec.width = w;
+            spec.height = h;
+            spec.seconds = 1.0;
+            return spec;
+        };
+        made = MakeClip(wav, wave) && MakeClip(mp3, sound) && MakeClip(big, movie(640, 480)) &&
+               MakeClip(small, movie(80, 60)) && MakeClip(wide, movie(400, 50));
+        junkSound = dir.Write("junk.mp3", "this is no sound at all");
+        junkMovie = dir.Write("junk.avi", "RIFF and nothing after it");
+    }
+};
+
+inline const MediaPageClips& Clips() {
+    static MediaPageClips clips;
+    return clips;
+}
+
+inline std::vector<std::string> Lines(const QListWidget& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines.push_back(list.item(i)->text().toStdString());
+    return lines;
+}
+
+// Lets events through until `done` or `limit` has passed; whether `done` came.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// A page of type `Page` in a recording host.
+template <typename Page>
+class MediaPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EditorApplication();
+        PrepareMediaLocale();
+        ASSERT_TRUE(Clips().made) << "ffmpeg could not make the test clips";
+    }
+    void TearDown() override {
+        page.reset();
+        EXPECT_TRUE(dialogs.Problems().empty()) << dialogs.Problems().front();
+        EXPECT_EQ(dialogs.AnswersLeft(), 0u);
+    }
+
+    // The page shown the way the main window shows it, after `load` has filled the
+    // document.
+    Page& Show(const std::function<void(CKwelDoc&)>& load) {
+        load(host.Document());
+        page = std::make_unique<Page>(host);
+        page->LoadFromDocument(host.Document());
+        page->m_bReload = 1;
+        page->resize(640, 420);
+        page->show();
+        page->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        host.active = page.get();
+        page->CreatePageWindow();
+        page->OnSetActive();
+        QCoreApplication::processEvents();
+        return *page;
+    }
+    // Puts the caret on `line` as a click would.
+    void Click(int line) {
+        QListWidget* list = page->List();
+        const QRect r = list->visualItemRect(list->item(line));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QCoreApplication::processEvents();
+    }
+
+    ScriptedDialogService dialogs;
+    MediaPageHost host{dialogs};
+    std::unique_ptr<Page> page;
+};
+
+}  // namespace glowmere::testing

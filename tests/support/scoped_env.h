@@ -1,0 +1,39 @@
+// For tests that point the programs at folders of their own: an environment
+// variable set or removed for one scope. Header only.
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace glowmere::testing {
+
+// Sets an environment variable (or removes it, for a null value) for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace glowmere::testing
