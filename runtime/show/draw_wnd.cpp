@@ -246,14 +246,15 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         FillDib(*buffer, width, height, fill);
         return true;
     };
-    std::unique_ptr<CDisplayDib> compose, movie;
+    std::unique_ptr<CDisplayDib> compose, movie, flash;
     if (!make(compose, pictureGroup_.Background().StartColor) ||
         !make(ScreenBuffer, pictureGroup_.Background().StartColor) || !make(movie, 0) ||
-        !make(FlashBuffer, flashGroup_.Background().StartColor)) {
+        !make(flash, flashGroup_.Background().StartColor)) {
         return false;
     }
     ComposeBuffer = std::move(compose);
     MovieBuffer = std::move(movie);
+    FlashBuffer = std::move(flash);
     // The frame to come is screen-sized from the start, so composing into it later
     // copies in place and never needs memory in the middle of the show.
     if (!NextFrame.Create(width, height))
@@ -548,7 +549,7 @@ void CDrawWnd::OnClose() {
     // pass, a load at its next frame or band of rows, the animation at once.
     pictureJob_->Cancel = 1;
     CloseTransition(RunnerThreadHandle);
-    // The Flash copy ends with its one member; its file goes with the control.
+    // A Flash copy ends before its next chunk; its file goes with the control.
     CloseFlash();
     // While a load runs the control belongs to the loader (it unloads and fills it),
     // so the animation is stopped once the loader has ended. A loader that does not

@@ -34,7 +34,6 @@
 #include "runtime/show/show_inputs.h"
 #include "runtime/show/show_state.h"
 #include "runtime/show/show_timer.h"
-#include "runtime/show/swf_copy_job.h"
 #include "runtime/text/text_drawer.h"
 #include "runtime/text/txt_effect.h"
 
@@ -71,10 +70,9 @@ class CDrawWnd {
     // the movie moves at its own frame rate between the show's frames.
     void OnMovieFrame();
     // The close sequence: the window leaves the screen and gives back the keyboard
-    // and pointer first, then the workers are stopped: a picture load is waited for
-    // within a bound, a Flash copy until its one member is copied. Safe to run more
-    // than once; only the first call ends the window (full screen) or the program's
-    // loop (preview).
+    // and pointer first, then the workers are stopped, none waited for without a
+    // bound. Safe to run more than once; only the first call ends the window (full screen) or the
+    // program's loop (preview).
     virtual void OnClose();
 
     // How long the close and the destruction wait for a picture load they asked to
@@ -213,9 +211,8 @@ class CDrawWnd {
     void CloseFlash();
     // The control object, made on first use; tests give one of their own.
     virtual std::unique_ptr<CShockwaveFlash> MakeFlash();
-    // Starts CopySwfThread on flashJob_; tests replace it.
-    virtual bool StartFlashCopier();
-    void JoinFlashCopier();
+    // Starts FlashCopyJob on `request`; tests replace it.
+    virtual bool StartFlashCopier(MemberCopyRequest request);
 
     // The picture load of `member` into `target`, as one request: the show's
     // settings, screen, background and control as they are now.
@@ -316,7 +313,7 @@ class CDrawWnd {
     // The current item's temporary copy; empty when there is none.
     std::string FlashTempPath;
     std::unique_ptr<CShockwaveFlash> Flash;
-    std::unique_ptr<FlashCopyJob> flashJob_ = std::make_unique<FlashCopyJob>();
+    MemberCopyJob FlashCopyJob;
     // One flag per Flash item: its last copy or creation failed.
     std::vector<int> flashFailed_;
     // The control's picture as the frames show it, and the one just taken.
@@ -359,7 +356,7 @@ class CDrawWnd {
     std::shared_ptr<CDisplayDib> ComposeBuffer;
     // Shared with the copy worker, which paints the movie's background into it.
     std::shared_ptr<CDisplayDib> MovieBuffer;
-    std::unique_ptr<CDisplayDib> FlashBuffer;
+    std::shared_ptr<CDisplayDib> FlashBuffer;
 
     std::unique_ptr<TextFont> FooterFont;
     // The footer as last drawn, and whether the screen buffer holds ShownFrame (with

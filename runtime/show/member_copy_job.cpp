@@ -102,7 +102,7 @@ void MemberCopyJob::Work(State& state) {
     }
     saver.Close();
 
-    if (request.Target && !state.Cancel) {
+    if (request.Target && !request.Target->IsEmpty() && !state.Cancel) {
         const int w = request.ScreenWidth, h = request.ScreenHeight;
         DrawContext dc(*request.Target);
         if (request.UseBgImage && request.BgImage && !request.BgImage->IsEmpty()) {
