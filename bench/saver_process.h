@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/support/process_stats.h"
 
 extern char** environ;
 
@@ -26,7 +30,8 @@ inline pid_t StartSaver(const std::string& path, const std::string& mode,
     for (char** e = environ; *e; ++e) {
         const std::string s = *e;
         if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-            s.rfind("TMPDIR=", 0) == 0 || s.rfind("XSCREENSAVER_WINDOW=", 0) == 0)
+            s.rfind("TMPDIR=", 0) == 0 || s.rfind("XSCREENSAVER_WINDOW=", 0) == 0 ||
+            s.rfind("GLOWMERE_AUDIO_OUTPUT=", 0) == 0)
             continue;
         envStrings.push_back(s);
     }
@@ -55,6 +60,28 @@ inline int StopSaver(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// User plus system time of the process, in seconds; negative when it is gone.
+inline double CpuSeconds(pid_t pid) {
+    const long ms = glowmere::testing::ProcessCpuMs(pid);
+    return ms < 0 ? -1 : static_cast<double>(ms) / 1000.0;
+}
+
+inline void SleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// The process's processor time over the next `seconds`, as a share of one core in
+// per cent; negative when the process is gone.
+inline double CpuShare(pid_t pid, double seconds) {
+    const double c0 = CpuSeconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    SleepSeconds(seconds);
+    const double c1 = CpuSeconds(pid);
+    const double span =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return c0 < 0 || c1 < 0 ? -1 : 100.0 * (c1 - c0) / span;
 }
 
 }  // namespace glowmere::bench

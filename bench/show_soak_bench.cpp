@@ -28,6 +28,10 @@
 #include "tests/support/xvfb_server.h"
 
 using namespace glowmere;
+using glowmere::bench::CpuSeconds;
+using glowmere::bench::SleepSeconds;
+using glowmere::bench::StartSaver;
+using glowmere::bench::StopSaver;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -72,16 +76,6 @@ std::string MakeJpeg(int index) {
 
 long ResidentKb(pid_t pid) {
     return glowmere::testing::ProcessStatusKb(pid, "VmRSS");
-}
-
-// User plus system time of the process, in seconds.
-double CpuSeconds(pid_t pid) {
-    const long ms = glowmere::testing::ProcessCpuMs(pid);
-    return ms < 0 ? -1 : static_cast<double>(ms) / 1000.0;
-}
-
-void Sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
@@ -146,7 +140,7 @@ int main(int argc, char** argv) {
         }
         if (static_cast<int>(t) % 60 == 0)
             std::printf("  %5.0f s  RSS %ld KB\n", t, last);
-        Sleep(1.0);
+        SleepSeconds(1.0);
     }
     const double cpuEnd = CpuSeconds(pid);
     const int soakExit = bench::StopSaver(pid);
@@ -155,12 +149,8 @@ int main(int argc, char** argv) {
 
     // Idle: wait until the single picture is up, then measure a quiet stretch.
     const pid_t still = bench::StartSaver(idlePath, "/t", xvfb.display(), tmp.path());
-    Sleep(8.0);
-    const double c0 = CpuSeconds(still);
-    const auto s0 = Clock::now();
-    Sleep(20.0);
-    const double c1 = CpuSeconds(still);
-    const double span = std::chrono::duration<double>(Clock::now() - s0).count();
+    SleepSeconds(8.0);
+    const double idleCpu = bench::CpuShare(still, 20.0);
     const long idleRss = ResidentKb(still);
     const int idleExit = bench::StopSaver(still);
 
@@ -172,8 +162,7 @@ int main(int argc, char** argv) {
         std::printf("| growth 1 min -> end | %+ld KB (%+.1f %%) |\n", last - atMinute,
                     100.0 * static_cast<double>(last - atMinute) / static_cast<double>(atMinute));
     std::printf("| CPU, soak (after 1 min) | %.1f %% of one core |\n", soakCpu);
-    std::printf("| CPU, one picture standing still | %.2f %% of one core |\n",
-                100.0 * (c1 - c0) / span);
+    std::printf("| CPU, one picture standing still | %.2f %% of one core |\n", idleCpu);
     std::printf("| RSS, one picture standing still | %ld KB |\n", idleRss);
     std::printf("| exit codes after SIGTERM | soak %d, still %d |\n", soakExit, idleExit);
     return soakExit == 0 && idleExit == 0 ? 0 : 1;

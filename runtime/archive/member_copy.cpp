@@ -10,7 +10,8 @@
 
 namespace glowmere {
 
-ArchiveResult CopyMemberBytes(int source, const SEFileInfo& info, const std::string& targetPath) {
+ArchiveResult CopyMemberBytes(int source, const SEFileInfo& info, const std::string& targetPath,
+                              const std::atomic<int>* cancel) {
     if (::lseek(source, info.Offset, SEEK_SET) < 0) {
         return ArcReadError;
     }
@@ -24,6 +25,10 @@ ArchiveResult CopyMemberBytes(int source, const SEFileInfo& info, const std::str
     ArchiveResult result = ArcOk;
     uint32_t copied = 0;
     while (copied < info.Size) {
+        if (cancel && cancel->load()) {
+            result = ArcCancelled;
+            break;
+        }
         const size_t want = std::min<size_t>(info.Size - copied, chunk.size());
         const int64_t got = ReadUpTo(source, chunk.data(), want);
         if (got <= 0) {

@@ -3,6 +3,7 @@
 // of the member's record rather than the archive object (a worker may outlive it).
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "runtime/archive/saver_archive.h"
@@ -15,7 +16,9 @@ namespace glowmere {
 // is left after the member. The caller has checked that the member lies inside the
 // archive's member region. ArcOk; ArcCannotCreate when the target cannot be
 // created or written; ArcReadError when the saver file cannot be read in full. A
-// failed copy leaves no target file behind.
-ArchiveResult CopyMemberBytes(int source, const SEFileInfo& info, const std::string& targetPath);
+// failed copy leaves no target file behind. When `cancel` is given and becomes
+// non-zero, the copy ends before its next chunk with ArcCancelled.
+ArchiveResult CopyMemberBytes(int source, const SEFileInfo& info, const std::string& targetPath,
+                              const std::atomic<int>* cancel = nullptr);
 
 }  // namespace glowmere

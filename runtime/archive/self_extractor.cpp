@@ -261,19 +261,20 @@ bool SelfExtractor::MemberInBounds(int i) const {
 }
 
 ArchiveResult SelfExtractor::CopyMember(int source, const SEFileInfo& info,
-                                        const std::string& target) {
+                                        const std::string& target, const std::atomic<int>* cancel) {
     if (!MemberInBounds(info)) {
         return ArcReadError;
     }
-    return CopyMemberBytes(source, info, target);
+    return CopyMemberBytes(source, info, target, cancel);
 }
 
-ArchiveResult SelfExtractor::ExtractFile(int source, int i, const std::string& targetPath) {
+ArchiveResult SelfExtractor::ExtractFile(int source, int i, const std::string& targetPath,
+                                         const std::atomic<int>* cancel) {
     const SEFileInfo* info = GetFileInfo(i);
     if (info == nullptr) {
         return ArcReadError;
     }
-    return CopyMember(source, *info, targetPath);
+    return CopyMember(source, *info, targetPath, cancel);
 }
 
 ArchiveResult SelfExtractor::ExtractFileToFolder(int source, int i, const std::string& folder) {

@@ -3,6 +3,7 @@
 // the member list and writes the runtime followed by the archive.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -60,8 +61,10 @@ class SelfExtractor {
     // ArcOk; ArcCannotCreate when the target cannot be created or written;
     // ArcReadError when i is not a member, the member lies outside the member
     // region, or the saver file cannot be read in full. A failed copy leaves no
-    // target file behind.
-    ArchiveResult ExtractFile(int source, int i, const std::string& targetPath);
+    // target file behind. When `cancel` is given and becomes non-zero, the copy stops
+    // before its next chunk with ArcCancelled, so a worker can be told to end.
+    ArchiveResult ExtractFile(int source, int i, const std::string& targetPath,
+                              const std::atomic<int>* cancel = nullptr);
     // The same into `folder` under the member's own name. Only the name's last
     // path component is used; a name that has none ("", ".", "..") is refused with
     // ArcCannotCreate.
@@ -116,7 +119,8 @@ class SelfExtractor {
     ArchiveResult ReadScript(BackwardReader& in);
     ArchiveResult ReadTexts(BackwardReader& in, int& recordsRead);
     static bool ReadStringBackward(BackwardReader& in, std::string& out);
-    ArchiveResult CopyMember(int source, const SEFileInfo& info, const std::string& target);
+    ArchiveResult CopyMember(int source, const SEFileInfo& info, const std::string& target,
+                             const std::atomic<int>* cancel = nullptr);
     bool StringsFit() const;
 
     uint64_t memberRegionEnd_ = 0;

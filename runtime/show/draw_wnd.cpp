@@ -38,6 +38,7 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       ownPath_(std::move(inputs.OwnPath)),
       boxes_(inputs.Boxes),
       saverValues_(std::move(inputs.SaverValues)),
+      media_(inputs.Media),
       musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media)),
       LoadedPicture(std::make_shared<CDisplayDib>()),
       PictureBgImage(std::make_shared<CDisplayDib>()),
@@ -53,11 +54,13 @@ CDrawWnd::~CDrawWnd() {
     // waited already, a loader still running is not waited for again. One that
     // has not ended is let go: its job keeps the bitmaps and the control it writes
     // alive until it ends, and the program's end does not wait for it.
-    if (StopPictureLoader(ShowState == ShowClosing ? 0 : loaderStopLimitMs_)) {
+    const int stopLimitMs = ShowState == ShowClosing ? 0 : loaderStopLimitMs_;
+    if (StopPictureLoader(stopLimitMs)) {
         AnimatedPicture->Unload();
     } else if (pictureJob_->Thread.joinable()) {
         pictureJob_->Thread.detach();
     }
+    EndMovie(stopLimitMs);
     CloseFlash();
     StopMusic(ShowState == ShowClosing ? 0 : kMusicStopLimitMs);
     TextEffect.reset();
@@ -243,13 +246,15 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         FillDib(*buffer, width, height, fill);
         return true;
     };
-    std::unique_ptr<CDisplayDib> compose;
+    std::unique_ptr<CDisplayDib> compose, movie, flash;
     if (!make(compose, pictureGroup_.Background().StartColor) ||
-        !make(ScreenBuffer, pictureGroup_.Background().StartColor) || !make(MovieBuffer, 0) ||
-        !make(FlashBuffer, flashGroup_.Background().StartColor)) {
+        !make(ScreenBuffer, pictureGroup_.Background().StartColor) || !make(movie, 0) ||
+        !make(flash, flashGroup_.Background().StartColor)) {
         return false;
     }
     ComposeBuffer = std::move(compose);
+    MovieBuffer = std::move(movie);
+    FlashBuffer = std::move(flash);
     // The frame to come is screen-sized from the start, so composing into it later
     // copies in place and never needs memory in the middle of the show.
     if (!NextFrame.Create(width, height))
@@ -392,6 +397,8 @@ void CDrawWnd::ComposeFrame() {
     {
         std::lock_guard<DrawLockType> lock(DrawLock());
         DrawContext dc(*ScreenBuffer);
+        // Set by the branches that leave the buffer as ShownFrame under the footer.
+        bool holdsShown = false;
         switch (ShowState) {
             case ShowText:
                 Draw(ShownFrame);
@@ -408,8 +415,24 @@ void CDrawWnd::ComposeFrame() {
                 PaintFlashWindow(dc);
                 break;
             case ShowMoviePlay:
+                if (MovieFinished && MovieFrameCaptured && !MovieHidden) {
+                    // The last picture is part of ShownFrame now: the live frames end
+                    // and the captured picture takes their place.
+                    MovieHidden = 1;
+                    host_->Invalidate(MovieRect);
+                    host_->Invalidate(moviePlayRect_);
+                    ShownFrameChanged();
+                }
+                [[fallthrough]];
             case ShowWait:
+                if (!TextEffect) {
+                    DrawShownFrame(dc);
+                    holdsShown = true;
+                    break;
+                }
+                // The text is drawn afresh over the frame each time, never over itself.
                 Draw(ShownFrame);
+                DrawLiveMovie(dc);
                 if (TextEffect) {
                     InvalidateRegion(*host_, TextEffect->UpdateRegion);
                     TextEffect->Draw(dc);
@@ -443,28 +466,65 @@ void CDrawWnd::ComposeFrame() {
                 }
                 break;
             default:
-                Draw(ShownFrame);
+                DrawShownFrame(dc);
+                holdsShown = true;
                 break;
         }
-        DrawFooter();
+        const bool unchangedBelow = holdsShown && screenHoldsShown_ && composedState_ == ShowState;
+        DrawFooter(dc, unchangedBelow);
+        screenHoldsShown_ = holdsShown;
+        composedState_ = ShowState;
         host_->Present(*ScreenBuffer);
     }
 }
 
-void CDrawWnd::DrawFooter() {
+void CDrawWnd::DrawShownFrame(DrawContext& dc) {
+    // The footer's rectangle is all the last frame may have drawn over ShownFrame;
+    // DrawFooter puts it back when the footer changes.
+    if (screenHoldsShown_ && composedState_ == ShowState)
+        return;
+    Draw(ShownFrame);
+    DrawLiveMovie(dc);
+}
+
+void CDrawWnd::RestoreScreen(DrawContext& dc, const Rect& r) {
+    const Rect area = r.Intersect(TheShow.ScreenRect);
+    if (area.IsEmpty())
+        return;
+    ShownFrame.DrawPart(dc, Point{area.left, area.top}, area);
+    if (!MovieLive())
+        return;
+    const Rect movie = area.Intersect(moviePlayRect_);
+    if (!movie.IsEmpty()) {
+        const Rect inFrame =
+            Rect::FromXYWH(movie.left - moviePlayRect_.left, movie.top - moviePlayRect_.top,
+                           movie.Width(), movie.Height());
+        movieFrame_.DrawPart(dc, Point{movie.left, movie.top}, inFrame);
+    }
+}
+
+void CDrawWnd::DrawFooter(DrawContext& dc, bool onlyIfChanged) {
     const std::string& footer = (*Strings)[FooterText];
     TextDrawer* drawer = host_->Drawer();
     if (footer.empty() || !FooterFont || !drawer)
         return;
     // Expanded on every frame, so time tokens tick on screen.
-    const std::string text = ExpandDateTimeTokens(footer, false);
+    std::string text = ExpandDateTimeTokens(footer, false);
     const TextSize size = drawer->MeasureText(*FooterFont, text);
     const Rect& screen = TheShow.ScreenRect;
     const int x = (screen.Width() - size.width) / 2;
     const Rect box{x, screen.Height() - size.height - 3, x + size.width, screen.Height() - 3};
+    if (onlyIfChanged) {
+        if (text == footerText_ && box == footerBox_)
+            return;
+        RestoreScreen(dc, footerBox_);
+    }
+    // The old footer's place too: a shorter text leaves part of it uncovered.
+    host_->Invalidate(footerBox_);
     host_->Invalidate(box);
-    DrawContext dc(*ScreenBuffer);
     drawer->DrawText(dc, *FooterFont, text, box, static_cast<COLORREF>(Settings->FooterColor));
+    footerText_ = std::move(text);
+    footerBox_ = box;
 }
 
 bool CDrawWnd::StartMusicThread() {
@@ -489,13 +549,14 @@ void CDrawWnd::OnClose() {
     // pass, a load at its next frame or band of rows, the animation at once.
     pictureJob_->Cancel = 1;
     CloseTransition(RunnerThreadHandle);
-    // The Flash copy ends with its one member; its file goes with the control.
+    // A Flash copy ends before its next chunk; its file goes with the control.
     CloseFlash();
     // While a load runs the control belongs to the loader (it unloads and fills it),
     // so the animation is stopped once the loader has ended. A loader that does not
     // end in time is left to the window's destruction.
     if (StopPictureLoader(loaderStopLimitMs_))
         AnimatedPicture->Stop();
+    EndMovie(loaderStopLimitMs_);
     StopMusic(kMusicStopLimitMs);
     if (TheShow.CloseCount == 1) {
         if (runMode_ == RunPreview) {

@@ -25,6 +25,8 @@
 #include "runtime/pictures/picture_load_job.h"
 #include "runtime/show/flash_frame_watch.h"
 #include "runtime/show/media_group.h"
+#include "runtime/show/member_copy_job.h"
+#include "runtime/show/movie_signals.h"
 #include "runtime/show/music_player.h"
 #include "runtime/show/shockwave_flash.h"
 #include "runtime/show/show_globals.h"
@@ -32,7 +34,6 @@
 #include "runtime/show/show_inputs.h"
 #include "runtime/show/show_state.h"
 #include "runtime/show/show_timer.h"
-#include "runtime/show/swf_copy_job.h"
 #include "runtime/text/text_drawer.h"
 #include "runtime/text/txt_effect.h"
 
@@ -64,11 +65,14 @@ class CDrawWnd {
     // next tick tries again.
     void OnMMTimer();
     void OnRepaint();
+    // A movie's new frame, posted by the host from the movie's thread: drawn into
+    // the screen buffer at the movie's place and copied to the window at once, so
+    // the movie moves at its own frame rate between the show's frames.
+    void OnMovieFrame();
     // The close sequence: the window leaves the screen and gives back the keyboard
-    // and pointer first, then the workers are stopped: a picture load is waited for
-    // within a bound, a Flash copy until its one member is copied. Safe to run more
-    // than once; only the first call ends the window (full screen) or the program's
-    // loop (preview).
+    // and pointer first, then the workers are stopped, none waited for without a
+    // bound. Safe to run more than once; only the first call ends the window (full screen) or the
+    // program's loop (preview).
     virtual void OnClose();
 
     // How long the close and the destruction wait for a picture load they asked to
@@ -146,10 +150,42 @@ class CDrawWnd {
     void OnStateText();
     void OnStateBackground();
 
-    // Workers. Movies are not played yet: their copies never start, so the
-    // scheduler counts them as shown and chooses again.
+    // Workers: the copy of the item's member out of the saver file. Zero when the
+    // copy cannot start: the scheduler counts the item as shown and chooses again.
     virtual int StartCopyMovie(int listIndex);
     virtual int StartCopySwf(int listIndex);
+
+    // Movies (movie_playback.cpp). The player opens the copy on the copy worker;
+    // OpenMovie takes it over once the copy has finished. Non-zero when opened and
+    // placed.
+    int OpenMovie();
+    // MovieRect for the open movie, by the resizing model; the movie's frames are
+    // made at that size from now on. Returns the fit factor.
+    double PlaceMovie(MediaDevice& device, Rect& rect);
+    // Asks the music to pause for a movie with sound, then PlayMovie.
+    bool CheckMovieAudio();
+    // Starts the movie in the rectangle it plays in; false when it cannot play.
+    bool PlayMovie(MediaDevice* device);
+    // The movie's current picture at MovieRect's size onto its background in
+    // MovieBuffer, and NextFrame a copy of that. False when the movie gave no picture.
+    bool CaptureMovieFrame();
+    // The movie's last picture the same way, into ShownFrame and NextFrame.
+    bool CaptureLastMovieFrame(MediaDevice& device, const Rect& rect);
+    void StopMovie();
+    void CloseMovieDevice();
+    void CloseMovie();
+    // The end of a play: any notice of the open movie's play ends the movie, so a
+    // play that breaks off never holds the show. 0 when handled, else 1.
+    int OnMciNotify(int notice);
+    // The close's part: the copy worker stopped (waited for at most `stopLimitMs`),
+    // the movie closed and its copy deleted.
+    void EndMovie(int stopLimitMs);
+    void DeleteMovieCopy();
+    // Live frames of the playing movie lie in the screen buffer at moviePlayRect_.
+    bool MovieLive() const;
+    // The last live frame at moviePlayRect_, when there is one.
+    void DrawLiveMovie(DrawContext& dc);
+    void ShowMovieFrame();
 
     // Flash items (flash_playback.cpp). CreateFlash returns non-zero when the
     // control was created and the item loaded.
@@ -175,9 +211,8 @@ class CDrawWnd {
     void CloseFlash();
     // The control object, made on first use; tests give one of their own.
     virtual std::unique_ptr<CShockwaveFlash> MakeFlash();
-    // Starts CopySwfThread on flashJob_; tests replace it.
-    virtual bool StartFlashCopier();
-    void JoinFlashCopier();
+    // Starts FlashCopyJob on `request`; tests replace it.
+    virtual bool StartFlashCopier(MemberCopyRequest request);
 
     // The picture load of `member` into `target`, as one request: the show's
     // settings, screen, background and control as they are now.
@@ -203,7 +238,18 @@ class CDrawWnd {
     // The bodies of OnMMTimer and OnRepaint.
     void StepState();
     void ComposeFrame();
-    void DrawFooter();
+    // ShownFrame (with the live movie) into the screen buffer. When the buffer holds
+    // it already from the last frame of the same state, only the footer can have
+    // changed, and only its rectangle is put back and drawn again.
+    void DrawShownFrame(DrawContext& dc);
+    // `r` of the screen buffer back to ShownFrame (with the live movie).
+    void RestoreScreen(DrawContext& dc, const Rect& r);
+    // Whoever writes ShownFrame outside a transition calls this, so the next frame
+    // is drawn whole.
+    void ShownFrameChanged() { screenHoldsShown_ = false; }
+    // The footer, expanded again. With `onlyIfChanged` the buffer holds the last
+    // footer drawn: nothing happens when the text and its place are the same.
+    void DrawFooter(DrawContext& dc, bool onlyIfChanged);
     void DrawSplash();
     void Draw(const CDisplayDib& dib);  // into the screen buffer at (0, 0)
 
@@ -212,6 +258,7 @@ class CDrawWnd {
     const std::string ownPath_;
     MessageBoxService* const boxes_;
     const SaverValueReader saverValues_;
+    MediaFactory* const media_;
 
     // The three media groups; the picture group's own state follows it.
     MediaGroup pictureGroup_;
@@ -234,6 +281,27 @@ class CDrawWnd {
     std::unique_ptr<SEFileInfo> MovieBgMember;
     int MovieFrameCaptured = 0;
     int MovieHidden = 0;
+    // The open movie's player, none when no movie is open. Shared with the copy
+    // worker that opens it.
+    std::shared_ptr<MediaDevice> MovieDevice;
+    Rect MovieRect;
+    // The player's destination as it reported it before the first capture.
+    Rect MovieSourceRect;
+    // The full path of the current movie copy, "" when there is none.
+    std::string MovieTempPath;
+    // The show window holds the pointer for a movie or a Flash item.
+    int CaptureHeld = 0;
+    MemberCopyJob MovieCopyJob;
+    // The player the copy worker opens, until OpenMovie takes it over.
+    std::shared_ptr<MediaDevice> openingMovie_;
+    std::shared_ptr<MovieSignals> movieSignals_;
+    // Where the playing movie's frames go (they are made at MovieRect's size and
+    // cut to this), and the last of them.
+    Rect moviePlayRect_;
+    CDisplayDib movieFrame_;
+    int movieFrameShown_ = 0;
+    // The music was asked to pause for the movie and is to go on after it.
+    int musicPausedForMovie_ = 0;
 
     // Flash group.
     int FlashPlaying = 0;
@@ -245,7 +313,7 @@ class CDrawWnd {
     // The current item's temporary copy; empty when there is none.
     std::string FlashTempPath;
     std::unique_ptr<CShockwaveFlash> Flash;
-    std::unique_ptr<FlashCopyJob> flashJob_ = std::make_unique<FlashCopyJob>();
+    MemberCopyJob FlashCopyJob;
     // One flag per Flash item: its last copy or creation failed.
     std::vector<int> flashFailed_;
     // The control's picture as the frames show it, and the one just taken.
@@ -286,10 +354,17 @@ class CDrawWnd {
     std::shared_ptr<CDisplayDib> MovieBgImage;
     std::unique_ptr<CDisplayDib> ScreenBuffer;
     std::shared_ptr<CDisplayDib> ComposeBuffer;
-    std::unique_ptr<CDisplayDib> MovieBuffer;
-    std::unique_ptr<CDisplayDib> FlashBuffer;
+    // Shared with the copy worker, which paints the movie's background into it.
+    std::shared_ptr<CDisplayDib> MovieBuffer;
+    std::shared_ptr<CDisplayDib> FlashBuffer;
 
     std::unique_ptr<TextFont> FooterFont;
+    // The footer as last drawn, and whether the screen buffer holds ShownFrame (with
+    // the live movie) everywhere else since the last frame of `composedState_`.
+    std::string footerText_;
+    Rect footerBox_;
+    bool screenHoldsShown_ = false;
+    int composedState_ = ShowClosing;
     std::shared_ptr<CAnimatedPicture> AnimatedPicture;
     std::shared_ptr<PictureLoadJob> pictureJob_;
 };

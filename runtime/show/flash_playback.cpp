@@ -35,37 +35,25 @@ bool SamePicture(const CDisplayDib& a, const CDisplayDib& b) {
 
 int CDrawWnd::StartCopySwf(int listIndex) {
     DeleteFlashTempFile();
-    if (flashJob_->Thread.joinable() || ShowState == ShowClosing)
+    if (FlashCopyJob.Registered() || ShowState == ShowClosing)
         return ShowStart;
     const std::vector<SEFileInfo>& items = flashGroup_.Items();
     if (listIndex < 0 || listIndex >= static_cast<int>(items.size()))
         return ShowStart;
-    FlashCopyJob& job = *flashJob_;
-    job.Archive = Archive;
-    job.Member = items[static_cast<size_t>(listIndex)].Index;
-    job.SaverPath = ownPath_;
-    job.TargetDC = FlashBuffer.get();
-    job.Group = flashGroup_.Background();
-    job.ScreenWidth = TheShow.ScreenRect.Width();
-    job.ScreenHeight = TheShow.ScreenRect.Height();
-    job.OutPath.clear();
-    job.Finished = 0;
-    job.Succeeded = 0;
-    return StartFlashCopier() ? ShowFlashPrepare : ShowStart;
+    MemberCopyRequest request;
+    request.Archive = Archive;
+    request.Member = items[static_cast<size_t>(listIndex)].Index;
+    request.SaverPath = ownPath_;
+    // Flash items have a colour or a gradient behind them, never an image.
+    request.Target = FlashBuffer;
+    request.Group = flashGroup_.Background();
+    request.ScreenWidth = TheShow.ScreenRect.Width();
+    request.ScreenHeight = TheShow.ScreenRect.Height();
+    return StartFlashCopier(std::move(request)) ? ShowFlashPrepare : ShowStart;
 }
 
-bool CDrawWnd::StartFlashCopier() {
-    try {
-        flashJob_->Thread = std::thread([job = flashJob_.get()] { CopySwfThread(*job); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
-
-void CDrawWnd::JoinFlashCopier() {
-    if (flashJob_->Thread.joinable())
-        flashJob_->Thread.join();
+bool CDrawWnd::StartFlashCopier(MemberCopyRequest request) {
+    return FlashCopyJob.Start(std::move(request));
 }
 
 void CDrawWnd::DeleteFlashTempFile() {
@@ -76,13 +64,10 @@ void CDrawWnd::DeleteFlashTempFile() {
 }
 
 void CDrawWnd::OnStateFlashPrepare() {
-    FlashCopyJob& job = *flashJob_;
-    if (!job.Finished)
+    if (!FlashCopyJob.Finished())
         return;
-    JoinFlashCopier();
-    FlashTempPath = std::move(job.OutPath);
-    job.OutPath.clear();
-    if (!job.Succeeded) {
+    FlashTempPath = FlashCopyJob.OutPath();
+    if (!FlashCopyJob.Collect()) {
         GiveUpFlash();
         return;
     }
@@ -286,13 +271,9 @@ void CDrawWnd::CloseFlash() {
     }
     FlashCreated = 0;
     FlashPlaying = 0;
-    JoinFlashCopier();
-    // A copy that finished after the last tick is deleted with the current one.
-    if (!flashJob_->OutPath.empty()) {
-        DeleteFlashTempFile();
-        FlashTempPath = std::move(flashJob_->OutPath);
-        flashJob_->OutPath.clear();
-    }
+    // A copy still running is told to stop; one that finished after the last tick
+    // and was never taken over is deleted by the job.
+    FlashCopyJob.Stop(MemberCopyJob::kStopLimitMs);
     DeleteFlashTempFile();
 }
 

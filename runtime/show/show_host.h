@@ -43,6 +43,15 @@ class ShowHost {
     // Draws the footer, the splash and the text effects; null where no text can be
     // drawn.
     virtual TextDrawer* Drawer() = 0;
+
+    // Called from a movie player's own thread when it has a new frame: posts
+    // CDrawWnd::OnMovieFrame to the UI thread. A host that shows no movies ignores it.
+    virtual void PostMovieFrame() {}
+    // While a movie or Flash item plays over it, the show window keeps the pointer's
+    // input, so the exit condition still sees every click and move. A host without
+    // a pointer ignores both.
+    virtual void CaptureMouse() {}
+    virtual void ReleaseMouse() {}
 };
 
 }  // namespace glowmere

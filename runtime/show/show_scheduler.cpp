@@ -282,6 +282,7 @@ bool CDrawWnd::StepTransition(int kind, int transitionTime) {
             DeleteCurrentTransition();
             std::lock_guard<DrawLockType> lock(DrawLock());
             CopyDib(ShownFrame, NextFrame);
+            ShownFrameChanged();
             host_->InvalidateAll();
             return true;
         }
@@ -311,6 +312,7 @@ void CDrawWnd::OnStateWait() {
         DrawContext dc(ShownFrame);
         TextEffect->Draw(dc);
         TextEffect.reset();
+        ShownFrameChanged();
     }
     ShowState = NoMedia ? static_cast<int>(ShowBackground) : ChooseNextItem();
 }

@@ -107,6 +107,11 @@ QEvent::Type ShowWidget::CloseEventType() {
     return type;
 }
 
+QEvent::Type ShowWidget::MovieFrameEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 ShowWidget::ShowWidget(std::unique_ptr<CDrawWnd> show, QWidget* parent)
     : QWidget(parent), show_(std::move(show)), drawer_(std::make_unique<QtTextDrawer>()) {
     saver_ = dynamic_cast<CSaverWnd*>(show_.get());
@@ -118,6 +123,7 @@ ShowWidget::ShowWidget(std::unique_ptr<CDrawWnd> show, QWidget* parent)
     MmTimerEventType();
     RepaintEventType();
     CloseEventType();
+    MovieFrameEventType();
     if (saver_) {
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
@@ -218,6 +224,24 @@ void ShowWidget::PostClose() {
     QCoreApplication::postEvent(this, new QEvent(CloseEventType()));
 }
 
+void ShowWidget::PostMovieFrame() {
+    QCoreApplication::postEvent(this, new QEvent(MovieFrameEventType()));
+}
+
+void ShowWidget::CaptureMouse() {
+    if (hidden_ || !isVisible() || mouseTaken_)
+        return;
+    grabMouse();
+    mouseTaken_ = true;
+}
+
+void ShowWidget::ReleaseMouse() {
+    if (!mouseTaken_)
+        return;
+    releaseMouse();
+    mouseTaken_ = false;
+}
+
 Point ShowWidget::CursorPos() {
     const QPoint p = QCursor::pos();
     return Point{p.x(), p.y()};
@@ -289,6 +313,10 @@ void ShowWidget::HideAndRelease() {
         handle->setMouseGrabEnabled(false);
     }
     keyboardTaken_ = false;
+    if (mouseTaken_) {
+        releaseMouse();
+        mouseTaken_ = false;
+    }
     // From here on the window's own going (its deactivation among them) is no input.
     hidden_ = true;
     hide();
@@ -320,6 +348,11 @@ bool ShowWidget::event(QEvent* e) {
     if (type == CloseEventType()) {
         if (created_)
             show_->OnClose();
+        return true;
+    }
+    if (type == MovieFrameEventType()) {
+        if (created_)
+            show_->OnMovieFrame();
         return true;
     }
     if (saver_ && !hidden_) {

@@ -58,11 +58,16 @@ class ShowWidget : public QWidget, public ShowHost {
     void PostClose() override;
     void HideAndRelease() override;
     TextDrawer* Drawer() override;
+    void PostMovieFrame() override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
 
-    // The event types the timer thread and the show post to the window.
+    // The event types the timer thread, the movie's player and the show post to the
+    // window.
     static QEvent::Type MmTimerEventType();
     static QEvent::Type RepaintEventType();
     static QEvent::Type CloseEventType();
+    static QEvent::Type MovieFrameEventType();
 
   protected:
     bool event(QEvent* e) override;
@@ -89,6 +94,7 @@ class ShowWidget : public QWidget, public ShowHost {
     std::unique_ptr<QtTextDrawer> drawer_;
     bool created_ = false;
     bool keyboardTaken_ = false;
+    bool mouseTaken_ = false;
     bool appWasActive_ = false;
     bool destroyed_ = false;
     // Taken off the screen by the close: input and activation no longer count.

@@ -5,8 +5,8 @@
 //
 //   make_sample_project OUTPUT.lvx [--name NAME] [--author AUTHOR]
 //                       [--description TEXT] [--footer TEXT] [--text MESSAGE]...
-//                       [--background PICTURE] [--music FILE]... [--delay SECONDS]
-//                       [--transition SECONDS] PICTURE...
+//                       [--background PICTURE] [--music FILE]... [--movie FILE]...
+//                       [--delay SECONDS] [--transition SECONDS] PICTURE...
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: make_sample_project OUTPUT.lvx [--name NAME] [--author AUTHOR]\n"
                      "       [--description TEXT] [--footer TEXT] [--text MESSAGE]...\n"
-                     "       [--background PICTURE] [--music FILE]... [--delay SECONDS]\n"
-                     "       [--transition SECONDS] PICTURE...\n");
+                     "       [--background PICTURE] [--music FILE]... [--movie FILE]...\n"
+                     "       [--delay SECONDS] [--transition SECONDS] PICTURE...\n");
         return 2;
     }
     ScriptedDialogService dialogs;
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
             doc.Settings.PictureBgUseImage = 1;
         } else if (arg == "--music" && take(v)) {
             doc.SoundFiles.push_back(v);
+        } else if (arg == "--movie" && take(v)) {
+            doc.MovieFiles.push_back(v);
         } else if (arg == "--delay" && take(v)) {
             doc.Settings.PictureDelay = std::atoi(v.c_str());
         } else if (arg == "--transition" && take(v)) {

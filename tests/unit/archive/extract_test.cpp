@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -100,6 +101,11 @@ TEST_F(ExtractTest, FailuresNameTheirCauseAndLeaveNoTarget) {
     // A descriptor that cannot be read from at all.
     EXPECT_EQ(extractor.ExtractFile(-1, 0, dir.File("none.avi")), ArcReadError);
     ::close(cut);
+
+    // A copy told to stop ends before its next chunk, also with no half file.
+    const std::atomic<int> stop{1};
+    EXPECT_EQ(extractor.ExtractFile(fd, 0, dir.File("stopped.avi"), &stop), ArcCancelled);
+    EXPECT_FALSE(FileExists(dir.File("stopped.avi")));
 }
 
 TEST_F(ExtractTest, ExtractingIntoAFolderNeverLeavesIt) {

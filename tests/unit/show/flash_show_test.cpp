@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/flash/timeline_flash_control.h"
@@ -80,11 +82,14 @@ class FlashShow : public CSaverWnd {
             return made;
         });
     }
-    bool StartFlashCopier() override {
+    bool StartFlashCopier(MemberCopyRequest request) override {
         ++copies;
-        if (realCopier)
-            return CDrawWnd::StartFlashCopier();
-        CopySwfThread(*flashJob_);
+        if (!CDrawWnd::StartFlashCopier(std::move(request)))
+            return false;
+        // Unless the test wants the worker running, the copy is complete before
+        // the next tick, as if it had taken no time.
+        while (!realCopier && !FlashCopyJob.Finished())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
     }
     bool StartPictureLoader() override {

@@ -1,0 +1,218 @@
+// Movies in real saver files on a private X server: a movie between two pictures
+// comes and goes through transitions and moves while it plays, its copy lives in
+// the program's private folder until SIGTERM; savers made of a movie alone, or of
+// a movie and texts, play, show their texts and end on the input they are set to.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRect>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "tests/e2e/show_on_xvfb.h"
+#include "tests/unit/media/media_clips.h"
+
+namespace glowmere::e2e {
+namespace {
+
+// A 320 x 240 movie, neither enlarged nor moved: centred on the 1024 x 768 screen.
+const QRect kMovieArea(352, 264, 320, 240);
+// Texts are placed in the top-left corner, away from the movie.
+const QRect kTextArea(0, 0, 400, 100);
+const Colour kRed = kPictureColours[0];
+const Colour kBlue = kPictureColours[2];
+const Colour kTextColour = {"text", 255, 255, 0};
+
+class MovieOnXvfb : public ShowOnXvfb {
+  protected:
+    void SetUp() override {
+        ShowOnXvfb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!testing::RunQuietly({"ffmpeg", "-version"}))
+            GTEST_SKIP() << "no ffmpeg";
+        env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
+    }
+
+    // A saver with a 2-second test pattern and a tone, and whatever `compose` adds.
+    std::string MakeMovieSaver(const std::string& name,
+                               const std::function<void(SaverBuilder&)>& compose) {
+        const std::string clip = dir.File("clip.avi");
+        EXPECT_TRUE(testing::MakeClip(clip, testing::ClipSpec{}));
+        SaverBuilder b;
+        b.AddFile(clip);
+        b.settings().MovieResize = 0;
+        b.settings().MovieRandomPosition = 0;
+        b.settings().MovieTransitionTime = 1;
+        b.settings().MovieDelay = 1;
+        b.settings().PictureDelay = 1;
+        b.settings().PictureTransitionTime = 1;
+        compose(b);
+        const std::string path = dir.File(name);
+        EXPECT_EQ(b.Write(path), ArcOk);
+        return path;
+    }
+
+    static void AddText(SaverBuilder& b) {
+        TextParams text;
+        text.Kind = 0;
+        text.Flags = 0x1100;  // top left
+        text.Height = -40;
+        text.Duration = 1000;
+        text.Color = 0x00FFFF;  // yellow: red and green
+        b.AddText("Words after the movie", text);
+    }
+
+    enum class Seen { Red, Blue, Movie, Other };
+
+    // What the movie's area shows: a picture covering it, a frame of the test
+    // pattern (many colours), or something else (a transition, the background).
+    static Seen Classify(const Screenshot& shot, std::set<uint32_t>* frame = nullptr) {
+        int red = 0, blue = 0, total = 0;
+        std::set<uint32_t> colours;
+        uint32_t hash = 2166136261u;
+        for (int y = kMovieArea.top(); y <= kMovieArea.bottom(); y += 4) {
+            for (int x = kMovieArea.left(); x <= kMovieArea.right(); x += 4) {
+                const auto& px = shot.At(x, y);
+                ++total;
+                red += Near(px, kRed) ? 1 : 0;
+                blue += Near(px, kBlue) ? 1 : 0;
+                colours.insert((px[0] >> 5) << 6 | (px[1] >> 5) << 3 | (px[2] >> 5));
+                hash = (hash ^ (px[0] << 16 | px[1] << 8 | px[2])) * 16777619u;
+            }
+        }
+        if (red * 10 >= total * 9)
+            return Seen::Red;
+        if (blue * 10 >= total * 9)
+            return Seen::Blue;
+        if (colours.size() >= 8) {
+            if (frame)
+                frame->insert(hash);
+            return Seen::Movie;
+        }
+        return Seen::Other;
+    }
+
+    static int TextPixels(const Screenshot& shot) {
+        int n = 0;
+        for (int y = kTextArea.top(); y <= kTextArea.bottom(); ++y)
+            for (int x = kTextArea.left(); x <= kTextArea.right(); ++x)
+                n += Near(shot.At(x, y), kTextColour) ? 1 : 0;
+        return n;
+    }
+
+    // The program's private folders under its TMPDIR, and the movie copies in them.
+    QStringList PrivateFolders() const {
+        return QDir(QString::fromStdString(tmp.path()))
+            .entryList({"glowmere-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    bool MovieCopyExists() const {
+        for (const QString& folder : PrivateFolders()) {
+            if (QDir(QString::fromStdString(tmp.path()) + "/" + folder).exists("ssq0D.avi"))
+                return true;
+        }
+        return false;
+    }
+
+    // Screenshots until `done` says so or `limitMs` has passed; the different frames
+    // of the movie seen on the way, and whether its copy was there meanwhile.
+    struct Watch {
+        std::vector<Seen> order;  // what the area showed, each change once
+        std::set<uint32_t> frames;
+        bool copySeen = false;
+        int textPixels = 0;
+    };
+    Watch WatchShow(int limitMs, const std::function<bool(const Watch&)>& done) {
+        Watch w;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < limitMs && saver.state() == QProcess::Running && !done(w)) {
+            Screenshot shot;
+            if (!Shoot(shot))
+                continue;
+            const Seen seen = Classify(shot, &w.frames);
+            if (seen == Seen::Movie)
+                w.copySeen = w.copySeen || MovieCopyExists();
+            if (seen != Seen::Other && (w.order.empty() || w.order.back() != seen))
+                w.order.push_back(seen);
+            w.textPixels = std::max(w.textPixels, TextPixels(shot));
+        }
+        return w;
+    }
+};
+
+TEST_F(MovieOnXvfb, AMovieBetweenTwoPicturesComesAndGoesThroughTransitionsAndMoves) {
+    const std::string path = MakeMovieSaver("Between.scr", [this](SaverBuilder& b) {
+        b.AddFile(MakeJpeg(kRed, "320x240"));
+        b.AddFile(MakeJpeg(kBlue, "320x240"));
+        b.settings().PictureResize = 0;
+        b.settings().PictureRandomPosition = 0;
+    });
+    StartSaver(path, {"/s"});
+    ASSERT_FALSE(FindWindow({"--pid", QString::number(saver.processId())}).isEmpty());
+
+    // Until a picture has followed the movie.
+    const Watch w = WatchShow(25000, [](const Watch& w) {
+        const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
+        return movie != w.order.end() && movie + 1 != w.order.end();
+    });
+    const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
+    ASSERT_NE(movie, w.order.end()) << "the movie was never seen";
+    ASSERT_NE(movie + 1, w.order.end()) << "the show stayed on the movie";
+    EXPECT_TRUE(*(movie + 1) == Seen::Red || *(movie + 1) == Seen::Blue);
+    EXPECT_GE(w.frames.size(), 4u) << "the movie did not move while it played";
+    EXPECT_TRUE(w.copySeen) << "no copy in the private folder while the movie played";
+
+    // The desktop's daemon ends the saver: its private folder goes with it.
+    EXPECT_FALSE(PrivateFolders().isEmpty());
+    saver.terminate();
+    ASSERT_TRUE(EndsWithin(3000));
+    EXPECT_EQ(saver.exitCode(), 0);
+    EXPECT_TRUE(PrivateFolders().isEmpty()) << PrivateFolders().join(' ').toStdString();
+}
+
+TEST_F(MovieOnXvfb, AMovieAloneRepeatsAndAMouseMoveEndsIt) {
+    const std::string path = MakeMovieSaver(
+        "Alone.scr", [](SaverBuilder& b) { b.settings().ExitCondition = ExitMouseMove; });
+    StartSaver(path, {"/s"});
+    ASSERT_FALSE(FindWindow({"--pid", QString::number(saver.processId())}).isEmpty());
+
+    // Longer than the movie: it plays on and on.
+    const Watch w = WatchShow(5000, [](const Watch&) { return false; });
+    ASSERT_EQ(saver.state(), QProcess::Running);
+    EXPECT_GE(w.frames.size(), 8u) << "the movie did not move while it played";
+    EXPECT_TRUE(w.copySeen);
+
+    Tool("xdotool", {"mousemove", "400", "400"});
+    ASSERT_TRUE(EndsWithin(3000)) << "a mouse move did not end the movie";
+    EXPECT_EQ(saver.exitCode(), 0);
+    EXPECT_TRUE(PrivateFolders().isEmpty());
+}
+
+TEST_F(MovieOnXvfb, AMovieWithTextsShowsTheTextsAndAKeyEndsIt) {
+    const std::string path = MakeMovieSaver("Texts.scr", [](SaverBuilder& b) {
+        AddText(b);
+        b.settings().ExitCondition = ExitKeyOnly;
+    });
+    StartSaver(path, {"/s"});
+    const QString window = FindWindow({"--pid", QString::number(saver.processId())});
+    ASSERT_FALSE(window.isEmpty());
+
+    const Watch w = WatchShow(15000, [](const Watch& w) { return w.textPixels >= 200; });
+    EXPECT_GE(w.frames.size(), 4u) << "the movie did not move while it played";
+    ASSERT_GE(w.textPixels, 200) << "no text after the movie";
+
+    // A mouse move is not the configured input; a key is.
+    Tool("xdotool", {"mousemove", "600", "600"});
+    QThread::msleep(300);
+    ASSERT_EQ(saver.state(), QProcess::Running);
+    QElapsedTimer since;
+    ASSERT_TRUE(PressKey(window, since));
+    ASSERT_TRUE(EndsWithin(3000)) << "a key did not end the show";
+    EXPECT_EQ(saver.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace glowmere::e2e
