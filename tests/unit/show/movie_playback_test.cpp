@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/media/fake_media_device.h"
 #include "runtime/archive/temp_folder.h"
@@ -213,6 +214,73 @@ INSTANTIATE_TEST_SUITE_P(Faults, MovieFaultTest,
                                            FaultCase{"PlayFails", Fault::PlayFails},
                                            FaultCase{"PlayBreaksOff", Fault::PlayBreaksOff}),
                          [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct MusicCase {
+    const char* name;
+    int muteMusic;
+    bool movieHasSound;
+};
+
+class MovieMusicTest : public MovieTest, public ::testing::WithParamInterface<MusicCase> {
+  protected:
+    // Steps the music as its thread would until it is in `state`.
+    bool StepMusicUntil(int state) {
+        CMusicPlayer& music = *show_->MusicPlayer();
+        for (int i = 0; i < 2000 && music.State != state; ++i) {
+            music.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return music.State == state;
+    }
+};
+
+// The music holds only while a movie with sound plays and the show asks for it,
+// and plays on once the movie is over.
+TEST_P(MovieMusicTest, MusicHoldsForAMovieWithSoundWhenAskedAndPlaysOnAfterIt) {
+    const MusicCase& c = GetParam();
+    FakeMediaScript track;
+    track.lengthMs = 600000;
+    track.videoSize = {0, 0};
+    Script(track);
+    FakeMediaScript movie;
+    movie.lengthMs = 2000;
+    movie.videoSize = {32, 24};
+    movie.hasSound = c.movieHasSound;
+    media_.SetScript(PrivateTempFolder() + "ssq0D.avi", movie);
+    builder_.AddBlob("tune.wav", "RIFF-a-tune");
+    builder_.settings().MovieMuteMusic = c.muteMusic;
+    AddMovie();
+    AddText();
+    musicByHand_ = true;
+    ASSERT_EQ(Create(RunSaver, &media_), 0);
+    CMusicPlayer& music = *show_->MusicPlayer();
+
+    // The music begins with the first transition, the one into the movie.
+    ASSERT_TRUE(TickUntil(ShowMovieTransition));
+    Tick();
+    ASSERT_TRUE(StepMusicUntil(MusicPlaying)) << music.State;
+    // The play begins on the first tick of the movie's state.
+    ASSERT_TRUE(TickUntil(ShowMoviePlay));
+    Tick();
+    ASSERT_EQ(Count("play"), 1);  // the movie's (a lone track plays "play repeat")
+    music.Step();
+    const bool holds = c.muteMusic && c.movieHasSound;
+    EXPECT_EQ(music.State, holds ? MusicPaused : MusicPlaying);
+    EXPECT_EQ(Count("pause"), holds ? 1 : 0);
+
+    ASSERT_TRUE(TickUntil(ShowText));
+    music.Step();
+    EXPECT_EQ(music.State, MusicPlaying);
+    EXPECT_EQ(Count("resume"), holds ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovieMusicTest,
+                         ::testing::Values(MusicCase{"MutedWithSound", 1, true},
+                                           MusicCase{"MutedWithoutSound", 1, false},
+                                           MusicCase{"NotMutedWithSound", 0, true}),
+                         [](const ::testing::TestParamInfo<MusicCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -88,6 +88,9 @@ class ProbeShow : public CDrawWnd {
     }
     bool TransitionRunnerRunning() const override { return runnerActive_; }
     void JoinTransitionRunner() override { runnerActive_ = false; }
+    // Tests that step the music themselves ask for no music thread.
+    bool StartMusicThread() override { return musicByHand || CDrawWnd::StartMusicThread(); }
+    bool musicByHand = false;
     void DriveRunner() {
         if (runnerActive_ && !runner_.RunOnce()) {
             runner_.Finish();
@@ -163,6 +166,7 @@ class ShowFixture : public ::testing::Test {
         inputs.OwnPath = path_;
         inputs.Media = media;
         show_ = std::make_unique<ProbeShow>(std::move(inputs));
+        show_->musicByHand = musicByHand_;
         return show_->OnCreate(&host_, width, height);
     }
 
@@ -196,6 +200,7 @@ class ShowFixture : public ::testing::Test {
     SaverBuilder builder_;
     std::string path_;
     RecordingHost host_;
+    bool musicByHand_ = false;
     std::unique_ptr<SaverReadBack> saver_;  // outlives the show
     std::unique_ptr<ProbeShow> show_;
     std::vector<int> trace_;
