@@ -22,6 +22,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/quiet_show_host.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
@@ -51,20 +52,10 @@ class SecondsClock : public ShowClock {
     uint32_t ms_ = 500;
 };
 
-class Host : public ShowHost {
+class Host : public testing::QuietShowHost {
   public:
-    void Invalidate(const Rect&) override {}
-    void InvalidateAll() override {}
-    void Present(const CDisplayDib&) override {}
-    void PostMmTimer() override {}
-    void PostRepaint() override {}
-    Point CursorPos() override { return {5, 5}; }
-    bool SnapshotScreen(CDisplayDib&) override { return false; }
-    void PostQuit(int) override {}
-    void DestroyWindow() override {}
+    Host() { cursor = {5, 5}; }
     void PostClose() override { ++closePosts; }
-    void HideAndRelease() override {}
-    TextDrawer* Drawer() override { return nullptr; }
 
     int closePosts = 0;
 };
@@ -192,16 +183,7 @@ class FlashShowTest : public ::testing::Test {
         show_.reset();
         saver_ = std::make_unique<SaverReadBack>(path);
         EXPECT_EQ(saver_->result, ArcOk);
-        // As start-up sets it.
-        saver_->settings.PictureTransitions = saver_->settings.PictureTransitionTime > 0;
-        ShowInputs inputs;
-        inputs.Strings = &saver_->strings;
-        inputs.Settings = &saver_->settings;
-        inputs.Texts = &saver_->texts;
-        inputs.Archive = &saver_->reader;
-        inputs.RunMode = runMode;
-        inputs.OwnPath = path;
-        show_ = std::make_unique<FlashShow>(std::move(inputs));
+        show_ = std::make_unique<FlashShow>(saver_->Inputs(runMode, path));
         return show_->OnCreate(&host_, 64, 48);
     }
 

@@ -18,6 +18,7 @@
 #include "runtime/show/saver_wnd.h"
 #include "runtime/show/show_globals.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/quiet_show_host.h"
 #include "tests/support/recording_boxes.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
@@ -31,21 +32,7 @@ using testing::SaverBuilder;
 using testing::TempDir;
 
 // A window that shows nothing: these tests look at the music only.
-class QuietHost : public ShowHost {
-  public:
-    void Invalidate(const Rect&) override {}
-    void InvalidateAll() override {}
-    void Present(const CDisplayDib&) override {}
-    void PostMmTimer() override {}
-    void PostRepaint() override {}
-    Point CursorPos() override { return {0, 0}; }
-    bool SnapshotScreen(CDisplayDib&) override { return false; }
-    void PostQuit(int) override {}
-    void DestroyWindow() override {}
-    void PostClose() override {}
-    void HideAndRelease() override {}
-    TextDrawer* Drawer() override { return nullptr; }
-};
+using QuietHost = testing::QuietShowHost;
 
 class MusicShow : public CSaverWnd {
   public:

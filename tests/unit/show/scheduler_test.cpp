@@ -32,6 +32,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/quiet_show_host.h"
 #include "tests/support/recording_boxes.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
@@ -47,14 +48,12 @@ using testing::TempDir;
 // What the window and the workers were asked to do, in order, across the fakes.
 std::vector<std::string> g_events;
 
-class FakeHost : public ShowHost {
+class FakeHost : public testing::QuietShowHost {
   public:
+    FakeHost() { cursor = {100, 100}; }
     void Invalidate(const Rect&) override { ++invalidations; }
     void InvalidateAll() override { ++invalidations; }
     void Present(const CDisplayDib&) override { ++presents; }
-    void PostMmTimer() override {}
-    void PostRepaint() override {}
-    Point CursorPos() override { return cursor; }
     bool SnapshotScreen(CDisplayDib&) override {
         ++snapshots;
         return false;
@@ -69,11 +68,9 @@ class FakeHost : public ShowHost {
         ++hides;
         g_events.push_back("hide");
     }
-    TextDrawer* Drawer() override { return nullptr; }
 
     int invalidations = 0, presents = 0, quits = 0, destroys = 0, closePosts = 0, hides = 0;
     int snapshots = 0;
-    Point cursor{100, 100};
 };
 
 // Holds a loader thread until the test lets it go, and tells when it has ended.

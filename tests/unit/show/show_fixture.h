@@ -22,6 +22,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/quiet_show_host.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
@@ -40,8 +41,9 @@ class BoxTextDrawer : public FakeTextDrawer {
     }
 };
 
-class RecordingHost : public ShowHost {
+class RecordingHost : public QuietShowHost {
   public:
+    RecordingHost() { cursor = {10, 10}; }
     void Invalidate(const Rect& r) override {
         if (!r.IsEmpty())
             invalidated.push_back(r);
@@ -53,14 +55,6 @@ class RecordingHost : public ShowHost {
         copied = std::move(invalidated);
         invalidated.clear();
     }
-    void PostMmTimer() override {}
-    void PostRepaint() override {}
-    Point CursorPos() override { return Point{10, 10}; }
-    bool SnapshotScreen(CDisplayDib&) override { return false; }
-    void PostQuit(int) override {}
-    void DestroyWindow() override {}
-    void PostClose() override {}
-    void HideAndRelease() override {}
     TextDrawer* Drawer() override { return &drawer; }
     // Called on the player's thread.
     void PostMovieFrame() override { ++movieFramesPosted; }
@@ -155,17 +149,7 @@ class ShowFixture : public ::testing::Test {
         saver_ = std::make_unique<SaverReadBack>(path_);
         EXPECT_TRUE(saver_->result == ArcOk || saver_->result == ArcNothingToShow)
             << saver_->result;
-        // As start-up sets it.
-        saver_->settings.PictureTransitions = saver_->settings.PictureTransitionTime > 0;
-        ShowInputs inputs;
-        inputs.Strings = &saver_->strings;
-        inputs.Settings = &saver_->settings;
-        inputs.Texts = &saver_->texts;
-        inputs.Archive = &saver_->reader;
-        inputs.RunMode = runMode;
-        inputs.OwnPath = path_;
-        inputs.Media = media;
-        show_ = std::make_unique<ProbeShow>(std::move(inputs));
+        show_ = std::make_unique<ProbeShow>(saver_->Inputs(runMode, path_, media));
         show_->musicByHand = musicByHand_;
         return show_->OnCreate(&host_, width, height);
     }
