@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the bundled sample project: pictures drawn with ImageMagick, a short tune
-# synthesised by ffmpeg, and the project file that names them with two text
+# and a short movie synthesised by ffmpeg, and the project file that names them with two text
 # messages and a footer. Every file here comes from this script; run it again to
 # remake them (the build must have made tests/tools/make_sample_project).
 set -euo pipefail
@@ -9,6 +9,11 @@ root=$(cd "$here/../.." && pwd)
 maker="$root/${GLOWMERE_BUILD_DIR:-build}/tests/tools/make_sample_project"
 [ -x "$maker" ] || { echo "make-sample: build $maker first" >&2; exit 1; }
 cd "$here"
+
+# A movie: four seconds of slowly turning colour bands, small enough to keep here.
+ffmpeg -loglevel error -y -f lavfi \
+    -i "gradients=size=320x180:rate=20:speed=0.03:c0=#102040:c1=#f0a030:c2=#4db6ac:nb_colors=3:seed=3" \
+    -t 4 -c:v mpeg4 -b:v 100k -an aurora.avi
 
 # Pictures: a dawn gradient, a plasma cloud, a moon over water (GIF) and a PNG of
 # circles that the build turns into a JPEG; the background behind them.
@@ -35,6 +40,6 @@ ffmpeg -loglevel error -y -f lavfi -i "aevalsrc='$expr':s=22050:d=8" -ac 1 -b:a 
 "$maker" "$here/Glowmere Sample.lvx" --name "Glowmere Sample" --author "The Glowmere project" \
     --description "The sample project that comes with Glowmere" --footer '##DATE $$TIME' \
     --text "Welcome to Glowmere" --text 'A sample show\nmade by the project' \
-    --background "$here/background.png" --music "$here/tune.mp3" --delay 3 \
+    --background "$here/background.png" --music "$here/tune.mp3" --movie "$here/aurora.avi" --delay 3 \
     --transition 2 \
     "$here/dawn.jpg" "$here/plasma.jpg" "$here/moon.gif" "$here/circles.png"

@@ -267,7 +267,7 @@ TEST_F(WriteSaverTest, TheBundledSampleProjectBuildsWhole) {
     ASSERT_EQ(Write(FindRuntimeResource(kRuntimeResourceId), out), ArcOk);
     const testing::SaverReadBack saver(out);
     ASSERT_EQ(saver.result, ArcOk);
-    EXPECT_EQ(saver.reader.GetFileCount(), 6);  // background, four pictures, the tune
+    EXPECT_EQ(saver.reader.GetFileCount(), 7);  // background, four pictures, the tune, the movie
     EXPECT_EQ(saver.texts.size(), 2u);
     EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "background.jpg");
     EXPECT_EQ(
