@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/document/dialog_service.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
-#include "editor/document/dialog_service.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/my_page.h"
 

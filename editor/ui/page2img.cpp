@@ -5,11 +5,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,14 +16,11 @@
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
 #include "editor/ui/animated_picture_widget.h"
-#include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_background_dlg.h"
-#include "editor/ui/qt_dialog_service.h"
-#include "editor/ui/wait_cursor.h"
 #include "runtime/pictures/animated_picture.h"
 
 namespace glowmere {

@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -15,13 +13,10 @@
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
-#include "editor/ui/qt_dialog_service.h"
-#include "editor/ui/wait_cursor.h"
 #include "platform/media/media_device.h"
 
 namespace glowmere {

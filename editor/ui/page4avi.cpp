@@ -6,11 +6,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -22,14 +20,11 @@
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/movie_background_dlg.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
-#include "editor/ui/qt_dialog_service.h"
-#include "editor/ui/wait_cursor.h"
 #include "platform/media/media_device.h"
 #include "runtime/graphics/graphics_helpers.h"
 

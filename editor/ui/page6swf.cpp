@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -19,13 +18,11 @@
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_preview_loader.h"
-#include "editor/ui/qt_dialog_service.h"
 #include "platform/flash/flash_control.h"
 
 namespace glowmere {
