@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,10 +39,6 @@ std::string AddingFileText(int position, int total) {
                 "%d", std::to_string(total));
 }
 
-std::string LineText(const QListWidget& list, int line) {
-    return list.item(line)->text().toStdString();
-}
-
 void AppendLine(QListWidget& list, const std::string& path) {
     list.addItem(QString::fromStdString(path));
 }
@@ -51,6 +48,15 @@ bool IsSelected(const QListWidget& list, int line) {
 }
 
 }  // namespace
+
+std::string LineText(const QListWidget& list, int line) {
+    return list.item(line)->text().toStdString();
+}
+
+void DeleteLine(QListWidget& list, int line) {
+    const QSignalBlocker quiet(list);
+    delete list.takeItem(line);
+}
 
 std::string ListCounterText(int count, int caret) {
     if (count <= 0)
@@ -134,15 +140,15 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
     return appended;
 }
 
-int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
-                    DialogService& dialogs, QWidget* mainWindow, const CanUseFile& canUse,
-                    int& skipNotice) {
+AddFilesRules CheckOnlyRules(CanUseFile canUse) {
     AddFilesRules rules;
-    rules.check = [&canUse](const std::string& path, std::string&) { return canUse(path); };
+    rules.check = [canUse = std::move(canUse)](const std::string& path, std::string&) {
+        return canUse(path);
+    };
     rules.noticeText = [](const std::string&) {
         return LoadEditorString(EditorString::CannotOpenMediaFile);
     };
-    return AddPendingFiles(list, pending, dialogs, mainWindow, rules, skipNotice);
+    return rules;
 }
 
 bool RemoveSelectedLines(QListWidget& list) {
@@ -251,27 +257,6 @@ std::string MediaFailureText(const std::string& error) {
     for (size_t at; (at = text.find(kRestartAdvice)) != std::string::npos;)
         text.erase(at, std::char_traits<char>::length(kRestartAdvice));
     return text;
-}
-
-bool TakePlayerPageKey(const QKeyEvent& key, const QListWidget& list,
-                       const PlayerPageActions& actions) {
-    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && list.hasFocus()) {
-        actions.play();
-        return true;
-    }
-    switch (MediaPageKeyOf(key, list)) {
-        case MediaPageKey::Add:
-            actions.add();
-            return true;
-        case MediaPageKey::Remove:
-            actions.remove();
-            return true;
-        case MediaPageKey::Taken:
-            return true;
-        case MediaPageKey::Other:
-            break;
-    }
-    return false;
 }
 
 std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString title,

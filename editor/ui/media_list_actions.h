@@ -32,6 +32,10 @@ using CanUseFile = std::function<bool(const std::string& path)>;
 // caret, else "(caret + 1/count)".
 std::string ListCounterText(int count, int caret);
 
+// The text of a line.
+std::string LineText(const QListWidget& list, int line);
+// Deletes a line, keeping the list's signals quiet.
+void DeleteLine(QListWidget& list, int line);
 // -1 when no line is selected.
 int FirstSelectedLine(const QListWidget& list);
 int LastSelectedLine(const QListWidget& list);
@@ -63,11 +67,9 @@ struct AddFilesRules {
 int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
                     DialogService& dialogs, QWidget* mainWindow, const AddFilesRules& rules,
                     int& skipNotice);
-// The same with a check that gives no reason: refused files get the "Can't open file"
+// Rules with a check that gives no reason: refused files get the "Can't open file"
 // notice and are appended only when the notices are off or the box is ticked.
-int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
-                    DialogService& dialogs, QWidget* mainWindow, const CanUseFile& canUse,
-                    int& skipNotice);
+AddFilesRules CheckOnlyRules(CanUseFile canUse);
 
 // Deletes the selected lines. When lines remain, the caret goes back to where it
 // was (the last line when that is gone), selected alone, and true is returned.
@@ -92,15 +94,6 @@ bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, st
 // A device's reason for a failure as a message box shows it: at most 500
 // characters, without the advice to restart the system that some players give.
 std::string MediaFailureText(const std::string& error);
-// The keys of a page that plays its files: Enter on the list plays, the others do as
-// MediaPageKeyOf says. True when the key has been taken.
-struct PlayerPageActions {
-    std::function<void()> add;
-    std::function<void()> remove;
-    std::function<void()> play;
-};
-bool TakePlayerPageKey(const QKeyEvent& key, const QListWidget& list,
-                       const PlayerPageActions& actions);
 
 // The Add button's chooser: several existing files, opening in `folder`. The chosen
 // paths, or none when the user cancelled.

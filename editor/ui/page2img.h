@@ -10,25 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "editor/ui/my_page.h"
+#include "editor/ui/media_list_page.h"
 #include "editor/ui/picture_preview_loader.h"
 #include "runtime/graphics/display_dib.h"
 #include "runtime/graphics/geometry.h"
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace glowmere {
 
 class AnimatedPictureWidget;
-class CDropFilesListBox;
 class NumberSpinBox;
 class PicturePreviewArea;
 
-class CPage2img : public CMyPage {
+class CPage2img : public CMediaListPage {
     Q_OBJECT
   public:
     static constexpr int kTemplateId = 131;
@@ -42,26 +39,16 @@ class CPage2img : public CMyPage {
     void SaveToProject(bool force) override;
     bool OnSetActive() override;
     bool OnKillActive() override;
-    void OnAddDroppedFiles() override;
-    // Lines of the list; -1 before the page has its window.
-    int GetListCount() const override;
 
-    // The handlers, as the controls and keys call them.
-    void OnAdd();
-    void OnRemove();
-    void OnUp();
-    void OnDown();
+    // The handlers, as the controls call them.
     void OnBackground();
     void OnDelayChanged();
     void OnTransitionChanged();
-    void UpdateListControls();
     // Brings the preview in line with the caret line (only while the page is shown).
     void UpdatePreview();
 
     // Whether a file can be listed: an animated GIF, or any picture that decodes.
     bool CanLoadPicture(const std::string& path) const;
-    // True unless the path is listed already and the user does not want it twice.
-    bool ConfirmDuplicate(const std::string& path);
     // Offers to remove every line whose file cannot be read as a picture.
     void RemoveUnreadable();
 
@@ -82,23 +69,12 @@ class CPage2img : public CMyPage {
     int PictureBgAngle = 45;
     int PictureBgGradient = 0;
 
-    // The list changed since it was last copied into the document.
-    int m_bListChanged = 0;
-    // The user asked not to see this page's notices again.
-    int m_bSkipNotice = 0;
-    // Where the Add chooser opens.
-    std::string m_strFolder;
-
     // --- For tests and the benchmark ---
-    CDropFilesListBox* List() const { return list_; }
-    QLabel* CounterLabel() const { return counter_; }
     NumberSpinBox* DelaySpin() const { return delay_; }
     NumberSpinBox* TransitionSpin() const { return transition_; }
     QComboBox* ResizeCombo() const { return resize_; }
     QCheckBox* ShuffleCheck() const { return shuffle_; }
     QCheckBox* RandomPositionCheck() const { return randomPosition_; }
-    QPushButton* AddButton() const { return add_; }
-    QPushButton* RemoveButton() const { return remove_; }
     QPushButton* BackgroundButton() const { return background_; }
     QWidget* PreviewArea() const;
     AnimatedPictureWidget* AnimatedPreview() const { return animated_; }
@@ -111,29 +87,21 @@ class CPage2img : public CMyPage {
     Rect PictureRect() const { return pictureRect_; }
 
   protected:
-    bool OnInitDialog() override;
     bool DoDataExchange(bool saveAndValidate) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void BuildControls() override;
+    std::vector<std::string>& ListFiles() override { return m_arrPictures; }
+    void ExchangeOptions(bool saveAndValidate) override;
+    void ControlsReloaded() override;
+    AddFilesRules AddingRules() override;
+    void RequestPreview() override { UpdatePreview(); }
+    void UpdatePageControls(int count, int caret) override;
 
   private:
-    void BuildControls();
-    bool IsShownPage() const;
     // Forgets the shown picture and any preview still being read.
     void ClearPreview(bool forgetPath);
     void StartPreview(const std::string& path);
     void OnPreviewLoaded(uint64_t ticket, std::shared_ptr<PicturePreview> preview);
-    void ListChangedByUser();
-    // The delay or the transition time as typed: the page differs from what it stored.
-    void NumberEdited(const NumberSpinBox& spin, int stored);
-    // Up and Down: `move` shifts the selected lines.
-    void MoveSelection(void (*move)(QListWidget&));
 
-    CDropFilesListBox* list_ = nullptr;
-    QLabel* counter_ = nullptr;
-    QPushButton* add_ = nullptr;
-    QPushButton* remove_ = nullptr;
-    QPushButton* up_ = nullptr;
-    QPushButton* down_ = nullptr;
     NumberSpinBox* delay_ = nullptr;
     NumberSpinBox* transition_ = nullptr;
     QComboBox* resize_ = nullptr;
@@ -143,7 +111,6 @@ class CPage2img : public CMyPage {
     PicturePreviewArea* area_ = nullptr;
     AnimatedPictureWidget* animated_ = nullptr;
 
-    bool initDone_ = false;
     // The preview: the path of the caret line it is for, whether a picture shows and
     // whether that is an animation, where it lies in the area and the still bitmap.
     std::string previewPath_;
@@ -152,8 +119,6 @@ class CPage2img : public CMyPage {
     Rect pictureRect_;
     CDisplayDib previewBitmap_;
     uint64_t pendingTicket_ = 0;
-    // Files are being added: a drop that arrives meanwhile waits its turn.
-    bool adding_ = false;
     PicturePreviewLoader loader_;
     // Unreadable lines the user chose to keep while a missing file was handled; they
     // are not offered again in the same pass.

@@ -9,21 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "editor/ui/my_page.h"
+#include "editor/ui/media_list_page.h"
 
 class QCheckBox;
-class QLabel;
-class QListWidget;
 class QPushButton;
 class QSlider;
 
 namespace glowmere {
 
-class CDropFilesListBox;
 class MediaDevice;
 class NumberSpinBox;
 
-class CPage3snd : public CMyPage {
+class CPage3snd : public CMediaListPage {
     Q_OBJECT
   public:
     static constexpr int kTemplateId = 132;
@@ -38,28 +35,20 @@ class CPage3snd : public CMyPage {
     void SaveToProject(bool force) override;
     bool OnSetActive() override;
     bool OnKillActive() override;
-    void OnAddDroppedFiles() override;
-    int GetListCount() const override;
     // Ends playing and puts the slider and the play button back.
     void StopPreview() override;
 
     // The handlers, as the controls and keys call them.
-    void OnAdd();
-    void OnRemove();
-    void OnUp();
-    void OnDown();
     // Plays the caret line, or stops what plays.
     void OnPlay();
     // The slider was let go: play on from there.
     void OnSeek();
     void OnPauseChanged();
-    void UpdateListControls();
     // Stops and closes the playing file, leaving the controls as they are.
     void StopSound();
 
     // Whether the media layer opens the file as sound (within its time limit).
     bool CanOpenSound(const std::string& path);
-    bool ConfirmDuplicate(const std::string& path);
     // Offers to remove every line whose file cannot be opened as sound.
     void RemoveUnplayable();
 
@@ -68,18 +57,7 @@ class CPage3snd : public CMyPage {
     int MusicShuffle = 1;
     int MusicPause = 4;
 
-    // The list changed since it was last copied into the document.
-    int m_bListChanged = 0;
-    // The user asked not to see this page's notices again.
-    int m_bSkipNotice = 0;
-    // Where the Add chooser opens.
-    std::string m_strFolder;
-
     // --- For tests ---
-    CDropFilesListBox* List() const { return list_; }
-    QLabel* CounterLabel() const { return counter_; }
-    QPushButton* AddButton() const { return add_; }
-    QPushButton* RemoveButton() const { return remove_; }
     QPushButton* PlayButton() const { return play_; }
     QSlider* PositionSlider() const { return slider_; }
     NumberSpinBox* PauseSpin() const { return pause_; }
@@ -90,29 +68,27 @@ class CPage3snd : public CMyPage {
     MediaDevice* Device() const { return device_.get(); }
 
   protected:
-    bool OnInitDialog() override;
     bool DoDataExchange(bool saveAndValidate) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void BuildControls() override;
+    std::vector<std::string>& ListFiles() override { return m_arrSounds; }
+    void ExchangeOptions(bool saveAndValidate) override;
+    void ControlsReloaded() override;
+    AddFilesRules AddingRules() override;
+    void SelectionMoved(bool caretOnly) override;
+    void UpdatePageControls(int count, int caret) override;
+    void BeforeAddingFiles() override { StopPreview(); }
+    void BeforeRemovingLines() override;
+    bool TakeEnterKey() override;
 
   private:
-    void BuildControls();
-    bool IsShownPage() const;
-    void OnSelChange();
     void OnPlayTimer();
     // The caret line's file is gone: the notice, then that line or every unplayable
     // one goes.
     void OnMissingFile(int caret);
     void ShowOpenError(const std::string& path);
-    void ListChangedByUser();
-    void MoveSelection(void (*move)(QListWidget&));
 
-    CDropFilesListBox* list_ = nullptr;
-    QLabel* counter_ = nullptr;
-    QPushButton* add_ = nullptr;
-    QPushButton* remove_ = nullptr;
-    QPushButton* up_ = nullptr;
-    QPushButton* down_ = nullptr;
     QSlider* slider_ = nullptr;
     QPushButton* play_ = nullptr;
     NumberSpinBox* pause_ = nullptr;
@@ -123,8 +99,6 @@ class CPage3snd : public CMyPage {
     int playingLine_ = -1;
     bool tracking_ = false;
     QBasicTimer playTimer_;
-    // Files are being added: a drop that arrives meanwhile waits its turn.
-    bool adding_ = false;
 };
 
 }  // namespace glowmere

@@ -6,11 +6,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -22,14 +20,11 @@
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/movie_background_dlg.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
-#include "editor/ui/qt_dialog_service.h"
-#include "editor/ui/wait_cursor.h"
 #include "platform/media/media_device.h"
 #include "runtime/graphics/graphics_helpers.h"
 
@@ -64,14 +59,6 @@ class MoviePreviewWindow : public QWidget {
 
 namespace {
 
-QString Text(EditorString id) {
-    return DisplayText(LoadEditorString(id));
-}
-
-std::string LineText(const QListWidget& list, int line) {
-    return list.item(line)->text().toStdString();
-}
-
 int ClampToInt(uint32_t value) {
     return static_cast<int>(std::min<uint32_t>(value, 0x7FFFFFFF));
 }
@@ -87,7 +74,10 @@ std::string WithReport(EditorString text, const std::string& why) {
 }  // namespace
 
 CPage4avi::CPage4avi(PageHost& host, QWidget* parent)
-    : CMyPage(kTemplateId, host, parent),
+    : CMediaListPage(kTemplateId,
+                     {EditorString::AddMovieFilesTitle, EditorString::MovieFilter,
+                      &RememberedFolders::FolderMovies},
+                     host, parent),
       frameQueued_(std::make_shared<std::atomic<bool>>(false)) {}
 
 CPage4avi::~CPage4avi() {
@@ -109,14 +99,7 @@ const CDisplayDib& CPage4avi::PreviewBitmap() const {
 }
 
 void CPage4avi::BuildControls() {
-    auto* listLabel = new QLabel(tr("Movies List :"), this);
-    counter_ = new QLabel(this);
-    list_ = new CDropFilesListBox(this);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    add_ = new QPushButton(tr("&Add"), this);
-    remove_ = new QPushButton(tr("Rem&ove"), this);
+    QLabel* listLabel = BuildListControls(tr("Movies List :"), false);
     play_ = new QPushButton(tr("Pla&y"), this);
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setTickPosition(QSlider::NoTicks);
@@ -133,7 +116,7 @@ void CPage4avi::BuildControls() {
     transition_ = new NumberSpinBox(0, kMaxTransitionTime, this);
     transitionLabel->setBuddy(transition_);
     for (NumberSpinBox* spin : {delay_, transition_})
-        spin->setMaximumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
+        SetUpNumber(*spin);
     auto* resizeLabel = new QLabel(tr("Movie Auto Resizing : "), this);
     resize_ = new QComboBox(this);
     resize_->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Zoom to Fit"),
@@ -159,17 +142,9 @@ void CPage4avi::BuildControls() {
     slider_->setToolTip(Text(EditorString::MovieProgressTip));
 
     // The list with its buttons beside the preview and its player, the settings below.
-    auto* header = new QHBoxLayout;
-    header->addWidget(listLabel);
-    header->addWidget(counter_);
-    header->addStretch(1);
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(add_);
-    listButtons->addWidget(remove_);
-    listButtons->addStretch(1);
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(list_, 1);
-    listColumn->addLayout(listButtons);
+    listColumn->addLayout(ListButtons());
     auto* player = new QHBoxLayout;
     player->addWidget(slider_, 1);
     player->addWidget(play_);
@@ -198,18 +173,14 @@ void CPage4avi::BuildControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(header);
+    layout->addLayout(ListHeader(listLabel));
     layout->addLayout(top, 1);
     layout->addLayout(settings);
     layout->addLayout(options);
 
-    connect(add_, &QPushButton::clicked, this, &CPage4avi::OnAdd);
-    connect(remove_, &QPushButton::clicked, this, &CPage4avi::OnRemove);
     connect(play_, &QPushButton::clicked, this, &CPage4avi::OnPlay);
     connect(background_, &QPushButton::clicked, this, &CPage4avi::OnBackground);
     connect(list_, &QListWidget::itemDoubleClicked, this, &CPage4avi::OnPlay);
-    connect(list_, &QListWidget::itemSelectionChanged, this, &CPage4avi::OnSelChange);
-    connect(list_, &QListWidget::currentRowChanged, this, &CPage4avi::OnSelChange);
     for (QCheckBox* check : {randomPosition_, shuffle_, muteMusic_})
         connect(check, &QCheckBox::clicked, this, &CPage4avi::OnOptionChanged);
     connect(resize_, &QComboBox::activated, this, [this](int index) {
@@ -218,60 +189,22 @@ void CPage4avi::BuildControls() {
     });
     connect(delay_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnDelayChanged);
     connect(transition_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnTransitionChanged);
-    for (NumberSpinBox* spin : {delay_, transition_}) {
-        connect(spin, &NumberSpinBox::PutBackInRange, this, [this] {
-            if (IsShownPage())
-                Host().Dialogs().Beep();
-        });
-    }
 }
 
-bool CPage4avi::OnInitDialog() {
-    BuildControls();
-    CMyPage::OnInitDialog();
-    m_bListChanged = 0;
-    m_bModified = 0;
-    CloseDevice();
-
-    AcceptDroppedFiles(*list_, *this);
-
-    if (list_->count() > 0) {
-        SelectOnlyLine(*list_, 0);
-        PostAviPreview();
-    }
-    list_->setFocus();
-    UpdateListControls();
-    // Insert and the number pad's + work wherever the focus is on the page.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
-    return true;
-}
-
-bool CPage4avi::IsShownPage() const {
-    return Host().ActivePage() == this;
-}
-
-bool CPage4avi::DoDataExchange(bool saveAndValidate) {
+void CPage4avi::ExchangeOptions(bool saveAndValidate) {
     if (saveAndValidate) {
-        if (!m_bModified)
-            return true;
-        DDX_ListBoxStrings(true, *list_, m_arrMovies);
         MovieShuffle = shuffle_->isChecked() ? 1 : 0;
         MovieRandomPosition = randomPosition_->isChecked() ? 1 : 0;
         MovieMuteMusic = muteMusic_->isChecked() ? 1 : 0;
-        return true;
+        return;
     }
-    if (!m_bReload)
-        return true;
-    DDX_ListBoxStrings(false, *list_, m_arrMovies);
     shuffle_->setChecked(MovieShuffle != 0);
     randomPosition_->setChecked(MovieRandomPosition != 0);
     muteMusic_->setChecked(MovieMuteMusic != 0);
+}
 
-    m_bReload = 0;
-    m_bSkipNotice = 0;
-    SetModified(false);
-    resize_->setCurrentIndex(MovieResize >= 0 && MovieResize < resize_->count() ? MovieResize : -1);
+void CPage4avi::ControlsReloaded() {
+    SelectComboLine(*resize_, MovieResize);
     transition_->setValue(MovieTransitionTime);
     delay_->setValue(MovieDelay);
     if (list_->count() > 0)
@@ -279,7 +212,6 @@ bool CPage4avi::DoDataExchange(bool saveAndValidate) {
     else
         StopPreview();
     UpdateListControls();
-    return true;
 }
 
 void CPage4avi::LoadFromDocument(const CKwelDoc& doc) {
@@ -327,22 +259,18 @@ void CPage4avi::SaveToProject(bool force) {
     s.MovieBgAngle = MovieBgAngle;
     s.MovieBgGradient = MovieBgGradient;
     s.MovieBgPictureImage = MovieBgPictureImage;
-    if (m_bListChanged || force) {
-        doc.MovieFiles = m_arrMovies;
-        m_bListChanged = 0;
-    }
+    SaveList(doc.MovieFiles, force);
 }
 
 bool CPage4avi::OnSetActive() {
-    m_strFolder = Host().Folders().FolderMovies;
     slider_->setValue(0);
     slider_->setRange(0, 0);
     play_->setText(Text(EditorString::PlayButton));
-    if (!CMyPage::OnSetActive())
+    if (!CMediaListPage::OnSetActive())
         return false;
     transition_->setValue(MovieTransitionTime);
     delay_->setValue(MovieDelay);
-    resize_->setCurrentIndex(MovieResize >= 0 && MovieResize < resize_->count() ? MovieResize : -1);
+    SelectComboLine(*resize_, MovieResize);
     list_->setFocus();
     UpdateListControls();
     if (list_->count() > 0)
@@ -354,19 +282,11 @@ bool CPage4avi::OnSetActive() {
 }
 
 bool CPage4avi::OnKillActive() {
-    if (transition_->value() != MovieTransitionTime) {
-        MovieTransitionTime = transition_->value();
-        m_bModified = 1;
-        SetModified(true);
-    }
-    if (delay_->value() != MovieDelay) {
-        MovieDelay = delay_->value();
-        m_bModified = 1;
-        SetModified(true);
-    }
+    TakeChanged(MovieTransitionTime, transition_->value());
+    TakeChanged(MovieDelay, delay_->value());
     Host().UpdateCommandStates();
     StopPreview();
-    return CMyPage::OnKillActive();
+    return CMediaListPage::OnKillActive();
 }
 
 void CPage4avi::OnDelayChanged() {
@@ -377,14 +297,6 @@ void CPage4avi::OnTransitionChanged() {
     NumberEdited(*transition_, MovieTransitionTime);
 }
 
-void CPage4avi::NumberEdited(const NumberSpinBox& spin, int stored) {
-    if (!IsShownPage())
-        return;
-    const int value = spin.EditNumber();
-    if (value >= 0 && value != stored)
-        m_bModified = 1;
-}
-
 bool CPage4avi::eventFilter(QObject* watched, QEvent* event) {
     if (watched == slider_ && event->type() == QEvent::MouseButtonRelease) {
         // A click on the groove moves the slider as a drag does: either way the
@@ -392,12 +304,12 @@ bool CPage4avi::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, &CPage4avi::OnSeek, Qt::QueuedConnection);
         return CMyPage::eventFilter(watched, event);
     }
-    // The actions are made only for a key: every event of the page's controls comes here.
-    if (event->type() == QEvent::KeyPress &&
-        TakePlayerPageKey(*static_cast<QKeyEvent*>(event), *list_,
-                          {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnPlay(); }}))
-        return true;
-    return CMyPage::eventFilter(watched, event);
+    return CMediaListPage::eventFilter(watched, event);
+}
+
+bool CPage4avi::TakeEnterKey() {
+    OnPlay();
+    return true;
 }
 
 void CPage4avi::timerEvent(QTimerEvent* event) {
@@ -408,86 +320,42 @@ void CPage4avi::timerEvent(QTimerEvent* event) {
     CMyPage::timerEvent(event);
 }
 
-int CPage4avi::GetListCount() const {
-    return HasWindow() ? list_->count() : -1;
+void CPage4avi::UpdatePageControls(int count, int) {
+    play_->setEnabled(count > 0);
 }
 
-void CPage4avi::UpdateListControls() {
-    const int count = list_->count();
-    if (count > 0) {
-        const int caret = list_->currentRow();
-        if (caret >= 0)
-            remove_->setEnabled(true);
-        counter_->setText(QString::fromStdString(ListCounterText(count, caret)));
-        play_->setEnabled(true);
-    } else {
-        remove_->setEnabled(false);
-        play_->setEnabled(false);
-        counter_->clear();
-    }
-    Host().UpdateCommandStates();
-}
-
-void CPage4avi::OnSelChange() {
+void CPage4avi::SelectionMoved(bool) {
     const int caret = list_->currentRow();
     if (caret >= 0 && caret != previewRequest_)
         PostAviPreview();
-    UpdateListControls();
 }
 
 // --- The list ---
-
-void CPage4avi::ListChangedByUser() {
-    m_bListChanged = 1;
-    SetModified(true);
-    m_bModified = 1;
-}
 
 bool CPage4avi::CanPlayMovie(const std::string& path, std::string& why) {
     return CanOpenMedia(Host().Media(), path, MediaUse::Movie, why);
 }
 
 void CPage4avi::RemoveUnplayable() {
-    int removed = 0;
-    {
-        WaitCursor wait;
-        std::string why;
-        removed = RemoveUnusableLines(
-            *list_, Host().Dialogs(),
-            [this, &why](const std::string& path) { return CanPlayMovie(path, why); },
-            EditorString::UnplayableMoviesQuestion);
-    }
-    if (removed > 0)
-        ListChangedByUser();
+    std::string why;
+    RemoveUnusable([this, &why](const std::string& path) { return CanPlayMovie(path, why); },
+                   EditorString::UnplayableMoviesQuestion);
 }
 
-void CPage4avi::OnAdd() {
-    AddChosenFiles(*this, EditorString::AddMovieFilesTitle, EditorString::MovieFilter, m_strFolder,
-                   Host().Folders().FolderMovies);
+void CPage4avi::FilesChosen() {
     play_->setText(Text(EditorString::PlayButton));
-    if (list_->count() > 0) {
+    if (list_->count() > 0)
         PostAviPreview();
-        play_->setEnabled(true);
-    } else {
+    else
         HidePreviewWindow();
-        play_->setEnabled(false);
-    }
-    UpdateListControls();
-    list_->setFocus();
 }
 
-void CPage4avi::OnAddDroppedFiles() {
-    // Files sent here before the page was ever shown are kept all the same.
-    if (!HasWindow())
-        CreatePageWindow();
-    if (adding_)
-        return;
+void CPage4avi::BeforeAddingFiles() {
     if (IsMoviePlaying())
         StopPlayback();
-    std::vector<std::string> pending;
-    pending.swap(PendingFiles());
-    if (pending.empty())
-        return;
+}
+
+AddFilesRules CPage4avi::AddingRules() {
     AddFilesRules rules;
     rules.check = [this](const std::string& path, std::string& why) {
         return CanPlayMovie(path, why);
@@ -497,44 +365,21 @@ void CPage4avi::OnAddDroppedFiles() {
     };
     // An unplayable movie is kept: its preview offers to take it out again.
     rules.listRefused = true;
-    adding_ = true;
-    const int appended =
-        AddPendingFiles(*list_, pending, Host().Dialogs(), window(), rules, m_bSkipNotice);
-    adding_ = false;
-    if (appended > 0)
-        ListChangedByUser();
-    if (list_->count() > 0) {
-        SelectOnlyLine(*list_, list_->count() - 1);
-        if (IsShownPage())
-            PostAviPreview();
-        list_->setFocus();
-    } else {
-        HidePreviewWindow();
-        play_->setEnabled(false);
-    }
-    UpdateListControls();
-    // Files dropped while these were added come next.
-    if (!PendingFiles().empty())
-        QMetaObject::invokeMethod(this, &CPage4avi::OnAddDroppedFiles, Qt::QueuedConnection);
+    return rules;
 }
 
-void CPage4avi::OnRemove() {
-    if (IsMoviePlaying() && movieShown_ >= 0 && movieShown_ < list_->count() &&
-        list_->item(movieShown_)->isSelected())
+void CPage4avi::BeforeRemovingLines() {
+    if (IsMoviePlaying() && IsLineSelected(movieShown_))
         StopPlayback();
+}
+
+void CPage4avi::LinesRemoved(bool linesLeft) {
     play_->setText(Text(EditorString::PlayButton));
-    if (RemoveSelectedLines(*list_)) {
-        list_->setFocus();
-        play_->setEnabled(true);
-    } else {
+    if (!linesLeft) {
         HidePreviewWindow();
         previewRequest_ = -1;
-        add_->setFocus();
-        play_->setEnabled(false);
     }
     PostAviPreview();
-    ListChangedByUser();
-    UpdateListControls();
 }
 
 void CPage4avi::OnBackground() {
@@ -556,35 +401,28 @@ void CPage4avi::OnBackground() {
         return;
     // Every value that changes, in every type, is a change of the project: one left
     // unmarked would be lost on leaving without a question.
-    auto take = [this](auto& member, const auto& value) {
-        if (member == value)
-            return;
-        member = value;
-        SetModified(true);
-        m_bModified = 1;
-    };
-    take(MovieBgEndColor, dlg.m_Colors.EndColor);
-    take(MovieBgRandomEndColor, dlg.m_Colors.RandomEnd);
-    take(MovieBgRandomAngle, dlg.m_Colors.RandomAngle);
-    take(MovieBgAngle, dlg.m_Colors.Angle);
-    take(MovieBgGradient, dlg.m_Colors.Gradient);
+    TakeChanged(MovieBgEndColor, dlg.m_Colors.EndColor);
+    TakeChanged(MovieBgRandomEndColor, dlg.m_Colors.RandomEnd);
+    TakeChanged(MovieBgRandomAngle, dlg.m_Colors.RandomAngle);
+    TakeChanged(MovieBgAngle, dlg.m_Colors.Angle);
+    TakeChanged(MovieBgGradient, dlg.m_Colors.Gradient);
     switch (dlg.m_nType) {
         case CMovieBackgroundDlg::kSameAsPictures:
-            take(MovieBgSameAsPicture, 1);
+            TakeChanged(MovieBgSameAsPicture, 1);
             break;
         case CMovieBackgroundDlg::kColor:
-            take(MovieBgUseImage, 0);
-            take(MovieBgSameAsPicture, 0);
+            TakeChanged(MovieBgUseImage, 0);
+            TakeChanged(MovieBgSameAsPicture, 0);
             break;
         default:
-            take(MovieBgSameAsPicture, 0);
-            take(MovieBgUseImage, 1);
+            TakeChanged(MovieBgSameAsPicture, 0);
+            TakeChanged(MovieBgUseImage, 1);
             break;
     }
-    take(m_strBgImagePath, dlg.m_strImagePath);
-    take(MovieBgPictureImage, dlg.m_bUsePictureImage);
-    take(MovieBgStartColor, dlg.m_Colors.StartColor);
-    take(MovieBgRandomStartColor, dlg.m_Colors.RandomStart);
+    TakeChanged(m_strBgImagePath, dlg.m_strImagePath);
+    TakeChanged(MovieBgPictureImage, dlg.m_bUsePictureImage);
+    TakeChanged(MovieBgStartColor, dlg.m_Colors.StartColor);
+    TakeChanged(MovieBgRandomStartColor, dlg.m_Colors.RandomStart);
 }
 
 // --- The preview ---
@@ -686,18 +524,11 @@ void CPage4avi::OnAviPreview() {
         failed.insert(path);
         const bool suppressed = m_bSkipNotice != 0;
         NoticeResult answer;
-        if (!suppressed) {
-            NoticeRequest notice;
-            notice.title = LoadEditorString(EditorString::MissingFileTitle);
-            notice.text = WithReport(EditorString::MissingFileText, why);
-            answer = Host().Dialogs().Notice(notice);
-            m_bSkipNotice = answer.dontShowAgain ? 1 : 0;
-        }
+        if (!suppressed)
+            answer = MissingFileNotice(WithReport(EditorString::MissingFileText, why));
         if (suppressed || answer.accepted) {
-            if (line < list_->count() && LineText(*list_, line) == path) {
-                const QSignalBlocker quiet(list_);
-                delete list_->takeItem(line);
-            }
+            if (line < list_->count() && LineText(*list_, line) == path)
+                DeleteLine(*list_, line);
             ListChangedByUser();
         } else {
             RemoveUnplayable();

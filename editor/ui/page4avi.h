@@ -10,26 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "editor/ui/my_page.h"
+#include "editor/ui/media_list_page.h"
 #include "runtime/graphics/display_dib.h"
 #include "runtime/graphics/geometry.h"
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QLabel;
 class QPushButton;
 class QSlider;
 
 namespace glowmere {
 
-class CDropFilesListBox;
 class MediaDevice;
 struct MediaSize;
 class MoviePreviewWindow;
 class NumberSpinBox;
 
-class CPage4avi : public CMyPage {
+class CPage4avi : public CMediaListPage {
     Q_OBJECT
   public:
     static constexpr int kTemplateId = 157;
@@ -48,22 +46,17 @@ class CPage4avi : public CMyPage {
     void SaveToProject(bool force) override;
     bool OnSetActive() override;
     bool OnKillActive() override;
-    void OnAddDroppedFiles() override;
-    int GetListCount() const override;
     // Closes the preview: the movie stops, its device closes, the window hides.
     void StopPreview() override;
     // Shows the caret line's movie again.
     void RefreshPreview() override;
 
     // The handlers, as the controls and keys call them.
-    void OnAdd();
-    void OnRemove();
     // Plays the previewed movie, or stops it.
     void OnPlay();
     void OnBackground();
     void OnDelayChanged();
     void OnTransitionChanged();
-    void UpdateListControls();
     // Opens the caret line's movie in the preview, fitted into the frame; a file
     // that cannot be opened is told about and taken out of the list.
     void OnAviPreview();
@@ -99,18 +92,7 @@ class CPage4avi : public CMyPage {
     int MovieBgGradient = 0;
     int MovieBgPictureImage = 0;
 
-    // The list changed since it was last copied into the document.
-    int m_bListChanged = 0;
-    // The user asked not to see this page's notices about unplayable files again.
-    int m_bSkipNotice = 0;
-    // Where the Add chooser opens.
-    std::string m_strFolder;
-
     // --- For tests ---
-    CDropFilesListBox* List() const { return list_; }
-    QLabel* CounterLabel() const { return counter_; }
-    QPushButton* AddButton() const { return add_; }
-    QPushButton* RemoveButton() const { return remove_; }
     QPushButton* PlayButton() const { return play_; }
     QPushButton* BackgroundButton() const { return background_; }
     QSlider* PositionSlider() const { return slider_; }
@@ -134,15 +116,24 @@ class CPage4avi : public CMyPage {
     MediaDevice* Device() const { return device_.get(); }
 
   protected:
-    bool OnInitDialog() override;
-    bool DoDataExchange(bool saveAndValidate) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void BuildControls() override;
+    std::vector<std::string>& ListFiles() override { return m_arrMovies; }
+    void ExchangeOptions(bool saveAndValidate) override;
+    void ControlsReloaded() override;
+    AddFilesRules AddingRules() override;
+    void RequestPreview() override { PostAviPreview(); }
+    void SelectionMoved(bool caretOnly) override;
+    void UpdatePageControls(int count, int caret) override;
+    void FilesChosen() override;
+    void BeforeAddingFiles() override;
+    void ListStaysEmpty() override { HidePreviewWindow(); }
+    void BeforeRemovingLines() override;
+    void LinesRemoved(bool linesLeft) override;
+    bool TakeEnterKey() override;
 
   private:
-    void BuildControls();
-    bool IsShownPage() const;
-    void OnSelChange();
     void OnPlayTimer();
     void OnSeek();
     // Ends playing and rewinds; the preview stays open.
@@ -154,13 +145,7 @@ class CPage4avi : public CMyPage {
     bool OpenPreview(int line, std::string& why);
     // A frame is ready on the device's thread: draw it on this one.
     void OnFrameReady();
-    void ListChangedByUser();
-    void NumberEdited(const NumberSpinBox& spin, int stored);
 
-    CDropFilesListBox* list_ = nullptr;
-    QLabel* counter_ = nullptr;
-    QPushButton* add_ = nullptr;
-    QPushButton* remove_ = nullptr;
     QPushButton* play_ = nullptr;
     QSlider* slider_ = nullptr;
     NumberSpinBox* delay_ = nullptr;
@@ -188,7 +173,6 @@ class CPage4avi : public CMyPage {
     bool previewAgain_ = false;
     // A preview has been asked for and not yet begun.
     bool previewPosted_ = false;
-    bool adding_ = false;
 };
 
 }  // namespace glowmere

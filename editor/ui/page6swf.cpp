@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -19,13 +18,11 @@
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_preview_loader.h"
-#include "editor/ui/qt_dialog_service.h"
 #include "platform/flash/flash_control.h"
 
 namespace glowmere {
@@ -35,14 +32,6 @@ namespace {
 constexpr int kFlashFrameId = 1090;
 // How often the preview's frame number is redrawn while an animation plays.
 constexpr int kFrameRedrawMs = 50;
-
-QString Text(EditorString id) {
-    return DisplayText(LoadEditorString(id));
-}
-
-std::string LineText(const QListWidget& list, int line) {
-    return list.item(line)->text().toStdString();
-}
 
 // The address the control is given for a listed file.
 std::string MovieAddress(const std::string& path) {
@@ -136,7 +125,11 @@ class FlashPreviewArea : public QFrame {
     SwfHeader movie_;
 };
 
-CPage6swf::CPage6swf(PageHost& host, QWidget* parent) : CMyPage(kTemplateId, host, parent) {}
+CPage6swf::CPage6swf(PageHost& host, QWidget* parent)
+    : CMediaListPage(kTemplateId,
+                     {EditorString::AddFlashFilesTitle, EditorString::FlashFilter,
+                      &RememberedFolders::FolderFlash},
+                     host, parent) {}
 
 CPage6swf::~CPage6swf() {
     DestroyFlashControl();
@@ -151,14 +144,7 @@ void CPage6swf::SetControlFactory(CShockwaveFlash::ControlFactory factory) {
 }
 
 void CPage6swf::BuildControls() {
-    auto* listLabel = new QLabel(tr("Flash Animations List :"), this);
-    counter_ = new QLabel(this);
-    list_ = new CDropFilesListBox(this);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    add_ = new QPushButton(tr("&Add"), this);
-    remove_ = new QPushButton(tr("Rem&ove"), this);
+    QLabel* listLabel = BuildListControls(tr("Flash Animations List :"), false);
     play_ = new QPushButton(tr("Pla&y"), this);
 
     auto* delayLabel = new QLabel(tr("Delay between animations (in sec) :"), this);
@@ -170,7 +156,7 @@ void CPage6swf::BuildControls() {
     lastFrame_ = new NumberSpinBox(0, kMaxLastFrameTime, this);
     lastFrameLabel->setBuddy(lastFrame_);
     for (NumberSpinBox* spin : {delay_, transition_, lastFrame_})
-        spin->setMaximumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
+        SetUpNumber(*spin);
     auto* scaleLabel = new QLabel(tr("Animation Auto Resizing : "), this);
     scale_ = new QComboBox(this);
     scale_->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Stretch"), tr("Zoom 2X")});
@@ -190,18 +176,9 @@ void CPage6swf::BuildControls() {
     lastFrame_->setToolTip(Text(EditorString::FlashLastFrameTip));
 
     // The list with its buttons and the preview side by side, the settings below.
-    auto* header = new QHBoxLayout;
-    header->addWidget(listLabel);
-    header->addWidget(counter_);
-    header->addStretch(1);
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(add_);
-    listButtons->addWidget(remove_);
-    listButtons->addWidget(play_);
-    listButtons->addStretch(1);
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(list_, 1);
-    listColumn->addLayout(listButtons);
+    listColumn->addLayout(ListButtons(play_));
     auto* top = new QHBoxLayout;
     top->addLayout(listColumn, 1);
     top->addWidget(area_, 0, Qt::AlignTop);
@@ -223,17 +200,13 @@ void CPage6swf::BuildControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(header);
+    layout->addLayout(ListHeader(listLabel));
     layout->addLayout(top, 1);
     layout->addLayout(settings);
     layout->addLayout(options);
 
-    connect(add_, &QPushButton::clicked, this, &CPage6swf::OnAdd);
-    connect(remove_, &QPushButton::clicked, this, &CPage6swf::OnRemove);
     connect(play_, &QPushButton::clicked, this, &CPage6swf::OnPlay);
     connect(background_, &QPushButton::clicked, this, &CPage6swf::OnBackground);
-    connect(list_, &QListWidget::itemSelectionChanged, this, &CPage6swf::OnSelChange);
-    connect(list_, &QListWidget::currentRowChanged, this, &CPage6swf::OnSelChange);
     connect(list_, &QListWidget::itemDoubleClicked, this, &CPage6swf::OnPlay);
     connect(shuffle_, &QCheckBox::clicked, this, &CPage6swf::OnOptionChanged);
     connect(scale_, &QComboBox::activated, this, [this](int index) {
@@ -243,56 +216,17 @@ void CPage6swf::BuildControls() {
     connect(delay_, &NumberSpinBox::EditChanged, this, &CPage6swf::OnDelayChanged);
     connect(transition_, &NumberSpinBox::EditChanged, this, &CPage6swf::OnTransitionChanged);
     connect(lastFrame_, &NumberSpinBox::EditChanged, this, &CPage6swf::OnLastFrameChanged);
-    for (NumberSpinBox* spin : {delay_, transition_, lastFrame_}) {
-        connect(spin, &NumberSpinBox::PutBackInRange, this, [this] {
-            if (IsShownPage())
-                Host().Dialogs().Beep();
-        });
-    }
 }
 
-bool CPage6swf::OnInitDialog() {
-    BuildControls();
-    CMyPage::OnInitDialog();
-    m_bListChanged = 0;
-    m_bModified = 0;
-
-    AcceptDroppedFiles(*list_, *this);
-
-    if (list_->count() > 0) {
-        SelectOnlyLine(*list_, 0);
-        PostSwfPreview();
-    }
-    list_->setFocus();
-    initDone_ = true;
-    UpdateControls();
-    // Insert and the number pad's + work wherever the focus is on the page.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
-    return true;
-}
-
-bool CPage6swf::IsShownPage() const {
-    return Host().ActivePage() == this;
-}
-
-bool CPage6swf::DoDataExchange(bool saveAndValidate) {
-    if (saveAndValidate) {
-        if (!m_bModified)
-            return true;
+void CPage6swf::ExchangeOptions(bool saveAndValidate) {
+    if (saveAndValidate)
         FlashShuffle = shuffle_->isChecked() ? 1 : 0;
-        DDX_ListBoxStrings(true, *list_, m_arrFlash);
-        return true;
-    }
-    if (!m_bReload)
-        return true;
-    shuffle_->setChecked(FlashShuffle != 0);
-    DDX_ListBoxStrings(false, *list_, m_arrFlash);
+    else
+        shuffle_->setChecked(FlashShuffle != 0);
+}
 
-    m_bReload = 0;
-    m_bSkipNotice = 0;
-    SetModified(false);
-    scale_->setCurrentIndex(FlashScale >= 0 && FlashScale < scale_->count() ? FlashScale : -1);
+void CPage6swf::ControlsReloaded() {
+    SelectComboLine(*scale_, FlashScale);
     transition_->setValue(FlashTransitionTime);
     delay_->setValue(FlashDelay);
     lastFrame_->setValue(FlashLastFrameTime);
@@ -302,8 +236,7 @@ bool CPage6swf::DoDataExchange(bool saveAndValidate) {
     } else {
         UnloadPreview();
     }
-    UpdateControls();
-    return true;
+    UpdateListControls();
 }
 
 void CPage6swf::LoadFromDocument(const CKwelDoc& doc) {
@@ -346,23 +279,19 @@ void CPage6swf::SaveToProject(bool force) {
     s.FlashBgRandomAngle = m_Background.RandomAngle;
     s.FlashBgAngle = m_Background.Angle;
     s.FlashBgGradient = m_Background.Gradient;
-    if (m_bListChanged || force) {
-        doc.FlashFiles = m_arrFlash;
-        m_bListChanged = 0;
-    }
+    SaveList(doc.FlashFiles, force);
 }
 
 bool CPage6swf::OnSetActive() {
-    m_strFolder = Host().Folders().FolderFlash;
     SetPlayCaption(false);
-    if (!CMyPage::OnSetActive())
+    if (!CMediaListPage::OnSetActive())
         return false;
     transition_->setValue(FlashTransitionTime);
     delay_->setValue(FlashDelay);
     lastFrame_->setValue(FlashLastFrameTime);
-    scale_->setCurrentIndex(FlashScale >= 0 && FlashScale < scale_->count() ? FlashScale : -1);
+    SelectComboLine(*scale_, FlashScale);
     list_->setFocus();
-    UpdateControls();
+    UpdateListControls();
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
     else
@@ -389,22 +318,13 @@ bool CPage6swf::OnSetActive() {
 }
 
 bool CPage6swf::OnKillActive() {
-    const std::pair<NumberSpinBox*, int*> numbers[] = {
-        {transition_, &FlashTransitionTime},
-        {delay_, &FlashDelay},
-        {lastFrame_, &FlashLastFrameTime},
-    };
-    for (const auto& [spin, member] : numbers) {
-        if (spin->value() != *member) {
-            *member = spin->value();
-            m_bModified = 1;
-            SetModified(true);
-        }
-    }
+    TakeChanged(FlashTransitionTime, transition_->value());
+    TakeChanged(FlashDelay, delay_->value());
+    TakeChanged(FlashLastFrameTime, lastFrame_->value());
     Host().Folders().FolderFlash = m_strFolder;
     Host().UpdateCommandStates();
     ClosePreview();
-    return CMyPage::OnKillActive();
+    return CMediaListPage::OnKillActive();
 }
 
 void CPage6swf::OnDelayChanged() {
@@ -419,35 +339,9 @@ void CPage6swf::OnLastFrameChanged() {
     NumberEdited(*lastFrame_, FlashLastFrameTime);
 }
 
-void CPage6swf::NumberEdited(const NumberSpinBox& spin, int stored) {
-    if (!IsShownPage())
-        return;
-    const int value = spin.EditNumber();
-    if (value >= 0 && value != stored)
-        m_bModified = 1;
-}
-
-bool CPage6swf::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return CMyPage::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    switch (MediaPageKeyOf(*key, *list_)) {
-        case MediaPageKey::Add:
-            OnAdd();
-            return true;
-        case MediaPageKey::Remove:
-            OnRemove();
-            return true;
-        case MediaPageKey::Taken:
-            return true;
-        case MediaPageKey::Other:
-            break;
-    }
-    if (list_->hasFocus() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        OnPlay();
-        return true;
-    }
-    return CMyPage::eventFilter(watched, event);
+bool CPage6swf::TakeEnterKey() {
+    OnPlay();
+    return true;
 }
 
 void CPage6swf::timerEvent(QTimerEvent* event) {
@@ -462,82 +356,31 @@ void CPage6swf::timerEvent(QTimerEvent* event) {
     CMyPage::timerEvent(event);
 }
 
-int CPage6swf::GetListCount() const {
-    return HasWindow() ? list_->count() : -1;
+void CPage6swf::UpdatePageControls(int count, int) {
+    play_->setEnabled(count > 0);
 }
 
-void CPage6swf::UpdateControls() {
-    const int count = list_->count();
-    if (count > 0) {
-        const int caret = list_->currentRow();
-        if (caret >= 0)
-            remove_->setEnabled(true);
-        counter_->setText(QString::fromStdString(ListCounterText(count, caret)));
-        play_->setEnabled(true);
-    } else {
-        remove_->setEnabled(false);
-        play_->setEnabled(false);
-        counter_->clear();
-    }
-    Host().UpdateCommandStates();
-}
-
-void CPage6swf::OnSelChange() {
+void CPage6swf::SelectionMoved(bool) {
     const int caret = list_->currentRow();
     if (caret >= 0 && caret != requestLine_)
         PostSwfPreview();
-    UpdateControls();
-}
-
-void CPage6swf::ListChangedByUser() {
-    m_bListChanged = 1;
-    SetModified(true);
-    m_bModified = 1;
 }
 
 // --- Adding and removing ---
 
-void CPage6swf::OnAdd() {
-    AddChosenFiles(*this, EditorString::AddFlashFilesTitle, EditorString::FlashFilter, m_strFolder,
-                   Host().Folders().FolderFlash);
+void CPage6swf::FilesChosen() {
     SetPlayCaption(false);
     if (list_->count() > 0)
         PostSwfPreview();
-    UpdateControls();
-    list_->setFocus();
 }
 
-void CPage6swf::OnAddDroppedFiles() {
-    // Files sent here before the page was ever shown are kept all the same.
-    if (!HasWindow())
-        CreatePageWindow();
-    if (adding_)
-        return;
-    std::vector<std::string> pending;
-    pending.swap(PendingFiles());
-    if (pending.empty())
-        return;
-    if (IsPlaying()) {
-        playTimer_.stop();
-        ResetPlayback();
-    }
-    adding_ = true;
-    const int appended = AddPendingFiles(
-        *list_, pending, Host().Dialogs(), window(),
-        [this](const std::string& path) { return IsFlashLoadable(path); }, m_bSkipNotice);
-    adding_ = false;
-    if (appended > 0)
-        ListChangedByUser();
-    if (list_->count() > 0) {
-        SelectOnlyLine(*list_, list_->count() - 1);
-        if (IsShownPage())
-            PostSwfPreview();
-        list_->setFocus();
-    }
-    UpdateControls();
-    // Files dropped while these were added come next.
-    if (!PendingFiles().empty())
-        QMetaObject::invokeMethod(this, &CPage6swf::OnAddDroppedFiles, Qt::QueuedConnection);
+void CPage6swf::BeforeAddingFiles() {
+    if (!PendingFiles().empty() && IsPlaying())
+        StopPlayback();
+}
+
+AddFilesRules CPage6swf::AddingRules() {
+    return CheckOnlyRules([this](const std::string& path) { return IsFlashLoadable(path); });
 }
 
 bool CPage6swf::IsFlashLoadable(const std::string& path) {
@@ -556,23 +399,16 @@ bool CPage6swf::IsFlashLoadable(const std::string& path) {
     return true;
 }
 
-void CPage6swf::OnRemove() {
-    const int count = list_->count();
-    if (IsPlaying() && shownLine_ >= 0 && shownLine_ < count &&
-        list_->item(shownLine_)->isSelected()) {
-        playTimer_.stop();
-        ResetPlayback();
-    }
-    if (RemoveSelectedLines(*list_)) {
-        list_->setFocus();
-    } else {
+void CPage6swf::BeforeRemovingLines() {
+    if (IsPlaying() && IsLineSelected(shownLine_))
+        StopPlayback();
+}
+
+void CPage6swf::LinesRemoved(bool linesLeft) {
+    if (!linesLeft)
         requestLine_ = -1;
-        add_->setFocus();
-    }
     SetPlayCaption(false);
     PostSwfPreview();
-    ListChangedByUser();
-    UpdateControls();
 }
 
 void CPage6swf::OnBackground() {
@@ -696,12 +532,12 @@ void CPage6swf::PostSwfPreview() {
 void CPage6swf::OnSwfPreview() {
     previewPosted_ = false;
     // Previews run on the page that is shown; showing it asks again.
-    if (!initDone_ || !IsShownPage())
+    if (!IsInitDone() || !IsShownPage())
         return;
     while (!PreviewCaretLine()) {
     }
     keptMissing_.clear();
-    UpdateControls();
+    UpdateListControls();
 }
 
 bool CPage6swf::PreviewCaretLine() {
@@ -754,11 +590,8 @@ bool CPage6swf::PreviewCaretLine() {
         return true;
     bool remove = m_bSkipNotice != 0;
     if (!remove) {
-        NoticeRequest notice;
-        notice.title = LoadEditorString(EditorString::MissingFileTitle);
-        notice.text = LoadEditorString(EditorString::MissingFileText);
-        const NoticeResult result = Host().Dialogs().Notice(notice);
-        m_bSkipNotice = result.dontShowAgain ? 1 : 0;
+        const NoticeResult result =
+            MissingFileNotice(LoadEditorString(EditorString::MissingFileText));
         remove = result.accepted || result.dontShowAgain;
     }
     if (!remove)
@@ -768,11 +601,7 @@ bool CPage6swf::PreviewCaretLine() {
 }
 
 void CPage6swf::RemoveMissingCaretLine(int caret) {
-    {
-        const QSignalBlocker quiet(list_);
-        delete list_->takeItem(caret);
-    }
-    ListChangedByUser();
+    DropLine(caret);
     std::vector<std::string> kept;
     const int removed = RemoveUnusableLines(*list_, Host().Dialogs(), CanOpenForReading,
                                             EditorString::UnopenableFlashQuestion, &kept);

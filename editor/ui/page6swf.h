@@ -11,24 +11,21 @@
 #include <vector>
 
 #include "editor/ui/background_dlg.h"
-#include "editor/ui/my_page.h"
+#include "editor/ui/media_list_page.h"
 #include "platform/flash/swf_header.h"
 #include "runtime/graphics/geometry.h"
 #include "runtime/show/shockwave_flash.h"
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QListWidgetItem;
 class QPushButton;
 
 namespace glowmere {
 
-class CDropFilesListBox;
 class FlashPreviewArea;
 class NumberSpinBox;
 
-class CPage6swf : public CMyPage {
+class CPage6swf : public CMediaListPage {
     Q_OBJECT
   public:
     static constexpr int kTemplateId = 191;
@@ -45,22 +42,16 @@ class CPage6swf : public CMyPage {
     void SaveToProject(bool force) override;
     bool OnSetActive() override;
     bool OnKillActive() override;
-    void OnAddDroppedFiles() override;
-    int GetListCount() const override;
 
     // The handlers, as the controls, keys and timers call them.
-    void OnAdd();
-    void OnRemove();
     void OnPlay();
     void OnBackground();
-    void OnSelChange();
     void OnDelayChanged();
     void OnTransitionChanged();
     void OnLastFrameChanged();
     void OnPlayTimer();
     // "WM_SWF_PREVIEW": shows the caret line's animation on its first frame.
     void OnSwfPreview();
-    void UpdateControls();
 
     // Whether a file can go into the list: the control loads it (its header reads).
     bool IsFlashLoadable(const std::string& path);
@@ -82,20 +73,10 @@ class CPage6swf : public CMyPage {
     // FlashBgRandomAngle, FlashBgAngle and FlashBgGradient, as "Set Background" edits them.
     BackgroundColors m_Background;
 
-    // The list changed since it was last copied into the document.
-    int m_bListChanged = 0;
-    // The user asked not to see the notices about files that cannot be used.
-    int m_bSkipNotice = 0;
     // Set until the page's first activation has looked for the Flash player.
     int m_bFirstActivation = 1;
-    // Where the Add chooser opens.
-    std::string m_strFolder;
 
     // --- For tests ---
-    CDropFilesListBox* List() const { return list_; }
-    QLabel* CounterLabel() const { return counter_; }
-    QPushButton* AddButton() const { return add_; }
-    QPushButton* RemoveButton() const { return remove_; }
     QPushButton* PlayButton() const { return play_; }
     NumberSpinBox* DelaySpin() const { return delay_; }
     NumberSpinBox* TransitionSpin() const { return transition_; }
@@ -112,14 +93,22 @@ class CPage6swf : public CMyPage {
     bool IsPlayTimerActive() const { return playTimer_.isActive(); }
 
   protected:
-    bool OnInitDialog() override;
-    bool DoDataExchange(bool saveAndValidate) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void BuildControls() override;
+    std::vector<std::string>& ListFiles() override { return m_arrFlash; }
+    void ExchangeOptions(bool saveAndValidate) override;
+    void ControlsReloaded() override;
+    AddFilesRules AddingRules() override;
+    void RequestPreview() override { PostSwfPreview(); }
+    void SelectionMoved(bool caretOnly) override;
+    void UpdatePageControls(int count, int caret) override;
+    void FilesChosen() override;
+    void BeforeAddingFiles() override;
+    void BeforeRemovingLines() override;
+    void LinesRemoved(bool linesLeft) override;
+    bool TakeEnterKey() override;
 
   private:
-    void BuildControls();
-    bool IsShownPage() const;
     void PostSwfPreview();
     // One pass of the preview; false when the caret line was dropped and the
     // preview must look again.
@@ -134,16 +123,9 @@ class CPage6swf : public CMyPage {
     void UnloadPreview();
     void ClosePreview();
     void SetPlayCaption(bool playing);
-    void ListChangedByUser();
-    // A number as typed: the page differs from what it stored.
-    void NumberEdited(const NumberSpinBox& spin, int stored);
     // The three numbers as the page stores them: the spins once the page has its window.
     int SpinValue(const NumberSpinBox* spin, int member) const;
 
-    CDropFilesListBox* list_ = nullptr;
-    QLabel* counter_ = nullptr;
-    QPushButton* add_ = nullptr;
-    QPushButton* remove_ = nullptr;
     QPushButton* play_ = nullptr;
     NumberSpinBox* delay_ = nullptr;
     NumberSpinBox* transition_ = nullptr;
@@ -163,9 +145,6 @@ class CPage6swf : public CMyPage {
     int shownLine_ = -1;
     // A preview is posted and has not run yet: later requests join it.
     bool previewPosted_ = false;
-    bool initDone_ = false;
-    // Files are being added: a drop that arrives meanwhile waits its turn.
-    bool adding_ = false;
     // Lines whose file is gone that the user chose to keep during this preview.
     std::vector<std::string> keptMissing_;
     QBasicTimer playTimer_;
