@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         const char* audioCodec;
         const char* format;
     } kinds[] = {
-        {"AVI, MPEG-4 part 2 + MP3", "movie.avi", "mpeg4", "libmp3lame", ""},
+        {"AVI, MPEG-4 Visual + MP3", "movie.avi", "mpeg4", "libmp3lame", ""},
         {"MPEG-1 + MP2", "movie.mpg", "mpeg1video", "mp2", "mpeg"},
     };
     std::printf("%dx%d movie at 25 frames a second, %.0f s, shown at %dx%d\n\n", width, height,
@@ -122,15 +122,15 @@ int main(int argc, char** argv) {
     std::printf("| movie | frames shown | CPU, share of one core | fetch of one frame |\n");
     std::printf("|---|---|---|---|\n");
     for (const Kind& kind : kinds) {
-        testing::ClipSpec spec;
-        spec.seconds = seconds;
-        spec.width = width;
-        spec.height = height;
-        spec.videoCodec = kind.videoCodec;
-        spec.audioCodec = kind.audioCodec;
-        spec.format = kind.format;
+        testing::ClipSpec shape;
+        shape.seconds = seconds;
+        shape.width = width;
+        shape.height = height;
+        shape.videoCodec = kind.videoCodec;
+        shape.audioCodec = kind.audioCodec;
+        shape.format = kind.format;
         const std::string path = dir.File(kind.file);
-        if (!testing::MakeClip(path, spec)) {
+        if (!testing::MakeClip(path, shape)) {
             std::fprintf(stderr, "ffmpeg could not make %s\n", path.c_str());
             return 1;
         }

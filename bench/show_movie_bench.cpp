@@ -43,20 +43,20 @@ int main(int argc, char** argv) {
         const char* audio;
     };
     const Codec codecs[] = {
-        {"MPEG-4 Part 2 + MP3 (.avi)", "clip.avi", "mpeg4", "libmp3lame"},
+        {"MPEG-4 Visual + MP3 (.avi)", "clip.avi", "mpeg4", "libmp3lame"},
         {"MPEG-1 + MP2 (.mpg)", "clip.mpg", "mpeg1video", "mp2"},
     };
     std::printf("| movie %s, 25 fps, full screen | CPU, one core |\n|---|---|\n", size.c_str());
     bool ok = true;
     for (const Codec& c : codecs) {
         const std::string clip = folder.path + "/" + c.file;
-        testing::ClipSpec spec;
-        spec.seconds = 12;
-        spec.width = width;
-        spec.height = height;
-        spec.videoCodec = c.video;
-        spec.audioCodec = c.audio;
-        if (!testing::MakeClip(clip, spec)) {
+        testing::ClipSpec shape;
+        shape.seconds = 12;
+        shape.width = width;
+        shape.height = height;
+        shape.videoCodec = c.video;
+        shape.audioCodec = c.audio;
+        if (!testing::MakeClip(clip, shape)) {
             std::fprintf(stderr, "ffmpeg cannot make %s\n", clip.c_str());
             return 1;
         }

@@ -9,12 +9,12 @@ namespace {
 
 // Arial, bold, a cell of 19 pixels.
 QFont MakeCaptionFont() {
-    FontSpec spec;
-    spec.face = "Arial";
-    spec.height = 19;
-    spec.weight = 700;
+    FontSpec wanted;
+    wanted.face = "Arial";
+    wanted.height = 19;
+    wanted.weight = 700;
     QtTextDrawer drawer;
-    const auto font = drawer.CreateFont(spec);
+    const auto font = drawer.CreateFont(wanted);
     return static_cast<const QtTextFont&>(*font).GetQFont();
 }
 

@@ -163,29 +163,29 @@ std::optional<COLORREF> QtDialogService::ChooseColor(const ColorRequest& request
 }
 
 std::optional<FontChoice> QtDialogService::ChooseFont(const FontRequest& request) {
-    const FontSpec& spec = request.initial;
+    const FontSpec& wanted = request.initial;
     const double dpi = ScreenDpi();
-    QFont initial(QString::fromStdString(spec.face));
+    QFont initial(QString::fromStdString(wanted.face));
     // Record heights are pixels (negative: the character height); the chooser shows
     // points.
-    const int pixels = spec.height == 0 ? 16 : std::abs(spec.height);
+    const int pixels = wanted.height == 0 ? 16 : std::abs(wanted.height);
     initial.setPointSizeF(std::max(1.0, pixels * 72.0 / dpi));
-    initial.setWeight(spec.weight >= 700 ? QFont::Bold : QFont::Normal);
-    initial.setItalic(spec.italic);
-    initial.setUnderline(spec.underline);
+    initial.setWeight(wanted.weight >= 700 ? QFont::Bold : QFont::Normal);
+    initial.setItalic(wanted.italic);
+    initial.setUnderline(wanted.underline);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, Parent());
     if (!ok)
         return std::nullopt;
     FontChoice choice;
-    choice.font = spec;  // the character set and the orientation stay
+    choice.font = wanted;  // the character set and the orientation stay
     choice.font.face = chosen.family().toStdString();
     const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : 12.0;
     choice.font.height = -static_cast<int>(std::lround(points * dpi / 72.0));
     choice.font.weight = chosen.weight() >= QFont::Bold ? 700 : 400;
     choice.font.italic = chosen.italic();
     // Without effects the chooser's underline box is not the caller's to read.
-    choice.font.underline = request.effects ? chosen.underline() : spec.underline;
+    choice.font.underline = request.effects ? chosen.underline() : wanted.underline;
     choice.color = request.color;
     return choice;
 }

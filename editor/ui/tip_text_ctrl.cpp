@@ -19,12 +19,12 @@ constexpr int kFirstLineTop = 38;
 
 // Fonts by their classic cell heights, resolved the way message texts are.
 QFont CellFont(int height, int weight) {
-    FontSpec spec;
-    spec.face = "Arial";
-    spec.height = height;
-    spec.weight = weight;
+    FontSpec wanted;
+    wanted.face = "Arial";
+    wanted.height = height;
+    wanted.weight = weight;
     QtTextDrawer drawer;
-    const auto font = drawer.CreateFont(spec);
+    const auto font = drawer.CreateFont(wanted);
     return static_cast<const QtTextFont&>(*font).GetQFont();
 }
 

@@ -13,7 +13,7 @@ namespace glowmere {
 // The union of `parts`, merged in pairs of neighbours, level by level. Adding the
 // parts one by one to a growing region costs a copy of that region per part;
 // merging in pairs keeps the work near (size of the result) x log2(count).
-// Parts that lie near each other in the list should be near each other on
+// Pieces that lie near each other in the list should be near each other on
 // screen, as cells in walk or table order are.
 Region UnionAll(std::vector<Region> parts);
 

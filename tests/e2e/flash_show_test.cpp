@@ -67,10 +67,10 @@ class FlashOnXvfb : public ShowOnXvfb {
 TEST_F(FlashOnXvfb, AFlashItemShowsItsBackgroundForItsTimelineBetweenTransitions) {
     SaverBuilder b;
     b.AddFile(MakeJpeg(kPictureColours[0])).AddFile(MakeJpeg(kPictureColours[1]));
-    swf_fixtures::SwfSpec spec;
-    spec.frames = 24;
-    spec.rate88 = 12 * 256;
-    b.AddBlob("clip.swf", swf_fixtures::MakeSwf(spec));
+    swf_fixtures::SwfSpec shape;
+    shape.frames = 24;
+    shape.rate88 = 12 * 256;
+    b.AddBlob("clip.swf", swf_fixtures::MakeSwf(shape));
     SaverSettings& s = b.settings();
     s.PictureResize = 1;
     s.PictureRandomPosition = 0;

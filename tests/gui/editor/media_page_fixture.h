@@ -67,11 +67,11 @@ struct MediaPageClips {
         ClipSpec wave = sound;
         wave.audioCodec = "pcm_s16le";
         auto movie = [](int w, int h) {
-            ClipSpec spec;
-            spec.width = w;
-            spec.height = h;
-            spec.seconds = 1.0;
-            return spec;
+            ClipSpec shape;
+            shape.width = w;
+            shape.height = h;
+            shape.seconds = 1.0;
+            return shape;
         };
         made = MakeClip(wav, wave) && MakeClip(mp3, sound) && MakeClip(big, movie(640, 480)) &&
                MakeClip(small, movie(80, 60)) && MakeClip(wide, movie(400, 50));

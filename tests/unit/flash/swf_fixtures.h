@@ -64,11 +64,11 @@ inline std::string Rectangle(int32_t xMin, int32_t xMax, int32_t yMin, int32_t y
 }
 
 // Everything after the first eight bytes, uncompressed.
-inline std::string Body(const SwfSpec& spec) {
-    std::string body = Rectangle(spec.xMin, spec.xMax, spec.yMin, spec.yMax);
-    PutLe(body, spec.rate88, 2);
-    PutLe(body, spec.frames, 2);
-    const int tagged = spec.taggedFrames < 0 ? spec.frames : spec.taggedFrames;
+inline std::string Body(const SwfSpec& shape) {
+    std::string body = Rectangle(shape.xMin, shape.xMax, shape.yMin, shape.yMax);
+    PutLe(body, shape.rate88, 2);
+    PutLe(body, shape.frames, 2);
+    const int tagged = shape.taggedFrames < 0 ? shape.frames : shape.taggedFrames;
     for (int i = 0; i < tagged; ++i) {
         body += std::string("\x40\x00", 2);  // ShowFrame
     }
@@ -109,17 +109,17 @@ inline std::string Lzma(const std::string& data, std::string& props) {
     return out;
 }
 
-inline std::string MakeSwf(const SwfSpec& spec) {
-    const std::string body = Body(spec);
-    const uint32_t length = spec.claimedLength ? spec.claimedLength : 8 + body.size();
+inline std::string MakeSwf(const SwfSpec& shape) {
+    const std::string body = Body(shape);
+    const uint32_t length = shape.claimedLength ? shape.claimedLength : 8 + body.size();
     std::string file;
-    file.push_back(spec.signature);
+    file.push_back(shape.signature);
     file += "WS";
-    file.push_back(static_cast<char>(spec.version));
+    file.push_back(static_cast<char>(shape.version));
     PutLe(file, length, 4);
-    if (spec.signature == 'C') {
+    if (shape.signature == 'C') {
         file += Zlib(body);
-    } else if (spec.signature == 'Z') {
+    } else if (shape.signature == 'Z') {
         std::string props;
         const std::string packed = Lzma(body, props);
         PutLe(file, static_cast<uint32_t>(packed.size()), 4);

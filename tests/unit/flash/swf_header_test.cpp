@@ -25,7 +25,7 @@ SwfHeaderResult Read(const std::string& file, SwfHeader& h) {
 
 struct GoodCase {
     const char* name;
-    SwfSpec spec;
+    SwfSpec shape;
     SwfCompression compression;
     int width, height;
     double rate;
@@ -68,25 +68,25 @@ TEST(SwfHeader, ReadsStageRateAndCountOfEachKind) {
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
         SwfHeader h;
-        const std::string file = MakeSwf(c.spec);
+        const std::string file = MakeSwf(c.shape);
         ASSERT_EQ(Read(file, h), SwfHeaderResult::Ok);
         EXPECT_EQ(h.compression, c.compression);
-        EXPECT_EQ(h.version, c.spec.version);
+        EXPECT_EQ(h.version, c.shape.version);
         EXPECT_EQ(h.stageWidth, c.width);
         EXPECT_EQ(h.stageHeight, c.height);
         EXPECT_DOUBLE_EQ(h.FrameRate(), c.rate);
-        EXPECT_EQ(h.frameCount, c.spec.frames);
-        EXPECT_EQ(h.xMinTwips, c.spec.xMin);
-        EXPECT_EQ(h.yMaxTwips, c.spec.yMax);
-        EXPECT_EQ(h.fileLength, swf_fixtures::Body(c.spec).size() + 8);
+        EXPECT_EQ(h.frameCount, c.shape.frames);
+        EXPECT_EQ(h.xMinTwips, c.shape.xMin);
+        EXPECT_EQ(h.yMaxTwips, c.shape.yMax);
+        EXPECT_EQ(h.fileLength, swf_fixtures::Body(c.shape).size() + 8);
     }
 }
 
 TEST(SwfHeader, CutShortAnywhereInTheHeaderIsTruncated) {
     for (const char sig : {'F', 'C', 'Z'}) {
-        SwfSpec spec;
-        spec.signature = sig;
-        const std::string file = MakeSwf(spec);
+        SwfSpec shape;
+        shape.signature = sig;
+        const std::string file = MakeSwf(shape);
         SwfHeader full;
         ASSERT_EQ(Read(file, full), SwfHeaderResult::Ok);
         // A compressed stream needs a few bytes beyond the header's own to yield it;

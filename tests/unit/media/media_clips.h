@@ -51,25 +51,25 @@ struct ClipSpec {
 
 // ffmpeg's moving test pattern (its frame counter changes every frame) with a
 // 440 Hz tone.
-inline bool MakeClip(const std::string& path, const ClipSpec& spec) {
-    const std::string duration = std::to_string(spec.seconds);
+inline bool MakeClip(const std::string& path, const ClipSpec& shape) {
+    const std::string duration = std::to_string(shape.seconds);
     std::vector<std::string> args = {"ffmpeg",    "-nostdin", "-hide_banner",
                                      "-loglevel", "error",    "-y"};
-    if (spec.width > 0) {
+    if (shape.width > 0) {
         args.insert(args.end(), {"-f", "lavfi", "-i",
-                                 "testsrc=size=" + std::to_string(spec.width) + "x" +
-                                     std::to_string(spec.height) + ":rate=" +
-                                     std::to_string(spec.fps) + ":duration=" + duration});
+                                 "testsrc=size=" + std::to_string(shape.width) + "x" +
+                                     std::to_string(shape.height) + ":rate=" +
+                                     std::to_string(shape.fps) + ":duration=" + duration});
     }
-    if (!spec.audioCodec.empty()) {
+    if (!shape.audioCodec.empty()) {
         args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + duration});
     }
-    if (spec.width > 0)
-        args.insert(args.end(), {"-c:v", spec.videoCodec, "-q:v", "4"});
-    if (!spec.audioCodec.empty())
-        args.insert(args.end(), {"-c:a", spec.audioCodec});
-    if (!spec.format.empty())
-        args.insert(args.end(), {"-f", spec.format});
+    if (shape.width > 0)
+        args.insert(args.end(), {"-c:v", shape.videoCodec, "-q:v", "4"});
+    if (!shape.audioCodec.empty())
+        args.insert(args.end(), {"-c:a", shape.audioCodec});
+    if (!shape.format.empty())
+        args.insert(args.end(), {"-f", shape.format});
     args.push_back(path);
     return RunQuietly(args);
 }

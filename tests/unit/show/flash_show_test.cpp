@@ -116,10 +116,10 @@ class FlashShow : public CSaverWnd {
 };
 
 std::string Swf(int frames, int fps) {
-    swf_fixtures::SwfSpec spec;
-    spec.frames = static_cast<uint16_t>(frames);
-    spec.rate88 = static_cast<uint16_t>(fps * 256);
-    return swf_fixtures::MakeSwf(spec);
+    swf_fixtures::SwfSpec shape;
+    shape.frames = static_cast<uint16_t>(frames);
+    shape.rate88 = static_cast<uint16_t>(fps * 256);
+    return swf_fixtures::MakeSwf(shape);
 }
 
 std::string SolidJpeg(COLORREF colour) {

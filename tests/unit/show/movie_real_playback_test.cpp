@@ -25,7 +25,7 @@ constexpr int kScreenHeight = 240;
 struct ClipCase {
     const char* name;
     const char* file;
-    testing::ClipSpec spec;
+    testing::ClipSpec shape;
 };
 
 // The colours of the picture within `r`, and how many of its pixels differ in
@@ -71,7 +71,7 @@ class RealMovieTest : public ShowFixture, public ::testing::WithParamInterface<C
 
 TEST_P(RealMovieTest, PlaysToItsEndWithMovingFramesAndCapturesItsFirstAndLastPicture) {
     const std::string clip = dir_.File(GetParam().file);
-    ASSERT_TRUE(testing::MakeClip(clip, GetParam().spec));
+    ASSERT_TRUE(testing::MakeClip(clip, GetParam().shape));
     builder_.AddFile(clip);
     TextParams text;
     text.Kind = 0;
