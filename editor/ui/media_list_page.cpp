@@ -85,6 +85,22 @@ void CMediaListPage::SetUpNumber(NumberSpinBox& spin) {
     });
 }
 
+NumberSpinBox* CMediaListPage::MakeNumber(int maximum, QLabel* label) {
+    auto* spin = new NumberSpinBox(0, maximum, this);
+    if (label)
+        label->setBuddy(spin);
+    SetUpNumber(*spin);
+    return spin;
+}
+
+QComboBox* CMediaListPage::MakeResizeCombo(QLabel* label) {
+    auto* combo = new QComboBox(this);
+    combo->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Zoom to Fit"),
+                     tr("Shrink to Fit"), tr("Stretch"), tr("Zoom 2X")});
+    label->setBuddy(combo);
+    return combo;
+}
+
 bool CMediaListPage::OnInitDialog() {
     BuildControls();
     CMyPage::OnInitDialog();

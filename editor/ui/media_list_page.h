@@ -125,6 +125,10 @@ class CMediaListPage : public CMyPage {
     // A number field as wide as its numbers need, that beeps when the page is shown
     // and a typed number is put back into its range.
     void SetUpNumber(NumberSpinBox& spin);
+    // Such a field from 0 to `maximum`, named by `label` when there is one.
+    NumberSpinBox* MakeNumber(int maximum, QLabel* label = nullptr);
+    // The resizing models of pictures and movies, in the order of their numbers.
+    QComboBox* MakeResizeCombo(QLabel* label);
     // A number as typed differs from the one stored: the page is modified. False
     // while the page is not shown or no number is typed.
     bool NumberEdited(const NumberSpinBox& spin, int stored);

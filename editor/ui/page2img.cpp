@@ -88,17 +88,11 @@ void CPage2img::BuildControls() {
     QLabel* listLabel = BuildListControls(tr("Pictures List :"), true);
 
     auto* delayLabel = new QLabel(tr("Delay between picture display (in sec) :"), this);
-    delay_ = new NumberSpinBox(0, kMaxDelay, this);
+    delay_ = MakeNumber(kMaxDelay);
     auto* transitionLabel = new QLabel(tr("&Duration of transition effects (sec) :"), this);
-    transition_ = new NumberSpinBox(0, kMaxTransitionTime, this);
-    transitionLabel->setBuddy(transition_);
-    for (NumberSpinBox* spin : {delay_, transition_})
-        SetUpNumber(*spin);
+    transition_ = MakeNumber(kMaxTransitionTime, transitionLabel);
     auto* resizeLabel = new QLabel(tr("Picture Auto Resizing : "), this);
-    resize_ = new QComboBox(this);
-    resize_->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Zoom to Fit"),
-                       tr("Shrink to Fit"), tr("Stretch"), tr("Zoom 2X")});
-    resizeLabel->setBuddy(resize_);
+    resize_ = MakeResizeCombo(resizeLabel);
     randomPosition_ = new QCheckBox(tr("&Randomize position"), this);
     shuffle_ = new QCheckBox(tr("Shuffl&e pictures"), this);
     background_ = new QPushButton(tr("Background Options"), this);

@@ -47,8 +47,7 @@ void CPage3snd::BuildControls() {
     slider_->setEnabled(false);
     play_ = new QPushButton(tr("&Play Selected Song"), this);
     auto* pauseLabel = new QLabel(tr("How long to pause between music (in sec) :"), this);
-    pause_ = new NumberSpinBox(0, kMaxPause, this);
-    SetUpNumber(*pause_);
+    pause_ = MakeNumber(kMaxPause);
     shuffle_ =
         new QCheckBox(tr("Always shuffl&e the music list (randomize the music played)"), this);
 

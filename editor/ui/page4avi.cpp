@@ -111,17 +111,11 @@ void CPage4avi::BuildControls() {
                          kFrameHeight + 2 * frame_->frameWidth());
 
     auto* delayLabel = new QLabel(tr("Delay between movies (sec) :"), this);
-    delay_ = new NumberSpinBox(0, kMaxDelay, this);
+    delay_ = MakeNumber(kMaxDelay);
     auto* transitionLabel = new QLabel(tr("&Duration of transitions (sec) :"), this);
-    transition_ = new NumberSpinBox(0, kMaxTransitionTime, this);
-    transitionLabel->setBuddy(transition_);
-    for (NumberSpinBox* spin : {delay_, transition_})
-        SetUpNumber(*spin);
+    transition_ = MakeNumber(kMaxTransitionTime, transitionLabel);
     auto* resizeLabel = new QLabel(tr("Movie Auto Resizing : "), this);
-    resize_ = new QComboBox(this);
-    resize_->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Zoom to Fit"),
-                       tr("Shrink to Fit"), tr("Stretch"), tr("Zoom 2X")});
-    resizeLabel->setBuddy(resize_);
+    resize_ = MakeResizeCombo(resizeLabel);
     randomPosition_ = new QCheckBox(tr("&Randomize position"), this);
     shuffle_ = new QCheckBox(tr("Shuffl&e movies"), this);
     muteMusic_ = new QCheckBox(tr("Mute bac&kground music"), this);

@@ -148,15 +148,11 @@ void CPage6swf::BuildControls() {
     play_ = new QPushButton(tr("Pla&y"), this);
 
     auto* delayLabel = new QLabel(tr("Delay between animations (in sec) :"), this);
-    delay_ = new NumberSpinBox(0, kMaxDelay, this);
+    delay_ = MakeNumber(kMaxDelay);
     auto* transitionLabel = new QLabel(tr("&Duration of transition effects (sec) :"), this);
-    transition_ = new NumberSpinBox(0, kMaxTransitionTime, this);
-    transitionLabel->setBuddy(transition_);
+    transition_ = MakeNumber(kMaxTransitionTime, transitionLabel);
     auto* lastFrameLabel = new QLabel(tr("Duration of &final frame (sec) :"), this);
-    lastFrame_ = new NumberSpinBox(0, kMaxLastFrameTime, this);
-    lastFrameLabel->setBuddy(lastFrame_);
-    for (NumberSpinBox* spin : {delay_, transition_, lastFrame_})
-        SetUpNumber(*spin);
+    lastFrame_ = MakeNumber(kMaxLastFrameTime, lastFrameLabel);
     auto* scaleLabel = new QLabel(tr("Animation Auto Resizing : "), this);
     scale_ = new QComboBox(this);
     scale_->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Stretch"), tr("Zoom 2X")});
