@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -345,6 +346,55 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     ASSERT_NE(w.ProgressDlg(), nullptr);
     EXPECT_EQ(Lines(*w.ProgressDlg()).back(), "Screen saver not created: cancelled.");
     EXPECT_TRUE(w.isEnabled());
+}
+
+// More cancels than one while the write stops (a second click, Esc, the close
+// box, all at once) change nothing: the window stays, with the writer, until the
+// write has ended, and the editor builds again afterwards.
+TEST_F(BuildCommandsTest, ExtraCancelsWaitForTheWriteToEnd) {
+    CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
+    GatedRuntime runtime(std::string(4096, 'R'));
+    w.SetRuntimeProgram(&runtime);
+    const std::string out = dir.File("Show.scr");
+    dialogs.AcceptFile(out);
+
+    QPointer<CBuildProgressDlg> cancelled;
+    bool stayedThroughEveryCancel = false;
+    QTimer clicker;
+    clicker.setInterval(2);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        CBuildProgressDlg* dlg = w.ProgressDlg();
+        if (dlg == nullptr || !dlg->m_bBusy)
+            return;
+        clicker.stop();
+        cancelled = dlg;
+        QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+        QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        dlg->close();
+        // Whatever those did comes due now, while the writer still holds the window.
+        QTest::qWait(50);
+        stayedThroughEveryCancel =
+            cancelled && cancelled->isVisible() && w.ProgressDlg() == cancelled.data();
+        runtime.open = true;
+    });
+    clicker.start();
+    EXPECT_EQ(w.ChooseOutputAndBuild(), std::nullopt);
+    EXPECT_TRUE(stayedThroughEveryCancel);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(w.ProgressDlg(), cancelled.data());
+    EXPECT_EQ(Lines(*cancelled).back(), "Screen saver not created: cancelled.");
+    EXPECT_EQ(cancelled->CloseButton()->text(), "OK");
+    EXPECT_FALSE(FileExists(out));
+    EXPECT_TRUE(w.isEnabled());
+
+    // Idle now: OK closes it, and a new build writes the saver.
+    QTest::mouseClick(cancelled->CloseButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(cancelled);
+    dialogs.AcceptFile(out);
+    EXPECT_EQ(w.ChooseOutputAndBuild(), out);
+    EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
 }
 
 TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
