@@ -17,6 +17,7 @@
 #include "editor/build/build_job.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
+#include "editor/document/mail_request.h"
 #include "editor/ui/page_host.h"
 #include "runtime/archive/self_extractor.h"
 
@@ -178,6 +179,8 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // `shown` stays responsive; its result.
     ArchiveResult WriteWhileResponsive(CModelessDlg& shown,
                                        const std::function<ArchiveResult()>& write);
+    // The mail program run with the window busy and every window refusing input.
+    MailProgram MailProgramWhileBusy();
     RuntimeStub& Runtime() const;
 
     EditorState& state_;
@@ -197,6 +200,9 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     std::unique_ptr<CKwelDoc> m_pDoc;
     // The build progress window, once a build has made one.
     std::unique_ptr<CBuildProgressDlg> m_pProgressDlg;
+    // The progress window that the running write reports to: it is not deleted
+    // before the write has ended.
+    CBuildProgressDlg* writingTo_ = nullptr;
     // The build job.
     SelfExtractor m_Job;
     int m_bFirstHelp = 1;
