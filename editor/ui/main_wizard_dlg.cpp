@@ -51,6 +51,7 @@
 #include "editor/ui/editor_settings.h"
 #include "platform/qt/settings_store.h"
 #include "runtime/archive/temp_folder.h"
+#include "runtime/base/regular_file.h"
 
 namespace glowmere {
 namespace {
@@ -665,9 +666,9 @@ void CMainWizardDlg::OnRecentFile(int id) {
     if (index >= state_.RecentFiles.Entries().size())
         return;
     const std::string path = state_.RecentFiles.Entries()[index];
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
+    // Checked without opening anything but a regular file: a FIFO at the name
+    // would hold the window for ever.
+    if (!CanReadRegularFile(path)) {
         MessageBoxRequest box;
         box.text = LoadEditorString(EditorString::CannotOpenFile);
         box.caption = path;
@@ -868,12 +869,15 @@ std::optional<std::string> CMainWizardDlg::ChooseOutputAndBuild() {
 
     ArchiveResult result = ArcCannotCreate;
     if (PrepareBuildData(path)) {
-        result = MakeScreenSaver(path);
+        std::string why;
+        result = MakeScreenSaver(path, &why);
         if (m_pProgressDlg) {
             if (result == ArcOk)
                 m_pProgressDlg->AddLine(BuildProgressLine(m_Job, ProgressJobCompleted, 0));
             m_pProgressDlg->CloseButton()->setEnabled(true);
         }
+        if (!why.empty())
+            ShowWriteFailure(result, why);
     }
     RestorePreview(shownPage);
     if (result != ArcOk)
@@ -887,7 +891,7 @@ bool CMainWizardDlg::PrepareBuildData(const std::string& outputPath) {
                                         freeSpace_);
 }
 
-ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
+ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath, std::string* why) {
     m_pProgressDlg.reset();
     m_pProgressDlg = std::make_unique<CBuildProgressDlg>(this);
     CBuildProgressDlg* dlg = m_pProgressDlg.get();
@@ -900,13 +904,13 @@ ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
         WaitCursor wait;
         setEnabled(false);
         writingTo_ = dlg;
-        result = WriteWhileResponsive(*dlg, [this, dlg, &outputPath] {
+        result = WriteWhileResponsive(*dlg, [this, dlg, &outputPath, why] {
             return WriteSaverFile(
                 m_Job, Runtime(), outputPath,
                 [this, dlg](ArchiveProgress*, int code, int index) {
                     BuildProgressCallback(dlg, m_Job, code, index);
                 },
-                dlg);
+                dlg, why);
         });
         writingTo_ = nullptr;
         setEnabled(true);
@@ -926,25 +930,35 @@ ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
     return result;
 }
 
+void CMainWizardDlg::ShowWriteFailure(ArchiveResult result, const std::string& why) {
+    std::string text = WriteFailureText(result);
+    if (!why.empty())
+        text += "\n\n" + why;
+    ShowBox(text, LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
+}
+
 void CMainWizardDlg::OnTest() {
     const int shownPage = StopPreviewForWrite(false);
-    const std::string folder = PrivateTempFolder();
-    if (!folder.empty() && PrepareBuildData(folder)) {
+    std::string why;
+    const std::string folder = privateFolder_(&why);
+    if (folder.empty()) {
+        // Without a folder of its own there is nowhere to write the test saver.
+        ShowWriteFailure(ArcCannotCreate, why);
+    } else if (PrepareBuildData(folder)) {
         CPleaseWaitDlg wait(this, 1, {}, LoadEditorString(EditorString::BuildingTestSaver));
         m_strTestPath = folder + "ssaver.scr";
         ArchiveResult result;
         {
             WaitCursor cursor;
-            result = WriteWhileResponsive(wait, [this, &wait] {
-                return WriteSaverFile(m_Job, Runtime(), m_strTestPath, nullptr, &wait);
+            result = WriteWhileResponsive(wait, [this, &wait, &why] {
+                return WriteSaverFile(m_Job, Runtime(), m_strTestPath, nullptr, &wait, &why);
             });
         }
         if (result != ArcOk) {
             wait.Close();
             ::unlink(m_strTestPath.c_str());
             if (result != ArcCancelled)
-                ShowBox(WriteFailureText(result),
-                        LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
+                ShowWriteFailure(result, why);
         } else {
             RunTestSaver();
             wait.Close();
@@ -1003,12 +1017,12 @@ void CMainWizardDlg::SetAsDefaultSaver() {
         RestorePreview(shownPage);
         return;
     }
-    const ArchiveResult result = MakeScreenSaver(path);
+    std::string why;
+    const ArchiveResult result = MakeScreenSaver(path, &why);
     RestorePreview(shownPage);
     if (result != ArcOk) {
         if (result != ArcCancelled)
-            ShowBox(WriteFailureText(result), LoadEditorString(EditorString::WriteFailedCaption),
-                    BoxIcon::Error);
+            ShowWriteFailure(result, why);
     } else if (SetDefaultScreenSaver(path, label) != ScreenSaverResult::Ok) {
         ShowBox(FormatEditorString(EditorString::DefaultNotSet, path),
                 LoadEditorString(EditorString::DefaultNotSetCaption), BoxIcon::Error);

@@ -20,6 +20,7 @@
 #include "editor/document/mail_request.h"
 #include "editor/ui/page_host.h"
 #include "runtime/archive/self_extractor.h"
+#include "runtime/archive/temp_folder.h"
 
 class QAction;
 class QMenu;
@@ -109,8 +110,9 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // false when the disk lacks room (the user has been told).
     bool PrepareBuildData(const std::string& outputPath);
     // Writes the collected job to `outputPath` under a new progress window; the
-    // writer's result. A write that fails leaves no file behind.
-    ArchiveResult MakeScreenSaver(const std::string& outputPath);
+    // writer's result. A write that fails leaves the output as it was; `why`, when
+    // given, says why no saver could be put there at all (empty otherwise).
+    ArchiveResult MakeScreenSaver(const std::string& outputPath, std::string* why = nullptr);
     // The Test button and File "Test screen saver": the saver written into the
     // private temporary folder, run with "/t" and removed.
     void OnTest();
@@ -147,6 +149,10 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // and where the room for a build is asked.
     void SetRuntimeProgram(RuntimeStub* runtime) { runtime_ = runtime; }
     void SetFreeSpaceQuery(FreeSpaceQuery query) { freeSpace_ = std::move(query); }
+    // Where Test writes its saver: the private temporary folder, or "" with the
+    // reason in `why`.
+    using PrivateFolderQuery = std::function<std::string(std::string* why)>;
+    void SetPrivateFolderQuery(PrivateFolderQuery query) { privateFolder_ = std::move(query); }
 
   signals:
     // The user has left the window for good: the program ends.
@@ -170,6 +176,8 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     void OpenHelp(const std::string& anchor);
     void ShowBox(EditorString text, EditorString caption, BoxIcon icon);
     void ShowBox(const std::string& text, const std::string& caption, BoxIcon icon);
+    // "Screen saver not created" with the reason for `result`, and `why` below it.
+    void ShowWriteFailure(ArchiveResult result, const std::string& why);
     // Stops the movie or sound preview of the shown page before a write (only the
     // movie preview when `movieOnly`); the page that was shown.
     int StopPreviewForWrite(bool movieOnly);
@@ -233,6 +241,7 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     bool busy_ = false;
     RuntimeStub* runtime_ = nullptr;
     FreeSpaceQuery freeSpace_ = FreeDiskSpace;
+    PrivateFolderQuery privateFolder_ = [](std::string* why) { return PrivateTempFolder(why); };
 };
 
 }  // namespace glowmere

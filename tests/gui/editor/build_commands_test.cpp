@@ -457,6 +457,25 @@ TEST_F(BuildCommandsTest, CancelInThePleaseWaitWindowRunsNothing) {
     EXPECT_TRUE(dialogs.Asked().empty());  // a cancel is no failure to report
 }
 
+// Without a private folder of its own Test writes nothing, runs nothing, and says
+// why.
+TEST_F(BuildCommandsTest, TestWithoutItsPrivateFolderSaysWhy) {
+    CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
+    w.SetPrivateFolderQuery([](std::string* why) {
+        *why = "/tmp: Permission denied";
+        return std::string();
+    });
+    w.OnCommand(command::TestButton);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(dialogs.Boxes()[0].text,
+              "Screen saver not created: the file could not be written.\n\n/tmp: Permission "
+              "denied");
+    EXPECT_EQ(dialogs.Boxes()[0].caption, "Screen saver not created");
+    EXPECT_EQ(dialogs.Boxes()[0].icon, BoxIcon::Error);
+    EXPECT_EQ(VisibleWindowOf<CPleaseWaitDlg>(), nullptr);
+    EXPECT_TRUE(w.isEnabled());
+}
+
 TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     CMainWizardDlg& w = Open("Beach.exe", {dir.Write("a.jpg", Jpeg(16, 16))});
     w.OnCommand(command::SetAsDefault);
