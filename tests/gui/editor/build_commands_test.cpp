@@ -314,6 +314,10 @@ TEST_F(BuildCommandsTest, AFailedWriteSaysWhyAndLeavesNoFile) {
     EXPECT_EQ(dlg->CloseButton()->text(), "OK");
 }
 
+// Cancel while the write runs stops it and keeps nothing. More cancels while it
+// stops (a second click, Esc, the close box, all at once) change nothing: the
+// window stays, with the writer, until the write has ended, and the editor builds
+// again afterwards.
 TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
     GatedRuntime runtime(std::string(4096, 'R'));
@@ -324,42 +328,8 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     bool mainWindowTookInput = true;
     QString buttonWhileBusy;
     bool stayedAfterCancel = false;
-    QTimer clicker;
-    clicker.setInterval(2);
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        CBuildProgressDlg* dlg = w.ProgressDlg();
-        if (dlg == nullptr || !dlg->m_bBusy)
-            return;
-        clicker.stop();
-        mainWindowTookInput = w.isEnabled();
-        buttonWhileBusy = dlg->CloseButton()->text();
-        QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
-        stayedAfterCancel = dlg->isVisible() && dlg->m_bContinue == 0;
-        runtime.open = true;
-    });
-    clicker.start();
-    EXPECT_EQ(w.ChooseOutputAndBuild(), std::nullopt);
-    EXPECT_FALSE(mainWindowTookInput);
-    EXPECT_EQ(buttonWhileBusy, "Cancel");
-    EXPECT_TRUE(stayedAfterCancel);
-    EXPECT_FALSE(FileExists(out));
-    ASSERT_NE(w.ProgressDlg(), nullptr);
-    EXPECT_EQ(Lines(*w.ProgressDlg()).back(), "Screen saver not created: cancelled.");
-    EXPECT_TRUE(w.isEnabled());
-}
-
-// More cancels than one while the write stops (a second click, Esc, the close
-// box, all at once) change nothing: the window stays, with the writer, until the
-// write has ended, and the editor builds again afterwards.
-TEST_F(BuildCommandsTest, ExtraCancelsWaitForTheWriteToEnd) {
-    CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
-    GatedRuntime runtime(std::string(4096, 'R'));
-    w.SetRuntimeProgram(&runtime);
-    const std::string out = dir.File("Show.scr");
-    dialogs.AcceptFile(out);
-
-    QPointer<CBuildProgressDlg> cancelled;
     bool stayedThroughEveryCancel = false;
+    QPointer<CBuildProgressDlg> cancelled;
     QTimer clicker;
     clicker.setInterval(2);
     QObject::connect(&clicker, &QTimer::timeout, [&] {
@@ -368,7 +338,10 @@ TEST_F(BuildCommandsTest, ExtraCancelsWaitForTheWriteToEnd) {
             return;
         clicker.stop();
         cancelled = dlg;
+        mainWindowTookInput = w.isEnabled();
+        buttonWhileBusy = dlg->CloseButton()->text();
         QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+        stayedAfterCancel = dlg->isVisible() && dlg->m_bContinue == 0;
         QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
         QTest::keyClick(dlg, Qt::Key_Escape);
         dlg->close();
@@ -380,12 +353,15 @@ TEST_F(BuildCommandsTest, ExtraCancelsWaitForTheWriteToEnd) {
     });
     clicker.start();
     EXPECT_EQ(w.ChooseOutputAndBuild(), std::nullopt);
+    EXPECT_FALSE(mainWindowTookInput);
+    EXPECT_EQ(buttonWhileBusy, "Cancel");
+    EXPECT_TRUE(stayedAfterCancel);
     EXPECT_TRUE(stayedThroughEveryCancel);
+    EXPECT_FALSE(FileExists(out));
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(w.ProgressDlg(), cancelled.data());
     EXPECT_EQ(Lines(*cancelled).back(), "Screen saver not created: cancelled.");
     EXPECT_EQ(cancelled->CloseButton()->text(), "OK");
-    EXPECT_FALSE(FileExists(out));
     EXPECT_TRUE(w.isEnabled());
 
     // Idle now: OK closes it, and a new build writes the saver.
