@@ -72,7 +72,10 @@ void CBuildProgressDlg::Report(int code, const std::string& line) {
 }
 
 void CBuildProgressDlg::reject() {
-    if (m_bBusy && m_bContinue) {
+    // While the write runs the window is the writer's: the first Cancel asks it to
+    // stop, and every further one (a second click, Esc held down, the close box)
+    // waits with it for the write to end. Only an idle window closes.
+    if (m_bBusy) {
         m_bContinue = 0;
         return;
     }

@@ -45,7 +45,8 @@ class CBuildProgressDlg : public CModelessDlg {
     void MakeDone();
 
   protected:
-    // The button, Esc and the close box: a cancel request while busy, else close.
+    // The button, Esc and the close box: a cancel request while busy (and nothing
+    // more, however often it comes), else close.
     void reject() override;
 
   private:

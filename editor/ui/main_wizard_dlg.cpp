@@ -15,10 +15,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <atomic>
 #include <cstdio>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "editor/build/build_decisions.h"
@@ -31,6 +29,7 @@
 #include "editor/document/upgrade_check.h"
 #include "editor/document/url_opener.h"
 #include "editor/document/web_pages.h"
+#include "editor/services/beside_event_loop.h"
 #include "editor/services/mail_program.h"
 #include "editor/services/qt_http_fetcher.h"
 #include "editor/services/upgrade_server.h"
@@ -38,6 +37,7 @@
 #include "editor/ui/build_progress_dlg.h"
 #include "editor/ui/caption_button.h"
 #include "editor/ui/editor_icons.h"
+#include "editor/ui/input_refusal.h"
 #include "editor/ui/modeless_dlg.h"
 #include "editor/ui/my_page.h"
 #include "editor/ui/page_factory.h"
@@ -51,6 +51,7 @@
 #include "editor/ui/editor_settings.h"
 #include "platform/qt/settings_store.h"
 #include "runtime/archive/temp_folder.h"
+#include "runtime/base/regular_file.h"
 
 namespace glowmere {
 namespace {
@@ -59,22 +60,43 @@ QString Text(EditorString id) {
     return QString::fromStdString(LoadEditorString(id));
 }
 
-// The upgrade check's fetcher with the wait cursor up while the request runs, and
-// only then: the boxes and the dialog that follow show the usual cursor.
+// The window's busy mark for a scope: no command starts and the window does not
+// close. A scope inside another keeps the outer one's mark when it ends.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy = true; }
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+    bool was_;
+};
+
+// The upgrade check's fetcher with the wait cursor up, the window busy and every
+// window refusing input while the request runs, and only then: the boxes and the
+// dialog that follow show the usual cursor.
 class WaitingFetcher : public HttpFetcher {
   public:
+    explicit WaitingFetcher(bool& busy) : busy_(busy) {}
     HttpReply Get(const HttpRequest& request) override {
         WaitCursor wait;
+        BusyScope busy(busy_);
+        InputRefusal refuse;
         return fetcher_.Get(request);
     }
 
   private:
+    bool& busy_;
     QtHttpFetcher fetcher_;
 };
 
-// The mail program with the wait cursor up until it has taken the message.
+// The mail program with the wait cursor up and the windows refusing input until
+// it has taken the message.
 ChildResult RunMailProgramWaiting(const std::vector<std::string>& argv) {
     WaitCursor wait;
+    InputRefusal refuse;
     return RunMailProgram(argv);
 }
 
@@ -644,9 +666,9 @@ void CMainWizardDlg::OnRecentFile(int id) {
     if (index >= state_.RecentFiles.Entries().size())
         return;
     const std::string path = state_.RecentFiles.Entries()[index];
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
+    // Checked without opening anything but a regular file: a FIFO at the name
+    // would hold the window for ever.
+    if (!CanReadRegularFile(path)) {
         MessageBoxRequest box;
         box.text = LoadEditorString(EditorString::CannotOpenFile);
         box.caption = path;
@@ -751,9 +773,12 @@ void CMainWizardDlg::OnAppLeaving() {
 }
 
 void CMainWizardDlg::OnMakeDone() {
+    // The window a write still reports to stays until the write has ended (it went
+    // idle a moment before the writer returned): MakeScreenSaver lets it go then.
+    if (!m_pProgressDlg || m_pProgressDlg.get() == writingTo_)
+        return;
     // Told from inside the window's own click: it goes once that has returned.
-    if (m_pProgressDlg)
-        m_pProgressDlg.release()->deleteLater();
+    m_pProgressDlg.release()->deleteLater();
 }
 
 // --- Build, Test, Set as default, mail and upgrade ---
@@ -782,26 +807,18 @@ ArchiveResult CMainWizardDlg::WriteWhileResponsive(CModelessDlg& shown,
                                                    const std::function<ArchiveResult()>& write) {
     // The write runs beside the event loop, so that the window showing it repaints
     // and takes Cancel at any moment; the writer tests the flag between chunks.
-    busy_ = true;
-    QEventLoop loop;
-    std::atomic<bool> done{false};
+    BusyScope busy(busy_);
     ArchiveResult result = ArcCannotCreate;
-    std::thread worker([&] {
-        try {
-            result = write();
-        } catch (...) {
-            result = ArcCannotCreate;
-        }
-        done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    if (!done)
-        loop.exec();
-    // The loop also ends when the application quits: the write stops then.
-    if (!done)
-        shown.m_bContinue = 0;
-    worker.join();
-    busy_ = false;
+    RunBesideEventLoop(
+        [&] {
+            try {
+                result = write();
+            } catch (...) {
+                result = ArcCannotCreate;
+            }
+        },
+        // The loop also ends when the application quits: the write stops then.
+        [&] { shown.m_bContinue = 0; });
     return result;
 }
 
@@ -852,12 +869,15 @@ std::optional<std::string> CMainWizardDlg::ChooseOutputAndBuild() {
 
     ArchiveResult result = ArcCannotCreate;
     if (PrepareBuildData(path)) {
-        result = MakeScreenSaver(path);
+        std::string why;
+        result = MakeScreenSaver(path, &why);
         if (m_pProgressDlg) {
             if (result == ArcOk)
                 m_pProgressDlg->AddLine(BuildProgressLine(m_Job, ProgressJobCompleted, 0));
             m_pProgressDlg->CloseButton()->setEnabled(true);
         }
+        if (!why.empty())
+            ShowWriteFailure(result, why);
     }
     RestorePreview(shownPage);
     if (result != ArcOk)
@@ -871,7 +891,7 @@ bool CMainWizardDlg::PrepareBuildData(const std::string& outputPath) {
                                         freeSpace_);
 }
 
-ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
+ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath, std::string* why) {
     m_pProgressDlg.reset();
     m_pProgressDlg = std::make_unique<CBuildProgressDlg>(this);
     CBuildProgressDlg* dlg = m_pProgressDlg.get();
@@ -883,15 +903,22 @@ ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
     {
         WaitCursor wait;
         setEnabled(false);
-        result = WriteWhileResponsive(*dlg, [this, dlg, &outputPath] {
+        writingTo_ = dlg;
+        result = WriteWhileResponsive(*dlg, [this, dlg, &outputPath, why] {
             return WriteSaverFile(
                 m_Job, Runtime(), outputPath,
                 [this, dlg](ArchiveProgress*, int code, int index) {
                     BuildProgressCallback(dlg, m_Job, code, index);
                 },
-                dlg);
+                dlg, why);
         });
+        writingTo_ = nullptr;
         setEnabled(true);
+    }
+    if (dlg->isHidden()) {
+        // Closed with "OK" between the writer's last line and its return.
+        m_pProgressDlg.reset();
+        return result;
     }
     if (result == ArcCancelled) {
         dlg->showMinimized();
@@ -903,25 +930,35 @@ ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
     return result;
 }
 
+void CMainWizardDlg::ShowWriteFailure(ArchiveResult result, const std::string& why) {
+    std::string text = WriteFailureText(result);
+    if (!why.empty())
+        text += "\n\n" + why;
+    ShowBox(text, LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
+}
+
 void CMainWizardDlg::OnTest() {
     const int shownPage = StopPreviewForWrite(false);
-    const std::string folder = PrivateTempFolder();
-    if (!folder.empty() && PrepareBuildData(folder)) {
+    std::string why;
+    const std::string folder = privateFolder_(&why);
+    if (folder.empty()) {
+        // Without a folder of its own there is nowhere to write the test saver.
+        ShowWriteFailure(ArcCannotCreate, why);
+    } else if (PrepareBuildData(folder)) {
         CPleaseWaitDlg wait(this, 1, {}, LoadEditorString(EditorString::BuildingTestSaver));
         m_strTestPath = folder + "ssaver.scr";
         ArchiveResult result;
         {
             WaitCursor cursor;
-            result = WriteWhileResponsive(wait, [this, &wait] {
-                return WriteSaverFile(m_Job, Runtime(), m_strTestPath, nullptr, &wait);
+            result = WriteWhileResponsive(wait, [this, &wait, &why] {
+                return WriteSaverFile(m_Job, Runtime(), m_strTestPath, nullptr, &wait, &why);
             });
         }
         if (result != ArcOk) {
             wait.Close();
             ::unlink(m_strTestPath.c_str());
             if (result != ArcCancelled)
-                ShowBox(WriteFailureText(result),
-                        LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
+                ShowWriteFailure(result, why);
         } else {
             RunTestSaver();
             wait.Close();
@@ -932,14 +969,13 @@ void CMainWizardDlg::OnTest() {
 
 bool CMainWizardDlg::RunTestSaver() {
     m_pProgressDlg.reset();
-    busy_ = true;
-    setEnabled(false);
-    ChildWait wait;
-    // The window keeps painting while the saver runs, but takes no input.
-    wait.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    const ChildResult run = RunChildProcess({m_strTestPath, "/t"}, wait);
-    setEnabled(true);
-    busy_ = false;
+    ChildResult run;
+    {
+        // The windows keep painting while the saver runs, but take no input.
+        BusyScope busy(busy_);
+        InputRefusal refuse;
+        RunBesideEventLoop([&] { run = RunChildProcess({m_strTestPath, "/t"}); });
+    }
     activateWindow();
     raise();
     ::unlink(m_strTestPath.c_str());
@@ -981,12 +1017,12 @@ void CMainWizardDlg::SetAsDefaultSaver() {
         RestorePreview(shownPage);
         return;
     }
-    const ArchiveResult result = MakeScreenSaver(path);
+    std::string why;
+    const ArchiveResult result = MakeScreenSaver(path, &why);
     RestorePreview(shownPage);
     if (result != ArcOk) {
         if (result != ArcCancelled)
-            ShowBox(WriteFailureText(result), LoadEditorString(EditorString::WriteFailedCaption),
-                    BoxIcon::Error);
+            ShowWriteFailure(result, why);
     } else if (SetDefaultScreenSaver(path, label) != ScreenSaverResult::Ok) {
         ShowBox(FormatEditorString(EditorString::DefaultNotSet, path),
                 LoadEditorString(EditorString::DefaultNotSetCaption), BoxIcon::Error);
@@ -999,16 +1035,23 @@ void CMainWizardDlg::SetAsDefaultSaver() {
 }
 
 void CMainWizardDlg::SendSaverByMail() {
-    ::glowmere::SendSaverByMail([this] { return ChooseOutputAndBuild(); }, RunMailProgramWaiting,
+    ::glowmere::SendSaverByMail([this] { return ChooseOutputAndBuild(); }, MailProgramWhileBusy(),
                                 dialogs_);
 }
 
 void CMainWizardDlg::MailSupport() {
-    ::glowmere::MailSupport(RunMailProgramWaiting, dialogs_);
+    ::glowmere::MailSupport(MailProgramWhileBusy(), dialogs_);
+}
+
+MailProgram CMainWizardDlg::MailProgramWhileBusy() {
+    return [this](const std::vector<std::string>& argv) {
+        BusyScope busy(busy_);
+        return RunMailProgramWaiting(argv);
+    };
 }
 
 void CMainWizardDlg::CheckForUpgrade() {
-    WaitingFetcher fetcher;
+    WaitingFetcher fetcher(busy_);
     SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
     const std::string downloadPage = ReadUpgradeDownloadPage(settings);
     ::glowmere::CheckForUpgrade(fetcher, ReadUpgradeServer(settings), dialogs_,

@@ -17,8 +17,10 @@
 #include "editor/build/build_job.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
+#include "editor/document/mail_request.h"
 #include "editor/ui/page_host.h"
 #include "runtime/archive/self_extractor.h"
+#include "runtime/archive/temp_folder.h"
 
 class QAction;
 class QMenu;
@@ -108,8 +110,9 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // false when the disk lacks room (the user has been told).
     bool PrepareBuildData(const std::string& outputPath);
     // Writes the collected job to `outputPath` under a new progress window; the
-    // writer's result. A write that fails leaves no file behind.
-    ArchiveResult MakeScreenSaver(const std::string& outputPath);
+    // writer's result. A write that fails leaves the output as it was; `why`, when
+    // given, says why no saver could be put there at all (empty otherwise).
+    ArchiveResult MakeScreenSaver(const std::string& outputPath, std::string* why = nullptr);
     // The Test button and File "Test screen saver": the saver written into the
     // private temporary folder, run with "/t" and removed.
     void OnTest();
@@ -146,6 +149,10 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // and where the room for a build is asked.
     void SetRuntimeProgram(RuntimeStub* runtime) { runtime_ = runtime; }
     void SetFreeSpaceQuery(FreeSpaceQuery query) { freeSpace_ = std::move(query); }
+    // Where Test writes its saver: the private temporary folder, or "" with the
+    // reason in `why`.
+    using PrivateFolderQuery = std::function<std::string(std::string* why)>;
+    void SetPrivateFolderQuery(PrivateFolderQuery query) { privateFolder_ = std::move(query); }
 
   signals:
     // The user has left the window for good: the program ends.
@@ -169,6 +176,8 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     void OpenHelp(const std::string& anchor);
     void ShowBox(EditorString text, EditorString caption, BoxIcon icon);
     void ShowBox(const std::string& text, const std::string& caption, BoxIcon icon);
+    // "Screen saver not created" with the reason for `result`, and `why` below it.
+    void ShowWriteFailure(ArchiveResult result, const std::string& why);
     // Stops the movie or sound preview of the shown page before a write (only the
     // movie preview when `movieOnly`); the page that was shown.
     int StopPreviewForWrite(bool movieOnly);
@@ -178,6 +187,8 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // `shown` stays responsive; its result.
     ArchiveResult WriteWhileResponsive(CModelessDlg& shown,
                                        const std::function<ArchiveResult()>& write);
+    // The mail program run with the window busy and every window refusing input.
+    MailProgram MailProgramWhileBusy();
     RuntimeStub& Runtime() const;
 
     EditorState& state_;
@@ -197,6 +208,9 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     std::unique_ptr<CKwelDoc> m_pDoc;
     // The build progress window, once a build has made one.
     std::unique_ptr<CBuildProgressDlg> m_pProgressDlg;
+    // The progress window that the running write reports to: it is not deleted
+    // before the write has ended.
+    CBuildProgressDlg* writingTo_ = nullptr;
     // The build job.
     SelfExtractor m_Job;
     int m_bFirstHelp = 1;
@@ -227,6 +241,7 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     bool busy_ = false;
     RuntimeStub* runtime_ = nullptr;
     FreeSpaceQuery freeSpace_ = FreeDiskSpace;
+    PrivateFolderQuery privateFolder_ = [](std::string* why) { return PrivateTempFolder(why); };
 };
 
 }  // namespace glowmere

@@ -16,6 +16,7 @@
 #include "editor/ui/page_host.h"
 #include "editor/ui/please_wait_dlg.h"
 #include "editor/ui/wait_cursor.h"
+#include "runtime/base/regular_file.h"
 
 namespace glowmere {
 namespace {
@@ -231,16 +232,15 @@ int RemoveUnusableLines(QListWidget& list, DialogService& dialogs, const CanUseF
 }
 
 bool CanOpenForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    return CanReadRegularFile(path);
 }
 
 bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why) {
+    // The player would wait on a FIFO or a device as long as nothing comes.
+    if (!CanReadRegularFile(path)) {
+        why.clear();
+        return false;
+    }
     std::unique_ptr<MediaDevice> probe = media.CreateDevice(path);
     if (probe == nullptr) {
         why.clear();

@@ -1,6 +1,8 @@
 #include "runtime/archive/temp_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <unistd.h>
@@ -20,7 +22,7 @@ FolderState& State() {
     return *state;
 }
 
-std::string MakeUnder(const std::string& base) {
+std::string MakeUnder(const std::string& base, std::string* why) {
     if (base.empty()) {
         return {};
     }
@@ -31,6 +33,9 @@ std::string MakeUnder(const std::string& base) {
     templ += "glowmere-XXXXXX";
     // mkdtemp makes the folder with mode 0700 under a name nobody can predict.
     if (::mkdtemp(templ.data()) == nullptr) {
+        if (why != nullptr) {
+            *why = base + ": " + std::strerror(errno);
+        }
         return {};
     }
     return templ + '/';
@@ -52,16 +57,16 @@ void RemoveAtExit() {
 
 }  // namespace
 
-std::string PrivateTempFolder() {
+std::string PrivateTempFolder(std::string* why) {
     FolderState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.path.empty() && s.owner == ::getpid()) {
         return s.path;
     }
     const char* tmpdir = std::getenv("TMPDIR");
-    std::string path = MakeUnder(tmpdir ? tmpdir : "");
+    std::string path = MakeUnder(tmpdir ? tmpdir : "", why);
     if (path.empty()) {
-        path = MakeUnder("/tmp");
+        path = MakeUnder("/tmp", why);
     }
     if (path.empty()) {
         return {};

@@ -12,8 +12,9 @@ namespace glowmere {
 // returns 0 and leaves `name` alone when no folder can be made.
 int TempFolder(std::string& name);
 
-// The private folder, ending in '/', made on first use; "" when it cannot be made.
-std::string PrivateTempFolder();
+// The private folder, ending in '/', made on first use; "" when it cannot be made,
+// and then `why`, when given, names the folder tried last and the system's reason.
+std::string PrivateTempFolder(std::string* why = nullptr);
 
 // Removes the private folder and its contents. A later use makes a new one.
 void RemoveTempFolder();

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -313,6 +314,10 @@ TEST_F(BuildCommandsTest, AFailedWriteSaysWhyAndLeavesNoFile) {
     EXPECT_EQ(dlg->CloseButton()->text(), "OK");
 }
 
+// Cancel while the write runs stops it and keeps nothing. More cancels while it
+// stops (a second click, Esc, the close box, all at once) change nothing: the
+// window stays, with the writer, until the write has ended, and the editor builds
+// again afterwards.
 TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
     GatedRuntime runtime(std::string(4096, 'R'));
@@ -323,6 +328,8 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     bool mainWindowTookInput = true;
     QString buttonWhileBusy;
     bool stayedAfterCancel = false;
+    bool stayedThroughEveryCancel = false;
+    QPointer<CBuildProgressDlg> cancelled;
     QTimer clicker;
     clicker.setInterval(2);
     QObject::connect(&clicker, &QTimer::timeout, [&] {
@@ -330,10 +337,18 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
         if (dlg == nullptr || !dlg->m_bBusy)
             return;
         clicker.stop();
+        cancelled = dlg;
         mainWindowTookInput = w.isEnabled();
         buttonWhileBusy = dlg->CloseButton()->text();
         QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
         stayedAfterCancel = dlg->isVisible() && dlg->m_bContinue == 0;
+        QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        dlg->close();
+        // Whatever those did comes due now, while the writer still holds the window.
+        QTest::qWait(50);
+        stayedThroughEveryCancel =
+            cancelled && cancelled->isVisible() && w.ProgressDlg() == cancelled.data();
         runtime.open = true;
     });
     clicker.start();
@@ -341,10 +356,21 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     EXPECT_FALSE(mainWindowTookInput);
     EXPECT_EQ(buttonWhileBusy, "Cancel");
     EXPECT_TRUE(stayedAfterCancel);
+    EXPECT_TRUE(stayedThroughEveryCancel);
     EXPECT_FALSE(FileExists(out));
-    ASSERT_NE(w.ProgressDlg(), nullptr);
-    EXPECT_EQ(Lines(*w.ProgressDlg()).back(), "Screen saver not created: cancelled.");
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(w.ProgressDlg(), cancelled.data());
+    EXPECT_EQ(Lines(*cancelled).back(), "Screen saver not created: cancelled.");
+    EXPECT_EQ(cancelled->CloseButton()->text(), "OK");
     EXPECT_TRUE(w.isEnabled());
+
+    // Idle now: OK closes it, and a new build writes the saver.
+    QTest::mouseClick(cancelled->CloseButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(cancelled);
+    dialogs.AcceptFile(out);
+    EXPECT_EQ(w.ChooseOutputAndBuild(), out);
+    EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
 }
 
 TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
@@ -405,6 +431,25 @@ TEST_F(BuildCommandsTest, CancelInThePleaseWaitWindowRunsNothing) {
     EXPECT_FALSE(FileExists(PrivateTempFolder() + "ssaver.scr"));
     EXPECT_TRUE(w.isEnabled());
     EXPECT_TRUE(dialogs.Asked().empty());  // a cancel is no failure to report
+}
+
+// Without a private folder of its own Test writes nothing, runs nothing, and says
+// why.
+TEST_F(BuildCommandsTest, TestWithoutItsPrivateFolderSaysWhy) {
+    CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
+    w.SetPrivateFolderQuery([](std::string* why) {
+        *why = "/tmp: Permission denied";
+        return std::string();
+    });
+    w.OnCommand(command::TestButton);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(dialogs.Boxes()[0].text,
+              "Screen saver not created: the file could not be written.\n\n/tmp: Permission "
+              "denied");
+    EXPECT_EQ(dialogs.Boxes()[0].caption, "Screen saver not created");
+    EXPECT_EQ(dialogs.Boxes()[0].icon, BoxIcon::Error);
+    EXPECT_EQ(VisibleWindowOf<CPleaseWaitDlg>(), nullptr);
+    EXPECT_TRUE(w.isEnabled());
 }
 
 TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {

@@ -4,6 +4,8 @@
 // and the background dialog.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -508,6 +510,21 @@ TEST_F(Page2imgTest, AMissingFileIsReportedAndTheUnreadableLinesGoTogether) {
         TearDown();
         dialogs = ScriptedDialogService();
     }
+}
+
+// A FIFO in the list is a file that cannot be read: told as one when it comes up,
+// at once, and taken out on OK like any other.
+TEST_F(Page2imgTest, AFifoInTheListIsReportedAsUnreadable) {
+    const std::string fifo = dir.File("pipe.jpg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CPage2img& p = Show({jpeg, fifo});
+    dialogs.Answer(NoticeResult{true, false});
+    Click(1);
+    ASSERT_EQ(dialogs.Notices().size(), 1u);
+    EXPECT_EQ(dialogs.Notices()[0].title, "Wrong or missing file name");
+    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{jpeg}));
+    EXPECT_EQ(p.PreviewPath(), jpeg);
+    EXPECT_TRUE(p.IsPreviewShown());
 }
 
 TEST_F(Page2imgTest, KeptMissingFilesAreAskedAboutAgainOnTheirTurn) {
