@@ -336,8 +336,6 @@ void CPage5txt::SetupTooltips() {
 }
 
 bool CPage5txt::OnInitDialog() {
-    BuildControls();
-    GrowWindowToPage(this);
     CMyPage::OnInitDialog();
     SetupTooltips();
     durationSpin_->setRange(kMinEffectSeconds, kMaxEffectSeconds);

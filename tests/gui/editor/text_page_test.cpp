@@ -2,9 +2,11 @@
 // and reopened unchanged; the list shows tokens expanded; editing, removing, the
 // keys of the list and the message field; placements typed as numbers and the
 // marquee's position; values a project holds that the controls cannot show are
-// kept, and opening a project asks no question afterwards; the preview plays.
+// kept, and opening a project asks no question afterwards; the preview plays; at
+// the window's minimum size no control of any page, or of any kind, is cut.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +14,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <cstring>
 
@@ -38,6 +43,48 @@ std::unique_ptr<CTxtEffect> Message(const std::string& text, int kind, int flags
     message->Kind = kind;
     message->Flags = flags;
     return message;
+}
+
+// Whether `control` shows less than it needs: a button's or a label's text, a
+// combo's current entry, a spin box's number.
+bool Squeezed(QWidget* control) {
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        return combo->fontMetrics().horizontalAdvance(combo->currentText()) > field.width();
+    }
+    // A wrapping label needs the height of its lines at its width.
+    if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && label->wordWrap())
+        return label->height() < label->heightForWidth(label->width());
+    const bool text = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control);
+    const QSize least = text ? control->sizeHint() : control->minimumSizeHint();
+    if (!text && !qobject_cast<QAbstractSpinBox*>(control))
+        return false;
+    return control->width() < least.width() || control->height() < least.height();
+}
+
+// The controls of `page` that are cut: not wholly inside the page, or squeezed.
+std::vector<std::string> CutControls(QWidget* page) {
+    std::vector<std::string> cut;
+    for (QWidget* child : page->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(page) || child->isWindow())
+            continue;
+        const QRect place(child->mapTo(page, QPoint(0, 0)), child->size());
+        if (page->rect().contains(place) && !Squeezed(child))
+            continue;
+        QString name = child->metaObject()->className();
+        if (auto* button = qobject_cast<QAbstractButton*>(child))
+            name += " \"" + button->text() + "\"";
+        else if (auto* label = qobject_cast<QLabel*>(child))
+            name += " \"" + label->text() + "\"";
+        else if (auto* combo = qobject_cast<QComboBox*>(child))
+            name += " \"" + combo->currentText() + "\"";
+        cut.push_back(name.toStdString());
+    }
+    return cut;
 }
 
 class TextPageTest : public testing::WizardPageTest {
@@ -430,6 +477,36 @@ TEST_F(TextPageTest, ThePreviewShowsTheSelectedMessageAtRest) {
     Button(CPage5txt::kClearButton)->click();
     EXPECT_FALSE(preview->HasMessage());
     EXPECT_EQ(lit(), 0);
+}
+
+TEST_F(TextPageTest, AtTheWindowsMinimumSizeNoControlOfAnyPageOrKindIsCut) {
+    Open(PageGeneral);
+    // The window opens on the screen, and showing the widest page does not resize it.
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
+    const QSize opened = window->size();
+    window->ShowPage(PageText);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), opened);
+
+    auto atLeast = [&](int page) {
+        window->ShowPage(page);
+        QCoreApplication::processEvents();
+        window->resize(window->minimumSize());
+        QCoreApplication::processEvents();
+        return CutControls(window->PageAt(page));
+    };
+    for (int page = 0; page < kWizardPageCount; ++page)
+        EXPECT_EQ(atLeast(page), std::vector<std::string>{}) << "page " << page;
+
+    // Every kind lays the effect controls out its own way.
+    AddMessage("Hello");
+    for (int entry = 0; entry < Combo(CPage5txt::kKindCombo)->count(); ++entry) {
+        Combo(CPage5txt::kKindCombo)->setCurrentIndex(entry);
+        EXPECT_EQ(atLeast(PageText), std::vector<std::string>{})
+            << Combo(CPage5txt::kKindCombo)->currentText().toStdString();
+    }
 }
 
 }  // namespace
