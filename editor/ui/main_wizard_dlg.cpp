@@ -389,8 +389,12 @@ bool CMainWizardDlg::ShowPage(int index) {
     CMyPage* current = ActivePage();
     if (current == target)
         return true;
-    if (current != nullptr && !current->OnKillActive())
+    if (current != nullptr && !current->OnKillActive()) {
+        // A click checked the button of the page asked for: the column shows the page
+        // that stays.
+        pageButtons_[static_cast<size_t>(activePage_)]->setChecked(true);
         return false;
+    }
     target->CreatePageWindow();
     m_wndPagePlace->setCurrentWidget(target);
     activePage_ = index;
