@@ -119,7 +119,8 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
         const std::string& path = pending[static_cast<size_t>(i)];
         std::string why;
         bool keep = false;
-        if (rules.check(path, why)) {
+        const bool usable = rules.check(path, why);
+        if (usable) {
             keep = ConfirmDuplicate(list, path, dialogs);
         } else {
             if (!skipNotice) {
@@ -134,6 +135,8 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
         if (keep) {
             AppendLine(list, path);
             ++appended;
+            if (!usable && rules.refusedListed)
+                rules.refusedListed(path);
         }
     }
     wait.Close();

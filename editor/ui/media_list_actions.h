@@ -55,6 +55,8 @@ struct AddFilesRules {
     // A refused file is listed all the same (the page offers its removal later);
     // otherwise only when the notices are off or the user ticks the check box.
     bool listRefused = false;
+    // Told of each refused file that is listed all the same.
+    std::function<void(const std::string& path)> refusedListed;
 };
 
 // Appends the `pending` paths that the user keeps, in order, behind the please-wait
