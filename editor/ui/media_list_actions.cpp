@@ -244,15 +244,20 @@ bool CanOpenForReading(const std::string& path) {
 }
 
 bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why) {
+    return ProbeMedia(media, path, use, why) == MediaResult::Ok;
+}
+
+MediaResult ProbeMedia(MediaFactory& media, const std::string& path, MediaUse use,
+                       std::string& why) {
     std::unique_ptr<MediaDevice> probe = media.CreateDevice(path);
     if (probe == nullptr) {
         why.clear();
-        return false;
+        return MediaResult::Failed;
     }
     const MediaResult result = probe->Open(path, use);
     why = result == MediaResult::Ok ? std::string() : MediaFailureText(probe->ErrorText());
     probe->Close();
-    return result == MediaResult::Ok;
+    return result;
 }
 
 std::string MediaFailureText(const std::string& error) {
