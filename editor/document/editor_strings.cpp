@@ -140,6 +140,9 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::MovieProgressTip, "Movie progress bar"},
         {EditorString::AddMovieFilesTitle, "Add Movie Files"},
         {EditorString::MediaReport, "MCI Report:\n"},
+        {EditorString::MovieCheckTimedOut,
+         "File could not be checked in time\nIt stays in the list; select it again to try "
+         "once more\n"},
         {EditorString::UnplayableSoundsQuestion,
          "The list holds %d files that cannot be played as sound:\n\n%s\nRemove them from "
          "the list?"},

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -113,6 +114,14 @@ CMainWizardDlg::CMainWizardDlg(EditorState& state, DialogService& dialogs, UrlOp
     setWindowIcon(ApplicationIcon());
     BuildWindow();
     BuildMenu();
+    // A screen too small for the largest page still shows the whole window, its
+    // pages squeezed.
+    if (const QScreen* shown = screen()) {
+        const QSize room = shown->availableGeometry().size();
+        const QSize least = minimumSizeHint();
+        if (least.width() > room.width() || least.height() > room.height())
+            setMinimumSize(least.boundedTo(room));
+    }
     m_pDoc->SetProjectFolder(state_.Folders.FirtProjectFolder);
 
     ShowPage(PageGeneral);
@@ -163,15 +172,19 @@ void CMainWizardDlg::BuildWindow() {
 
     m_wndCaption = new CCaptionButton(central);
     m_wndPagePlace = new QStackedWidget(central);
-    m_wndPagePlace->setMinimumSize(480, 340);
     for (int i = 0; i < kWizardPageCount; ++i) {
         std::unique_ptr<CMyPage> page = createPage_(kPageTemplates[static_cast<size_t>(i)], *this);
         page->LoadFromDocument(*m_pDoc);
         page->m_bReload = 1;
         pages_[static_cast<size_t>(i)] = page.get();
+        // Every page's controls exist from the start, so that the window's minimum
+        // size is that of its largest page and showing a page never resizes it.
+        page->BuildPageControls();
         m_wndPagePlace->addWidget(page.release());
     }
     noPage_ = new QWidget(m_wndPagePlace);
+    // The place is never smaller than this; a page that needs more room widens it.
+    noPage_->setMinimumSize(480, 340);
     m_wndPagePlace->addWidget(noPage_);
 
     auto* line = new QFrame(central);
@@ -398,8 +411,12 @@ bool CMainWizardDlg::ShowPage(int index) {
     CMyPage* current = ActivePage();
     if (current == target)
         return true;
-    if (current != nullptr && !current->OnKillActive())
+    if (current != nullptr && !current->OnKillActive()) {
+        // A click checked the button of the page asked for: the column shows the page
+        // that stays.
+        pageButtons_[static_cast<size_t>(activePage_)]->setChecked(true);
         return false;
+    }
     target->CreatePageWindow();
     m_wndPagePlace->setCurrentWidget(target);
     activePage_ = index;

@@ -120,7 +120,8 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
         const std::string& path = pending[static_cast<size_t>(i)];
         std::string why;
         bool keep = false;
-        if (rules.check(path, why)) {
+        const bool usable = rules.check(path, why);
+        if (usable) {
             keep = ConfirmDuplicate(list, path, dialogs);
         } else {
             if (!skipNotice) {
@@ -135,6 +136,8 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
         if (keep) {
             AppendLine(list, path);
             ++appended;
+            if (!usable && rules.refusedListed)
+                rules.refusedListed(path);
         }
     }
     wait.Close();
@@ -236,20 +239,25 @@ bool CanOpenForReading(const std::string& path) {
 }
 
 bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why) {
+    return ProbeMedia(media, path, use, why) == MediaResult::Ok;
+}
+
+MediaResult ProbeMedia(MediaFactory& media, const std::string& path, MediaUse use,
+                       std::string& why) {
     // The player would wait on a FIFO or a device as long as nothing comes.
     if (!CanReadRegularFile(path)) {
         why.clear();
-        return false;
+        return MediaResult::Failed;
     }
     std::unique_ptr<MediaDevice> probe = media.CreateDevice(path);
     if (probe == nullptr) {
         why.clear();
-        return false;
+        return MediaResult::Failed;
     }
     const MediaResult result = probe->Open(path, use);
     why = result == MediaResult::Ok ? std::string() : MediaFailureText(probe->ErrorText());
     probe->Close();
-    return result == MediaResult::Ok;
+    return result;
 }
 
 std::string MediaFailureText(const std::string& error) {

@@ -55,6 +55,8 @@ struct AddFilesRules {
     // A refused file is listed all the same (the page offers its removal later);
     // otherwise only when the notices are off or the user ticks the check box.
     bool listRefused = false;
+    // Told of each refused file that is listed all the same.
+    std::function<void(const std::string& path)> refusedListed;
 };
 
 // Appends the `pending` paths that the user keeps, in order, behind the please-wait
@@ -91,6 +93,10 @@ bool CanOpenForReading(const std::string& path);
 // Whether the media layer opens `path` for `use`, within its open time limit; the
 // device is closed again at once. `why` gets the reason when it does not.
 bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why);
+// The same check with its result: TimedOut when the media layer could not tell
+// within its open time limit, which says nothing about the file.
+MediaResult ProbeMedia(MediaFactory& media, const std::string& path, MediaUse use,
+                       std::string& why);
 // A device's reason for a failure as a message box shows it: at most 500
 // characters, without the advice to restart the system that some players give.
 std::string MediaFailureText(const std::string& error);

@@ -285,9 +285,10 @@ TEST_F(Page4aviTest, TheCheckGivesUpAtTheOpenTimeLimit) {
     ASSERT_EQ(dialogs.Notices().size(), 1u);
     EXPECT_NE(dialogs.Notices()[0].text.find("did not open within 1 ms"), std::string::npos)
         << dialogs.Notices()[0].text;
-    // The notices are off now: the preview's failure takes the line out unasked.
+    // Running out of time is no verdict: the preview keeps the line, and says
+    // nothing more now that the notices are off.
     WaitForPreview();
-    EXPECT_EQ(p.List()->count(), 0);
+    EXPECT_EQ(Lines(*p.List()), Strings{Clips().big});
     EXPECT_EQ(dialogs.Notices().size(), 1u);
 }
 
@@ -369,6 +370,89 @@ TEST_F(Page4aviTest, ALoadedProjectsValuesComeBackUnchangedAndEditsReachTheDocum
     // The page leaves the show's own movie switches alone.
     EXPECT_EQ(host.Document().Settings.MovieTransitions, 0);
     EXPECT_EQ(host.Document().Settings.MoviesOff, 1);
+}
+
+constexpr char kTooSlow[] = "the file did not open within 5000 ms";
+constexpr char kTimedOutText[] =
+    "File could not be checked in time\nIt stays in the list; select it again to try once "
+    "more\nMCI Report:\nthe file did not open within 5000 ms";
+
+// Players that cannot open some files within their time limit: a check that runs
+// out of time is no verdict.
+class MovieCheckTimeLimitTest : public Page4aviTest {
+  protected:
+    void SetUp() override {
+        Page4aviTest::SetUp();
+        FakeMediaScript movie;
+        movie.videoSize = {80, 60};
+        media.SetDefaultScript(movie);
+        FakeMediaScript slow = movie;
+        slow.openResult = MediaResult::TimedOut;
+        slow.errorText = kTooSlow;
+        for (const std::string& path : {slow1, slow2})
+            media.SetScript(path, slow);
+        FakeMediaScript broken = movie;
+        broken.openResult = MediaResult::Failed;
+        broken.errorText = "no movie in it";
+        media.SetScript(broken1, broken);
+        host.media = &media;
+    }
+
+    FakeMediaFactory media;
+    const std::string slow1 = "/movies/slow one.avi";
+    const std::string slow2 = "/movies/slow two.avi";
+    const std::string broken1 = "/movies/broken.avi";
+    const std::string good = "/movies/good.avi";
+};
+
+TEST_F(MovieCheckTimeLimitTest, AMovieNotCheckedInTimeIsToldAboutAndKept) {
+    // Listed: its preview says why nothing shows, and the line stays.
+    dialogs.Answer(NoticeResult{true, false});
+    CPage4avi& p = ShowMovies({slow1, good});
+    ASSERT_EQ(dialogs.Notices().size(), 1u);
+    EXPECT_EQ(dialogs.Notices()[0].title, slow1);
+    EXPECT_EQ(dialogs.Notices()[0].text, kTimedOutText);
+    EXPECT_FALSE(dialogs.Notices()[0].checkBoxEnabled);
+    EXPECT_EQ(Lines(*p.List()), (Strings{slow1, good}));
+    EXPECT_EQ(p.m_bListChanged, 0);
+    EXPECT_FALSE(p.IsPreviewShown());
+    EXPECT_EQ(p.MovieShown(), -1);
+
+    // Added: the same words, and the file goes into the list, where its preview
+    // tells it once more.
+    dialogs.Answer(NoticeResult{true, false}).Answer(NoticeResult{true, false});
+    p.PendingFiles() = {slow2};
+    p.OnAddDroppedFiles();
+    WaitForPreview();
+    ASSERT_EQ(dialogs.Notices().size(), 3u);
+    EXPECT_EQ(dialogs.Notices()[1].title, slow2);
+    EXPECT_EQ(dialogs.Notices()[1].text, kTimedOutText);
+    EXPECT_EQ(dialogs.Notices()[2].text, kTimedOutText);
+    EXPECT_EQ(Lines(*p.List()), (Strings{slow1, good, slow2}));
+
+    // A line that opens shows as usual.
+    Click(1);
+    WaitForPreview();
+    EXPECT_TRUE(p.IsPreviewShown());
+    EXPECT_EQ(p.MovieShown(), 1);
+    EXPECT_EQ(dialogs.Notices().size(), 3u);
+}
+
+TEST_F(MovieCheckTimeLimitTest, OnlyAFailureIsOfferedForRemoval) {
+    // The failing preview's notice is cancelled: the lines that will not play are
+    // offered for removal, the one not checked in time is not among them and then
+    // takes the caret.
+    dialogs.Answer(NoticeResult{false, false})
+        .Answer(BoxAnswer::Yes)
+        .Answer(NoticeResult{true, false});
+    CPage4avi& p = ShowMovies({broken1, slow1, good});
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    const std::string question = dialogs.Boxes()[0].text;
+    EXPECT_NE(question.find(broken1), std::string::npos) << question;
+    EXPECT_EQ(question.find(slow1), std::string::npos) << question;
+    EXPECT_EQ(Lines(*p.List()), (Strings{slow1, good}));
+    ASSERT_EQ(dialogs.Notices().size(), 2u);
+    EXPECT_EQ(dialogs.Notices()[1].text, kTimedOutText);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The Flash page offscreen in the main window, its control on a clock of the test's
 // own: files added by their SWF header (plain and zlib-packed) or refused with the
 // notice, the note shown once in place of the installer, the preview standing on
-// the first frame and Play running the timeline to its end, missing files, the keys
-// and the Add chooser, and the settings on their way into the document and a saver.
+// the first frame and Play running the timeline to its end, listed files that are
+// gone or hold no animation, the keys and the Add chooser, and the settings on
+// their way into the document and a saver.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -128,8 +129,8 @@ TEST_F(FlashPageTest, FilesGoInByTheirHeaderAndTheNoteInPlaceOfTheInstallerComes
     EXPECT_EQ(p.List()->count(), 2);
     EXPECT_FALSE(dialogs.Notices()[1].checkBoxEnabled);
 
-    // Ticked: the file goes in, and later ones silently; they stay in the list when
-    // previewed, with nothing to show.
+    // Ticked: the file goes in, and later ones silently. The user chose to keep them:
+    // previewed, they show nothing and are neither reported nor dropped.
     const std::string text = dir.Write("notes.txt", "plain text");
     dialogs.Answer(NoticeResult{true, true});
     Drop({junk, text});
@@ -137,12 +138,26 @@ TEST_F(FlashPageTest, FilesGoInByTheirHeaderAndTheNoteInPlaceOfTheInstallerComes
     EXPECT_EQ(dialogs.Notices().size(), 3u);
     EXPECT_EQ(p.ShownLine(), -1);
     EXPECT_FALSE(p.Control()->IsWindowVisible());
+    p.List()->setCurrentRow(2);
+    Settle();
+    EXPECT_EQ(dialogs.Notices().size(), 3u);
+    EXPECT_EQ(p.List()->count(), 4);
 
     // The note is not repeated when the page comes again.
     window->ShowPage(PageText);
     window->ShowPage(PageFlash);
     Settle();
     EXPECT_EQ(dialogs.Boxes().size(), 1u);
+
+    // A list that comes from the project again was kept by no one: a file in it that
+    // does not load is reported and dropped.
+    Doc().FlashFiles = {junk, fws};
+    window->ScatterDocumentToPages();
+    dialogs.Answer(NoticeResult{true, false});
+    Settle();
+    EXPECT_EQ(dialogs.Notices().size(), 4u);
+    EXPECT_EQ(Lines(*p.List()), std::vector<std::string>{fws});
+    EXPECT_EQ(p.ShownLine(), 0);
 }
 
 TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
@@ -190,8 +205,9 @@ TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
     EXPECT_FALSE(p.Control()->IsWindowVisible());
 }
 
-TEST_F(FlashPageTest, AMissingFileIsReportedAndDroppedUnlessTheNoticeIsCancelled) {
+TEST_F(FlashPageTest, AFileThatShowsNothingIsReportedAndDroppedUnlessTheNoticeIsCancelled) {
     struct Case {
+        std::vector<std::string> listed;
         NoticeResult notice;
         std::optional<BoxAnswer> others;
         std::vector<std::string> left;
@@ -200,14 +216,18 @@ TEST_F(FlashPageTest, AMissingFileIsReportedAndDroppedUnlessTheNoticeIsCancelled
     const std::string gone1 = dir.File("gone1.swf");
     const std::string gone2 = dir.File("gone2.swf");
     const Case cases[] = {
-        {{true, false}, BoxAnswer::Yes, {fws, cws}, 1},
+        {{fws, gone1, gone2, cws}, {true, false}, BoxAnswer::Yes, {fws, cws}, 1},
         // The other missing line stays and takes the caret: it is not reported again.
-        {{true, false}, BoxAnswer::No, {fws, gone2, cws}, -1},
-        {{false, false}, std::nullopt, {fws, gone1, gone2, cws}, -1},
+        {{fws, gone1, gone2, cws}, {true, false}, BoxAnswer::No, {fws, gone2, cws}, -1},
+        {{fws, gone1, gone2, cws}, {false, false}, std::nullopt, {fws, gone1, gone2, cws}, -1},
+        // A file that is there but holds no animation goes the same way.
+        {{fws, junk, cws}, {true, false}, std::nullopt, {fws, cws}, 1},
+        {{fws, junk, cws}, {false, true}, std::nullopt, {fws, cws}, 1},
+        {{fws, junk, cws}, {false, false}, std::nullopt, {fws, junk, cws}, -1},
     };
     for (const Case& c : cases) {
         CPage6swf& p = ShowFlashPage();
-        Doc().FlashFiles = {fws, gone1, gone2, cws};
+        Doc().FlashFiles = c.listed;
         window->ScatterDocumentToPages();
         Settle();
         dialogs.Answer(c.notice);
@@ -221,7 +241,7 @@ TEST_F(FlashPageTest, AMissingFileIsReportedAndDroppedUnlessTheNoticeIsCancelled
         EXPECT_EQ(Lines(*p.List()), c.left);
         EXPECT_EQ(p.ShownLine(), c.shown);
         EXPECT_EQ(p.List()->currentRow(), 1);
-        EXPECT_EQ(p.m_bListChanged, c.left.size() < 4 ? 1 : 0);
+        EXPECT_EQ(p.m_bListChanged, c.left.size() < c.listed.size() ? 1 : 0);
         TearDown();
         dialogs = ScriptedDialogService();
     }
