@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/photo_picture.h"
+#include "bench/run_stats.h"
 #include "bench/scratch_folder.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
@@ -32,6 +33,8 @@
 #include "runtime/graphics/graphics_helpers.h"
 
 using namespace glowmere;
+using bench::Stats;
+using bench::Summary;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -66,15 +69,6 @@ bool WriteJpegFile(const std::string& path, const CDisplayDib& picture, int qual
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-struct Stats {
-    double min = 0, median = 0, max = 0;
-};
-
-Stats Summary(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return Stats{v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace

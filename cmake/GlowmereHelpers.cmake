@@ -26,7 +26,7 @@ function(glowmere_library name)
 endfunction()
 
 # glowmere_test_suite(<name> DIR <dir> [LIBS <lib>...] [ENV <VAR=value>...] [SERIAL])
-# SERIAL: the tests run alone, for end-to-end tests that time what a user would see.
+# SERIAL: the tests run alone, for tests that cannot share the machine with others.
 # Every *_test.cpp in DIR goes into one GoogleTest executable registered with CTest.
 function(glowmere_test_suite name)
     cmake_parse_arguments(ARG "SERIAL" "DIR;TIMEOUT" "LIBS;ENV;LABELS" ${ARGN})
