@@ -399,10 +399,12 @@ class MovieCheckTimeLimitTest : public Page4aviTest {
     }
 
     FakeMediaFactory media;
-    const std::string slow1 = "/movies/slow one.avi";
-    const std::string slow2 = "/movies/slow two.avi";
-    const std::string broken1 = "/movies/broken.avi";
-    const std::string good = "/movies/good.avi";
+    // Real files: the page hands the player only regular files it can read.
+    testing::TempDir movies;
+    const std::string slow1 = movies.Write("slow one.avi", "");
+    const std::string slow2 = movies.Write("slow two.avi", "");
+    const std::string broken1 = movies.Write("broken.avi", "");
+    const std::string good = movies.Write("good.avi", "");
 };
 
 TEST_F(MovieCheckTimeLimitTest, AMovieNotCheckedInTimeIsToldAboutAndKept) {
