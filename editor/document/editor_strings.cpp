@@ -29,7 +29,7 @@ const std::map<EditorString, std::string>& Table() {
          "You already have the latest version installed on your system."},
         {EditorString::DefaultSaverCreatedCaption, "Screen saver created!"},
         {EditorString::DefaultSaverCreated,
-         "Screen saver is successfuly created.\nIt is now default Windows screen saver."},
+         "Screen saver is successfuly created.\nIt is now the desktop's default screen saver."},
         {EditorString::SaverSizeLine, "Screen saver size: %d Kb"},
         {EditorString::JobCompleted, "Job Completed!"},
         {EditorString::ReplaceOutputFile, "Output file already exists.\nReplace existing file?"},
@@ -139,7 +139,7 @@ const std::map<EditorString, std::string>& Table() {
          "Duration of slide show effects in seconds.\nTo disable set it to zero (0)"},
         {EditorString::MovieProgressTip, "Movie progress bar"},
         {EditorString::AddMovieFilesTitle, "Add Movie Files"},
-        {EditorString::MediaReport, "MCI Report:\n"},
+        {EditorString::MediaReport, "Media player report:\n"},
         {EditorString::UnplayableSoundsQuestion,
          "The list holds %d files that cannot be played as sound:\n\n%s\nRemove them from "
          "the list?"},
@@ -162,9 +162,8 @@ const std::map<EditorString, std::string>& Table() {
          "The list holds %d more files that cannot be read as pictures:\n\n%s\nRemove them "
          "from the list too?"},
         {EditorString::AngleOutOfRange, "Please enter an integer between 0 and 360."},
-        {EditorString::MailNotInstalled, "Mapi is not installed on this computer\n"},
-        {EditorString::MailProgramUnusable,
-         "Failed to get one of the functions pointer in MAPI32.DLL\n"},
+        {EditorString::MailNotInstalled, "The mail program is not installed on this computer\n"},
+        {EditorString::MailProgramUnusable, "Failed to start the mail program\n"},
         {EditorString::MailSendFailed, "Failed to send mail message, Error:%d\n"},
         {EditorString::WriteFailedNoRuntime,
          "Screen saver not created: the screen saver program is missing from the editor."},
@@ -260,8 +259,8 @@ const std::map<EditorString, std::string>& Table() {
          "At any time during the process of designing the screen saver you can create a project "
          "file which can be used later."},
         {Tip(33),
-         "The screen saver can be saved to a standard Windows screen saver format (SCR) or into a "
-         "self-installing executable file (EXE)."},
+         "The screen saver can be saved to a screen saver file (SCR) or into a self-installing "
+         "executable file (EXE)."},
         {Tip(34),
          "The size of the screen saver will vary with the number and size of used files. The less "
          "the number and size of the used files - the smaller the screen saver."},

@@ -357,9 +357,7 @@ TEST_F(SaverInstall, UninstallClearsTheDefaultOnlyWhenItIsThisSaver) {
         }
         ASSERT_EQ(ownerBoxes.shown.size(), 1u);
         EXPECT_EQ(ownerBoxes.shown[0].caption, "Uninstallation done.");
-        EXPECT_EQ(ownerBoxes.shown[0].text,
-                  "Screen saver is removed or will be removed at the next restart of your "
-                  "system.");
+        EXPECT_EQ(ownerBoxes.shown[0].text, "Screen saver is removed from your system.");
         EXPECT_EQ(ownerBoxes.shown[0].icon, MbIconWarning);
         EXPECT_FALSE(FileExists(target));
         EXPECT_EQ(DefaultSaver(), c.ours ? "" : other);

@@ -418,8 +418,9 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, installed);
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
-    EXPECT_EQ(dialogs.Boxes()[0].text,
-              "Screen saver is successfuly created.\nIt is now default Windows screen saver.");
+    EXPECT_EQ(
+        dialogs.Boxes()[0].text,
+        "Screen saver is successfuly created.\nIt is now the desktop's default screen saver.");
     EXPECT_EQ(dialogs.Boxes()[0].caption, "Screen saver created!");
     ASSERT_NE(w.ProgressDlg(), nullptr);
     EXPECT_FALSE(w.ProgressDlg()->isVisible());

@@ -185,7 +185,7 @@ TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
         EXPECT_EQ(notice.title, "Wrong or missing file name");
         const std::string lead =
             "Selected file doesn't exist.\nPlease remove it from list, or it will be ignored in "
-            "screen saver creation.\nMCI Report:\n";
+            "screen saver creation.\nMedia player report:\n";
         EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
         EXPECT_GT(notice.text.size(), lead.size());
         EXPECT_TRUE(notice.checkBoxEnabled);
@@ -234,7 +234,7 @@ TEST_F(Page4aviTest, AMovieThatFailsOnlyInThePreviewIsNotTriedAgainAfterCancel) 
     // One notice; the check passes for both lines, so nothing is offered for removal,
     // and the preview gives up instead of asking again and again.
     ASSERT_EQ(dialogs.Notices().size(), 1u);
-    EXPECT_NE(dialogs.Notices()[0].text.find("MCI Report:\nno picture can be drawn"),
+    EXPECT_NE(dialogs.Notices()[0].text.find("Media player report:\nno picture can be drawn"),
               std::string::npos);
     EXPECT_TRUE(dialogs.Boxes().empty());
     EXPECT_EQ(Lines(*p.List()), (Strings{Clips().big, Clips().small}));
@@ -254,7 +254,7 @@ TEST_F(Page4aviTest, AddingListsAMovieThatWillNotPlayAfterItsNotice) {
     const NoticeRequest notice = dialogs.Notices()[0];
     EXPECT_EQ(notice.title, Clips().junkMovie);
     const std::string lead =
-        "Can't open file\nInvalid file data or unsupported type\nMCI Report:\n";
+        "Can't open file\nInvalid file data or unsupported type\nMedia player report:\n";
     EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
     EXPECT_FALSE(notice.checkBoxEnabled) << "the only file";
     EXPECT_EQ(Lines(*p.List()), Strings{Clips().junkMovie});
