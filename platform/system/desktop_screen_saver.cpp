@@ -36,15 +36,31 @@ ScreenSaverResult ReadDefaultScreenSaver(std::string& saver) {
     return ScreenSaverResult::Ok;
 }
 
-ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label) {
+ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label,
+                                        const std::vector<std::string>& formerPaths) {
     std::string path;
     std::string text;
     if (!Load(path, text)) {
         return ScreenSaverResult::CannotRead;
     }
     XScreenSaverConfig config(std::move(text));
-    if (!config.SetDefault(saverPath, label)) {
+    if (!config.SetDefault(saverPath, label, formerPaths)) {
         return ScreenSaverResult::BadPath;
+    }
+    return ReplaceFileAtomically(path, config.Text(), 0644) ? ScreenSaverResult::Ok
+                                                            : ScreenSaverResult::CannotWrite;
+}
+
+ScreenSaverResult RenewScreenSaverEntries(const std::string& saverPath, const std::string& label,
+                                          const std::vector<std::string>& formerPaths) {
+    std::string path;
+    std::string text;
+    if (!Load(path, text)) {
+        return ScreenSaverResult::CannotRead;
+    }
+    XScreenSaverConfig config(std::move(text));
+    if (!config.RenewEntries(saverPath, label, formerPaths)) {
+        return ScreenSaverResult::Ok;
     }
     return ReplaceFileAtomically(path, config.Text(), 0644) ? ScreenSaverResult::Ok
                                                             : ScreenSaverResult::CannotWrite;
