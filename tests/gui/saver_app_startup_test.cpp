@@ -334,8 +334,9 @@ TEST_F(StartupTest, CountMediaGoesByExtensionWithoutRegardToCase) {
     SaverBuilder b;
     b.SetStub("KESTRUN");
     for (const char* name :
-         {"a.jpg", "b.JPEG", "c.Gif", "jpg", "d.wav", "e.MID", "f.midi", "g.mp3", "h.avi", "i.MOV",
-          "j.mpg", "k.mpe", "l.mpeg", "m.swf", "n.txt", "o.png", "p.bmp", "jpg.q"}) {
+         {"a.jpg", "b.JPEG", "c.Gif", "jpg",    "d.wav",  "e.MID",  "f.midi", "g.mp3",
+          "h.avi", "i.MOV",  "j.mpg", "k.mpe",  "l.mpeg", "m.swf",  "n.txt",  "o.png",
+          "p.bmp", "jpg.q",  "r.MP4", "s.webm", "t.ogg",  "u.flac", "v.aac"}) {
         b.AddBlob(name, "x");
     }
     const std::string path = dir.File("media.scr");
@@ -345,8 +346,8 @@ TEST_F(StartupTest, CountMediaGoesByExtensionWithoutRegardToCase) {
     int pictures = -1, movies = -1, music = -1, flash = -1;
     app->CountMedia(pictures, movies, music, flash);
     EXPECT_EQ(pictures, 4);
-    EXPECT_EQ(music, 4);
-    EXPECT_EQ(movies, 5);
+    EXPECT_EQ(music, 6);
+    EXPECT_EQ(movies, 7);
     EXPECT_EQ(flash, 1);
 }
 
