@@ -376,7 +376,10 @@ void CPage6swf::BeforeAddingFiles() {
 }
 
 AddFilesRules CPage6swf::AddingRules() {
-    return CheckOnlyRules([this](const std::string& path) { return IsFlashLoadable(path); });
+    AddFilesRules rules =
+        CheckOnlyRules([this](const std::string& path) { return IsFlashLoadable(path); });
+    rules.showKind = MediaKind::Flash;
+    return rules;
 }
 
 bool CPage6swf::IsFlashLoadable(const std::string& path) {

@@ -13,8 +13,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <unistd.h>
 #include <optional>
 #include <set>
 
@@ -22,6 +24,7 @@
 #include "editor/ui/movie_background_dlg.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page4avi.h"
+#include "runtime/base/media_kind.h"
 #include "platform/media/fake_media_device.h"
 #include "tests/gui/editor/media_page_fixture.h"
 
@@ -269,6 +272,35 @@ TEST_F(Page4aviTest, AddingListsAMovieThatWillNotPlayAfterItsNotice) {
     EXPECT_FALSE(p.RemoveButton()->isEnabled());
     EXPECT_FALSE(p.PlayButton()->isEnabled());
     EXPECT_EQ(p.CounterLabel()->text(), "");
+}
+
+// The page takes exactly the movie kinds the show plays. A file of any other kind is
+// refused with the notice and, unlike a movie that will not play, not listed: not a
+// movie renamed .xyz, and not a sound, which the show would play as music.
+TEST_F(Page4aviTest, AddingTakesEveryMovieKindOfTheShowAndNoOther) {
+    CPage4avi& p = ShowMovies({});
+    Strings movies;
+    for (std::string_view kind : ExtensionsOf(MediaKind::Movie)) {
+        movies.push_back(testing::KindClip(std::string(kind)));
+        ASSERT_FALSE(movies.back().empty()) << "ffmpeg could not make a ." << kind << " clip";
+    }
+    const std::string renamed = Clips().dir.File("pattern.xyz");
+    ASSERT_TRUE(::link(Clips().small.c_str(), renamed.c_str()) == 0 || errno == EEXIST);
+
+    dialogs.Answer(NoticeResult{false, false});
+    dialogs.Answer(NoticeResult{false, false});
+    p.PendingFiles() = movies;
+    p.PendingFiles().insert(p.PendingFiles().begin() + 2, renamed);
+    p.PendingFiles().push_back(Clips().mp3);
+    p.OnAddDroppedFiles();
+    EXPECT_EQ(Lines(*p.List()), movies);
+    ASSERT_EQ(dialogs.Notices().size(), 2u);
+    EXPECT_EQ(dialogs.Notices()[0].title, renamed);
+    EXPECT_EQ(dialogs.Notices()[1].title, Clips().mp3);
+    for (const NoticeRequest& notice : dialogs.Notices())
+        EXPECT_EQ(notice.text, "Can't open file\nInvalid file data or unsupported type\n");
+    WaitForPreview();
+    EXPECT_TRUE(p.IsPreviewShown()) << "the last movie added is previewed";
 }
 
 TEST_F(Page4aviTest, TheCheckGivesUpAtTheOpenTimeLimit) {

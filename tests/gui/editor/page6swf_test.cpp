@@ -129,11 +129,13 @@ TEST_F(FlashPageTest, FilesGoInByTheirHeaderAndTheNoteInPlaceOfTheInstallerComes
     EXPECT_FALSE(dialogs.Notices()[1].checkBoxEnabled);
 
     // Ticked: the file goes in, and later ones silently; they stay in the list when
-    // previewed, with nothing to show.
+    // previewed, with nothing to show. What the show would not take for an animation
+    // (no ".swf") stays out even then, its header whatever it may be.
     const std::string text = dir.Write("notes.txt", "plain text");
+    const std::string renamed = dir.Write("plain.xyz", testing::ReadFileBytes(fws));
     dialogs.Answer(NoticeResult{true, true});
-    Drop({junk, text});
-    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{fws, cws, junk, text}));
+    Drop({junk, text, renamed});
+    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{fws, cws, junk}));
     EXPECT_EQ(dialogs.Notices().size(), 3u);
     EXPECT_EQ(p.ShownLine(), -1);
     EXPECT_FALSE(p.Control()->IsWindowVisible());
