@@ -1007,11 +1007,15 @@ void CMainWizardDlg::SetAsDefaultSaver() {
     MakeSaverInstallFolder();
     const int shownPage = StopPreviewForWrite(true);
 
-    // The saver's own name when a file may have it, else the product's choice. A
-    // saver already there (an earlier build, perhaps running now) keeps its bytes
-    // until the new one replaces it whole.
-    auto usable = [](const std::string& fileName) -> std::string {
-        const std::string candidate = SaverInstallPath(fileName + ".scr");
+    // The saver's own name when a file may have it, else the product's choice, in
+    // the characters the desktop's saver list can run unquoted. A saver already
+    // there (an earlier build, perhaps running now) keeps its bytes until the new
+    // one replaces it whole.
+    auto usable = [](const std::string& name) -> std::string {
+        // A name no file may have (a '/' in it) is not made into one.
+        if (SaverInstallPath(name + ".scr").empty())
+            return {};
+        const std::string candidate = SaverInstallPath(SaverFileNameFor(name) + ".scr");
         if (candidate.empty() || PrepareOutputFile(candidate) == OutputFileState::Invalid)
             return {};
         return candidate;
@@ -1029,6 +1033,12 @@ void CMainWizardDlg::SetAsDefaultSaver() {
         RestorePreview(shownPage);
         return;
     }
+    // Earlier versions wrote the saver under its name as it stands: that copy is
+    // replaced by this one, in the desktop's list too.
+    std::vector<std::string> former;
+    const std::string formerPath = SaverInstallPath(label + ".scr");
+    if (!formerPath.empty() && formerPath != path && ::access(formerPath.c_str(), F_OK) == 0)
+        former.push_back(formerPath);
 
     if (!PrepareBuildData(path)) {
         RestorePreview(shownPage);
@@ -1040,10 +1050,12 @@ void CMainWizardDlg::SetAsDefaultSaver() {
     if (result != ArcOk) {
         if (result != ArcCancelled)
             ShowWriteFailure(result, why);
-    } else if (SetDefaultScreenSaver(path, label) != ScreenSaverResult::Ok) {
+    } else if (SetDefaultScreenSaver(path, label, former) != ScreenSaverResult::Ok) {
         ShowBox(FormatEditorString(EditorString::DefaultNotSet, path),
                 LoadEditorString(EditorString::DefaultNotSetCaption), BoxIcon::Error);
     } else {
+        for (const std::string& earlier : former)
+            RemoveSaverFile(earlier);
         ShowBox(EditorString::DefaultSaverCreated, EditorString::DefaultSaverCreatedCaption,
                 BoxIcon::Information);
     }

@@ -120,18 +120,20 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
         const std::string& path = pending[static_cast<size_t>(i)];
         std::string why;
         bool keep = false;
-        const bool usable = rules.check(path, why);
+        const bool showPlaysIt = !rules.showKind || MediaKindOfFile(path) == *rules.showKind;
+        const bool usable = showPlaysIt && rules.check(path, why);
         if (usable) {
             keep = ConfirmDuplicate(list, path, dialogs);
         } else {
             if (!skipNotice) {
                 NoticeRequest notice;
                 notice.title = path;
-                notice.text = rules.noticeText(why);
+                notice.text = showPlaysIt ? rules.noticeText(why)
+                                          : LoadEditorString(EditorString::CannotOpenMediaFile);
                 notice.checkBoxEnabled = total != 1;
                 skipNotice = dialogs.Notice(notice).dontShowAgain ? 1 : 0;
             }
-            keep = rules.listRefused || skipNotice != 0;
+            keep = showPlaysIt && (rules.listRefused || skipNotice != 0);
         }
         if (keep) {
             AppendLine(list, path);

@@ -377,6 +377,7 @@ AddFilesRules CPage4avi::AddingRules() {
     };
     // An unplayable movie is kept: its preview offers to take it out again.
     rules.listRefused = true;
+    rules.showKind = MediaKind::Movie;
     return rules;
 }
 

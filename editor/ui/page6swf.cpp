@@ -381,6 +381,7 @@ AddFilesRules CPage6swf::AddingRules() {
     AddFilesRules rules =
         CheckOnlyRules([this](const std::string& path) { return IsFlashLoadable(path); });
     rules.refusedListed = [this](const std::string& path) { keptUnloadable_.insert(path); };
+    rules.showKind = MediaKind::Flash;
     return rules;
 }
 

@@ -82,9 +82,13 @@ void CSaverApp::ParseCommandLine(int& mode, uint64_t& parent) {
         parent = second == "scrprev" ? FindPreviewHost() : ParseWindowNumber(second);
     }
     // XScreenSaver's settings preview names its window in an option of its own,
-    // after the arguments of the saver's entry.
+    // after the arguments of the saver's entry: the entry's "/s" then runs as a
+    // preview in that window.
+    const uint64_t previewWindow = WindowIdOption(arguments_);
     if (parent == 0)
-        parent = WindowIdOption(arguments_);
+        parent = previewWindow;
+    if (previewWindow != 0 && mode == RunSaver)
+        mode = RunPreview;
 }
 
 std::string CSaverApp::ArchiveErrorText(ArchiveResult result, const std::string& ownPath) {
@@ -161,8 +165,11 @@ bool CSaverApp::InitInstance() {
     SetRegistryKey("Glowmere\\");
 
     const bool isExe = EqualsNoCase(ExtensionOf(ownFileName), "exe");
-    if (isExe && TheProgram.RunMode != RunTest)
+    bool installed = false;
+    if (isExe && TheProgram.RunMode != RunTest) {
         InstallResult = InstallSaver(TheProgram.OwnShortPath);
+        installed = true;
+    }
 
     switch (TheProgram.RunMode) {
         case RunUninstall:
@@ -176,9 +183,13 @@ bool CSaverApp::InitInstance() {
                 *this, TheProgram.ParentWindow != 0 ? TheProgram.ParentWindow : ForegroundWindow());
             return true;
         case RunSaver:
+            // "/s" from the desktop's screen saver: the show goes into the window it
+            // made for it. The installation's Run choice gets a window of its own.
+            HasMainWindow = dispatch_.CreateSaverWindow(*this, installed ? 0 : ForegroundWindow());
+            return true;
         case RunTest:
         case RunInstallPreview:
-            HasMainWindow = dispatch_.CreateSaverWindow(*this);
+            HasMainWindow = dispatch_.CreateSaverWindow(*this, 0);
             return true;
         case RunChangePassword:
             ChangePassword(TheProgram.ParentWindow);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "runtime/base/media_kind.h"
 #include "tests/e2e/show_on_xvfb.h"
 #include "tests/unit/media/media_clips.h"
 
@@ -36,12 +37,14 @@ class MovieOnXvfb : public ShowOnXvfb {
         env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
     }
 
-    // A saver with a 2-second test pattern and a tone, and whatever `compose` adds.
-    // The clip's frames, as ffmpeg decodes them, go into `clipFrames`.
+    // A saver with a 2-second test pattern and a tone, in a file of that extension,
+    // and whatever `compose` adds. The clip's frames, as ffmpeg decodes them, go into
+    // `clipFrames`.
     std::string MakeMovieSaver(const std::string& name,
-                               const std::function<void(SaverBuilder&)>& compose) {
-        const std::string clip = dir.File("clip.avi");
-        EXPECT_TRUE(testing::MakeClip(clip, testing::ClipSpec{}));
+                               const std::function<void(SaverBuilder&)>& compose,
+                               const std::string& extension = "avi") {
+        const std::string clip = dir.File("clip." + extension);
+        EXPECT_TRUE(testing::MakeClip(clip, testing::ClipSpecFor(extension)));
         const std::string raw = dir.File("clip.rgb");
         EXPECT_TRUE(testing::RunQuietly(
             {"ffmpeg", "-nostdin", "-y", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
@@ -218,6 +221,39 @@ TEST_F(MovieOnXvfb, AMovieBetweenTwoPicturesComesAndGoesThroughTransitionsAndMov
     EXPECT_EQ(saver.exitCode(), 0);
     EXPECT_TRUE(PrivateFolders().isEmpty()) << PrivateFolders().join(' ').toStdString();
 }
+
+// Every movie kind the show plays comes between two pictures and moves.
+class MovieKindOnXvfb : public MovieOnXvfb, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MovieKindOnXvfb, PlaysBetweenTwoPictures) {
+    const std::string path = MakeMovieSaver(
+        "Kind.scr",
+        [this](SaverBuilder& b) {
+            b.AddFile(MakeJpeg(kRed, "320x240"));
+            b.AddFile(MakeJpeg(kBlue, "320x240"));
+            b.settings().PictureResize = 0;
+            b.settings().PictureRandomPosition = 0;
+        },
+        GetParam());
+    StartSaver(path, {"/s"});
+    // The limit only catches a show that never gets there.
+    const Watch w = WatchShow(120000, [](const Watch& w) {
+        const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
+        return movie != w.order.end() && movie + 1 != w.order.end();
+    });
+    const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
+    ASSERT_NE(movie, w.order.end()) << "the movie was never seen";
+    ASSERT_NE(movie + 1, w.order.end()) << "the show stayed on the movie";
+    EXPECT_GE(w.frames.size(), 4u) << "the movie did not move while it played";
+}
+
+INSTANTIATE_TEST_SUITE_P(KindTable, MovieKindOnXvfb, ::testing::ValuesIn([] {
+                             std::vector<std::string> kinds;
+                             for (std::string_view e : ExtensionsOf(MediaKind::Movie))
+                                 kinds.emplace_back(e);
+                             return kinds;
+                         }()),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(MovieOnXvfb, AMovieAloneRepeatsAndAMouseMoveEndsIt) {
     const std::string path = MakeMovieSaver(

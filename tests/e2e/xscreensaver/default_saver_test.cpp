@@ -74,7 +74,7 @@ TEST_F(XScreenSaverDefault, SelectedSaverRunsInXScreenSaversWindow) {
     const std::string report = session.Home() + "/probe-report";
     ASSERT_TRUE(WaitForFile(report, testing::kXScreenSaverLimitMs)) << session.DaemonLog();
     const std::string text = ReadFileBytes(report);
-    EXPECT_EQ(text.substr(0, text.find("window=")), "arg=/p\n") << text;
+    EXPECT_EQ(text.substr(0, text.find("window=")), "arg=/s\n") << text;
     EXPECT_NE(text.find("window=0x"), std::string::npos) << text;
     EXPECT_NE(text.find("size=800x600"), std::string::npos) << text;
     EXPECT_EQ(text.find("error="), std::string::npos) << text;

@@ -63,6 +63,7 @@ TEST_F(XScreenSaverInstall, QuietDefaultInstallRunsTheShowInXScreenSaversWindow)
     SaverBuilder builder;
     builder.AddFile(jpeg);
     builder.settings().PictureDelay = 60;
+    builder.settings().PictureResize = 1;  // fitted: 640x480 fills the 800x600 screen
     const std::string own = session.Home() + "/Holiday.exe";
     ASSERT_EQ(builder.Write(own), ArcOk);
     ASSERT_TRUE(session.OwnHome());

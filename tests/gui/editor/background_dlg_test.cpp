@@ -356,7 +356,9 @@ TEST_F(BackgroundDlgTest, TheChoosersTakeAnImageAndColours) {
     EXPECT_FALSE(request.multiSelect);
     EXPECT_TRUE(request.fileMustExist);
     ASSERT_FALSE(request.filters.empty());
-    EXPECT_EQ(request.filters[0].patterns, "*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif");
+    EXPECT_EQ(
+        request.filters[0].patterns.rfind("*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif;", 0),
+        0u);
 
     CMovieBackgroundDlg movies(dialogs);
     movies.m_nType = CMovieBackgroundDlg::kColor;

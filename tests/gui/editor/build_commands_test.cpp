@@ -38,6 +38,7 @@ using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::RecordingOpener;
 using testing::TempDir;
+using testing::WriteFileBytes;
 
 std::string Jpeg(int w, int h) {
     const std::vector<uint8_t> bytes = fixtures::MakeJpeg(fixtures::MakePattern(w, h));
@@ -463,8 +464,9 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, installed);
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
-    EXPECT_EQ(dialogs.Boxes()[0].text,
-              "Screen saver is successfuly created.\nIt is now default Windows screen saver.");
+    EXPECT_EQ(
+        dialogs.Boxes()[0].text,
+        "Screen saver is successfuly created.\nIt is now the desktop's default screen saver.");
     EXPECT_EQ(dialogs.Boxes()[0].caption, "Screen saver created!");
     ASSERT_NE(w.ProgressDlg(), nullptr);
     EXPECT_FALSE(w.ProgressDlg()->isVisible());
@@ -482,17 +484,38 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, installed);
 
-    // A name no file may have: the product's own name.
+    // A name no file may have: the product's own name, in a file name the desktop's
+    // list runs unquoted.
     w.SetFreeSpaceQuery(FreeDiskSpace);
     w.Document().Strings[SaverName] = "Sun/Sea";
     w.ScatterDocumentToPages();
     w.OnCommand(command::SetAsDefault);
-    const std::string fallback = SaverInstallPath("VOMR generated screen saver.scr");
+    const std::string fallback = SaverInstallPath("VOMR_generated_screen_saver.scr");
     EXPECT_EQ(testing::SaverReadBack(fallback).result, ArcOk);
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, fallback);
+    EXPECT_NE(ReadFileBytes(ScreenSaverConfigPath())
+                  .find("\"VOMR generated screen saver\" " + fallback + " /s"),
+              std::string::npos);
+
+    // A name with a space, set as default by an earlier version under that very name
+    // and listed quoted: the saver goes under the unquoted name and takes the
+    // earlier copy's place, which goes.
+    const std::string former = SaverInstallPath("Sun Sea.scr");
+    ASSERT_TRUE(WriteFileBytes(former, "the earlier saver"));
+    ASSERT_EQ(SetDefaultScreenSaver(former, "Sun Sea"), ScreenSaverResult::Ok);
+    w.Document().Strings[SaverName] = "Sun Sea";
+    w.ScatterDocumentToPages();
+    w.OnCommand(command::SetAsDefault);
+    const std::string renamed = SaverInstallPath("Sun_Sea.scr");
+    EXPECT_EQ(testing::SaverReadBack(renamed).result, ArcOk);
+    EXPECT_FALSE(FileExists(former));
+    ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
+    EXPECT_EQ(selected, renamed);
+    EXPECT_EQ(ReadFileBytes(ScreenSaverConfigPath()).find(former), std::string::npos);
     RemoveSaverFile(installed);
     RemoveSaverFile(fallback);
+    RemoveSaverFile(renamed);
 }
 
 // The saver that Build writes plays on a private X server.

@@ -129,7 +129,7 @@ TEST_F(MailUpgradeCommandsTest, WithoutAMailProgramTheUserIsTold) {
     PathFirst path(dir.path(), false);
     window->OnCommand(command::EmailSupport);
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
-    EXPECT_EQ(dialogs.Boxes()[0].text, "Mapi is not installed on this computer\n");
+    EXPECT_EQ(dialogs.Boxes()[0].text, "The mail program is not installed on this computer\n");
 }
 
 TEST_F(MailUpgradeCommandsTest, ANewerVersionOpensTheDialogWithThePlainServerText) {

@@ -448,7 +448,7 @@ TEST_F(MainWizardTest, AddFilesSendsEachFileToItsPages) {
     using Files = std::vector<std::vector<std::string>>;
     EXPECT_EQ(Page(PagePictures).added, (Files{{chosen[3], chosen[0]}}));
     EXPECT_EQ(Page(PageSound).added, (Files{{chosen[1]}}));
-    EXPECT_EQ(Page(PageMovies).added, (Files{{chosen[1]}}));
+    EXPECT_EQ(Page(PageMovies).added, (Files{{chosen[2], chosen[1]}}));
     EXPECT_EQ(Page(PageFlash).added, (Files{{chosen[4]}}));
     EXPECT_TRUE(Page(PageGeneral).added.empty());
     EXPECT_TRUE(Page(PageText).added.empty());

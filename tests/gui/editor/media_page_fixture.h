@@ -9,6 +9,7 @@
 #include <QTest>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,28 @@ struct MediaPageClips {
 inline const MediaPageClips& Clips() {
     static MediaPageClips clips;
     return clips;
+}
+
+// A short clip of one of the kinds the show plays ("clip.<extension>", one second of
+// pattern and tone or of tone alone, MIDI a melody), made on first use; "" when ffmpeg
+// could not make it.
+inline std::string KindClip(const std::string& extension) {
+    static std::map<std::string, std::string> made;
+    auto it = made.find(extension);
+    if (it != made.end())
+        return it->second;
+    const std::string name = "clip." + extension;
+    std::string path;
+    if (extension == "mid" || extension == "midi") {
+        path = Clips().dir.Write(name, MelodyMidi());
+    } else {
+        ClipSpec spec = ClipSpecFor(extension);
+        spec.seconds = 1.0;
+        path = Clips().dir.File(name);
+        if (!MakeClip(path, spec))
+            path.clear();
+    }
+    return made[extension] = path;
 }
 
 inline std::vector<std::string> Lines(const QListWidget& list) {

@@ -12,11 +12,14 @@
 #include <QTest>
 #include <chrono>
 #include <optional>
+#include <cerrno>
+#include <unistd.h>
 
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page3snd.h"
+#include "runtime/base/media_kind.h"
 #include "tests/gui/editor/media_page_fixture.h"
 
 namespace glowmere {
@@ -206,20 +209,58 @@ TEST_F(Page3sndTest, AddingRefusesWhatDoesNotOpenAsSoundAndStopsThePlaying) {
     QTest::mouseClick(p.PlayButton(), Qt::LeftButton);
     ASSERT_TRUE(p.IsPlaying());
 
-    dialogs.Answer(NoticeResult{true, false});
+    dialogs.Answer(NoticeResult{false, false});
+    dialogs.Answer(NoticeResult{false, false});
     p.PendingFiles() = {Clips().mp3, Clips().junkSound, Clips().big};
     p.OnAddDroppedFiles();
     EXPECT_FALSE(p.IsPlaying());
-    // A movie's sound plays too: only the file that is no media at all is refused.
-    EXPECT_EQ(Lines(*p.List()), (Strings{Clips().wav, Clips().mp3, Clips().big}));
-    ASSERT_EQ(dialogs.Notices().size(), 1u);
+    // A file that is no media at all is refused, and so is a movie, whose sound plays
+    // here but which the show would play as a movie.
+    EXPECT_EQ(Lines(*p.List()), (Strings{Clips().wav, Clips().mp3}));
+    ASSERT_EQ(dialogs.Notices().size(), 2u);
     EXPECT_EQ(dialogs.Notices()[0].title, Clips().junkSound);
-    EXPECT_EQ(dialogs.Notices()[0].text,
-              "Can't open file\nInvalid file data or unsupported type\n");
+    EXPECT_EQ(dialogs.Notices()[1].title, Clips().big);
+    for (const NoticeRequest& notice : dialogs.Notices())
+        EXPECT_EQ(notice.text, "Can't open file\nInvalid file data or unsupported type\n");
     EXPECT_TRUE(p.PendingFiles().empty());
-    EXPECT_EQ(p.List()->currentRow(), 2);
-    EXPECT_EQ(p.CounterLabel()->text(), "(3/3)");
+    EXPECT_EQ(p.List()->currentRow(), 1);
+    EXPECT_EQ(p.CounterLabel()->text(), "(2/2)");
     EXPECT_TRUE(p.m_bListChanged && p.m_bModified);
+}
+
+// The page takes exactly the music kinds the show plays. A file of any other kind is
+// refused with the notice even when it plays here (a tone renamed .xyz), and is not
+// listed even when the notices are off.
+TEST_F(Page3sndTest, AddingTakesEveryMusicKindOfTheShowAndNoOther) {
+    CPage3snd& p = ShowSounds({});
+    Strings music;
+    for (std::string_view kind : ExtensionsOf(MediaKind::Music)) {
+        music.push_back(testing::KindClip(std::string(kind)));
+        ASSERT_FALSE(music.back().empty()) << "ffmpeg could not make a ." << kind << " clip";
+    }
+    const std::string renamed = Clips().dir.File("tone.xyz");
+    ASSERT_TRUE(::link(Clips().wav.c_str(), renamed.c_str()) == 0 || errno == EEXIST);
+
+    for (const int skipNotice : {0, 1}) {
+        SCOPED_TRACE(skipNotice ? "notices off" : "notices on");
+        p.List()->clear();
+        if (!skipNotice)
+            dialogs.Answer(NoticeResult{true, false});  // ticked: later notices off
+        p.m_bSkipNotice = skipNotice;
+        const size_t noticesBefore = dialogs.Notices().size();
+        p.PendingFiles() = music;
+        p.PendingFiles().push_back(renamed);
+        p.OnAddDroppedFiles();
+        EXPECT_EQ(Lines(*p.List()), music);
+        if (skipNotice) {
+            EXPECT_EQ(dialogs.Notices().size(), noticesBefore);
+        } else {
+            ASSERT_EQ(dialogs.Notices().size(), noticesBefore + 1);
+            EXPECT_EQ(dialogs.Notices().back().title, renamed);
+            EXPECT_EQ(dialogs.Notices().back().text,
+                      "Can't open file\nInvalid file data or unsupported type\n");
+        }
+    }
 }
 
 TEST_F(Page3sndTest, ThePauseIsPutBackInRangeAndTheValuesReachTheDocument) {

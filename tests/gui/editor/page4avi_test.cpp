@@ -13,8 +13,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <unistd.h>
 #include <optional>
 #include <set>
 
@@ -22,6 +24,7 @@
 #include "editor/ui/movie_background_dlg.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page4avi.h"
+#include "runtime/base/media_kind.h"
 #include "platform/media/fake_media_device.h"
 #include "tests/gui/editor/media_page_fixture.h"
 
@@ -185,7 +188,7 @@ TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
         EXPECT_EQ(notice.title, "Wrong or missing file name");
         const std::string lead =
             "Selected file doesn't exist.\nPlease remove it from list, or it will be ignored in "
-            "screen saver creation.\nMCI Report:\n";
+            "screen saver creation.\nMedia player report:\n";
         EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
         EXPECT_GT(notice.text.size(), lead.size());
         EXPECT_TRUE(notice.checkBoxEnabled);
@@ -234,7 +237,7 @@ TEST_F(Page4aviTest, AMovieThatFailsOnlyInThePreviewIsNotTriedAgainAfterCancel) 
     // One notice; the check passes for both lines, so nothing is offered for removal,
     // and the preview gives up instead of asking again and again.
     ASSERT_EQ(dialogs.Notices().size(), 1u);
-    EXPECT_NE(dialogs.Notices()[0].text.find("MCI Report:\nno picture can be drawn"),
+    EXPECT_NE(dialogs.Notices()[0].text.find("Media player report:\nno picture can be drawn"),
               std::string::npos);
     EXPECT_TRUE(dialogs.Boxes().empty());
     EXPECT_EQ(Lines(*p.List()), (Strings{Clips().big, Clips().small}));
@@ -254,7 +257,7 @@ TEST_F(Page4aviTest, AddingListsAMovieThatWillNotPlayAfterItsNotice) {
     const NoticeRequest notice = dialogs.Notices()[0];
     EXPECT_EQ(notice.title, Clips().junkMovie);
     const std::string lead =
-        "Can't open file\nInvalid file data or unsupported type\nMCI Report:\n";
+        "Can't open file\nInvalid file data or unsupported type\nMedia player report:\n";
     EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
     EXPECT_FALSE(notice.checkBoxEnabled) << "the only file";
     EXPECT_EQ(Lines(*p.List()), Strings{Clips().junkMovie});
@@ -269,6 +272,35 @@ TEST_F(Page4aviTest, AddingListsAMovieThatWillNotPlayAfterItsNotice) {
     EXPECT_FALSE(p.RemoveButton()->isEnabled());
     EXPECT_FALSE(p.PlayButton()->isEnabled());
     EXPECT_EQ(p.CounterLabel()->text(), "");
+}
+
+// The page takes exactly the movie kinds the show plays. A file of any other kind is
+// refused with the notice and, unlike a movie that will not play, not listed: not a
+// movie renamed .xyz, and not a sound, which the show would play as music.
+TEST_F(Page4aviTest, AddingTakesEveryMovieKindOfTheShowAndNoOther) {
+    CPage4avi& p = ShowMovies({});
+    Strings movies;
+    for (std::string_view kind : ExtensionsOf(MediaKind::Movie)) {
+        movies.push_back(testing::KindClip(std::string(kind)));
+        ASSERT_FALSE(movies.back().empty()) << "ffmpeg could not make a ." << kind << " clip";
+    }
+    const std::string renamed = Clips().dir.File("pattern.xyz");
+    ASSERT_TRUE(::link(Clips().small.c_str(), renamed.c_str()) == 0 || errno == EEXIST);
+
+    dialogs.Answer(NoticeResult{false, false});
+    dialogs.Answer(NoticeResult{false, false});
+    p.PendingFiles() = movies;
+    p.PendingFiles().insert(p.PendingFiles().begin() + 2, renamed);
+    p.PendingFiles().push_back(Clips().mp3);
+    p.OnAddDroppedFiles();
+    EXPECT_EQ(Lines(*p.List()), movies);
+    ASSERT_EQ(dialogs.Notices().size(), 2u);
+    EXPECT_EQ(dialogs.Notices()[0].title, renamed);
+    EXPECT_EQ(dialogs.Notices()[1].title, Clips().mp3);
+    for (const NoticeRequest& notice : dialogs.Notices())
+        EXPECT_EQ(notice.text, "Can't open file\nInvalid file data or unsupported type\n");
+    WaitForPreview();
+    EXPECT_TRUE(p.IsPreviewShown()) << "the last movie added is previewed";
 }
 
 TEST_F(Page4aviTest, TheCheckGivesUpAtTheOpenTimeLimit) {
@@ -375,7 +407,7 @@ TEST_F(Page4aviTest, ALoadedProjectsValuesComeBackUnchangedAndEditsReachTheDocum
 constexpr char kTooSlow[] = "the file did not open within 5000 ms";
 constexpr char kTimedOutText[] =
     "File could not be checked in time\nIt stays in the list; select it again to try once "
-    "more\nMCI Report:\nthe file did not open within 5000 ms";
+    "more\nMedia player report:\nthe file did not open within 5000 ms";
 
 // Players that cannot open some files within their time limit: a check that runs
 // out of time is no verdict.

@@ -130,18 +130,21 @@ TEST_F(FlashPageTest, FilesGoInByTheirHeaderAndTheNoteInPlaceOfTheInstallerComes
     EXPECT_FALSE(dialogs.Notices()[1].checkBoxEnabled);
 
     // Ticked: the file goes in, and later ones silently. The user chose to keep them:
-    // previewed, they show nothing and are neither reported nor dropped.
+    // previewed, they show nothing and are neither reported nor dropped. What the
+    // show would not take for an animation (no ".swf") stays out even then, its
+    // header whatever it may be.
     const std::string text = dir.Write("notes.txt", "plain text");
+    const std::string renamed = dir.Write("plain.xyz", testing::ReadFileBytes(fws));
     dialogs.Answer(NoticeResult{true, true});
-    Drop({junk, text});
-    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{fws, cws, junk, text}));
+    Drop({junk, text, renamed});
+    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{fws, cws, junk}));
     EXPECT_EQ(dialogs.Notices().size(), 3u);
     EXPECT_EQ(p.ShownLine(), -1);
     EXPECT_FALSE(p.Control()->IsWindowVisible());
     p.List()->setCurrentRow(2);
     Settle();
     EXPECT_EQ(dialogs.Notices().size(), 3u);
-    EXPECT_EQ(p.List()->count(), 4);
+    EXPECT_EQ(p.List()->count(), 3);
 
     // The note is not repeated when the page comes again.
     window->ShowPage(PageText);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -15,7 +18,10 @@
 #include <set>
 #include <thread>
 
+#include "platform/media/fluid_device.h"
 #include "platform/media/media_device.h"
+#include "platform/media/mpv_device.h"
+#include "runtime/base/media_kind.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/media/media_clips.h"
 
@@ -473,6 +479,138 @@ TEST_F(MediaDeviceTest, MidiRendersAudibleSamples) {
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_GT(loudest, 1000);
     EXPECT_NEAR(static_cast<double>(frames) / 44100.0, 1.5, 0.1);
+}
+
+// What a WAV file written by mpv's "pcm" output holds: its length and its loudest
+// sample as a share of full scale (mpv writes whole 16-bit or float samples).
+struct WaveSummary {
+    double seconds = 0;
+    double loudest = 0;
+};
+
+bool ReadWave(const std::string& path, WaveSummary& out) {
+    const std::string bytes = testing::ReadFileBytes(path);
+    auto u16 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
+    };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    uint32_t format = 0, channels = 0, rate = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        // A header written before the end of the stream may give no size: the rest.
+        size_t size = u32(at + 4);
+        if (size == 0 || size == 0xFFFFFFFF || at + 8 + size > bytes.size())
+            size = bytes.size() - at - 8;
+        if (id == "fmt " && size >= 16) {
+            format = u16(at + 8);
+            channels = u16(at + 10);
+            rate = u32(at + 12);
+            bits = u16(at + 22);
+            if (format == 0xFFFE && size >= 26)
+                format = u16(at + 32);  // the extensible form: its sub-format's code
+        } else if (id == "data" && channels > 0 && rate > 0 && bits > 0) {
+            const size_t frameBytes = channels * bits / 8;
+            out.seconds = static_cast<double>(size / frameBytes) / rate;
+            for (size_t i = at + 8; i + bits / 8 <= at + 8 + size; i += bits / 8) {
+                double v = 0;
+                if (format == 1 && bits == 16) {
+                    v = static_cast<int16_t>(u16(i)) / 32768.0;
+                } else if (format == 3 && bits == 32) {
+                    const uint32_t raw = u32(i);
+                    float f;
+                    std::memcpy(&f, &raw, sizeof f);
+                    v = f;
+                } else {
+                    return false;
+                }
+                out.loudest = std::max(out.loudest, std::abs(v));
+            }
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+// Restores the working folder when it goes.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::string& folder) {
+        char here[4096];
+        if (::getcwd(here, sizeof here) != nullptr)
+            previous_ = here;
+        changed_ = ::chdir(folder.c_str()) == 0;
+    }
+    ~WorkingFolder() {
+        if (!previous_.empty() && ::chdir(previous_.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back to " << previous_;
+    }
+    bool Changed() const { return changed_; }
+
+  private:
+    std::string previous_;
+    bool changed_ = false;
+};
+
+// Every music kind the show plays goes to its device and is heard: MIDI through
+// fluidsynth, whose null output hands its samples to the tap, everything else through
+// mpv, whose "pcm" output (tried before null) writes them to "audiodump.wav" in the
+// working folder. Each clip is a 2-second tone (MIDI: the 1.5-second melody).
+TEST(MusicKinds, EveryMusicKindPlaysAudibleSamplesOnItsDevice) {
+    PrepareMediaLocale();
+    testing::TempDir dir;
+    const WorkingFolder here(dir.path());
+    ASSERT_TRUE(here.Changed());
+    const std::vector<std::string_view> kinds = ExtensionsOf(MediaKind::Music);
+    ASSERT_FALSE(kinds.empty());
+    for (std::string_view kind : kinds) {
+        const std::string extension(kind);
+        SCOPED_TRACE(extension);
+        const bool midi = extension == "mid" || extension == "midi";
+        const std::string path = dir.File("tone." + extension);
+        if (midi) {
+            dir.Write("tone." + extension, testing::MelodyMidi());
+        } else {
+            testing::ClipSpec spec = testing::ClipSpecFor(extension);
+            ASSERT_EQ(spec.width, 0) << "a music kind made as a movie";
+            ASSERT_TRUE(testing::MakeClip(path, spec)) << "ffmpeg could not make the clip";
+        }
+        std::mutex lock;
+        size_t frames = 0;
+        int loudestTapped = 0;
+        MediaOptions options;
+        options.audioOutput = "pcm,null";
+        options.sampleTap = [&](const int16_t* samples, size_t count) {
+            std::lock_guard<std::mutex> guard(lock);
+            frames += count;
+            for (size_t i = 0; i < count * 2; ++i)
+                loudestTapped = std::max(loudestTapped, std::abs(static_cast<int>(samples[i])));
+        };
+        SystemMediaFactory factory(options);
+        auto device = factory.CreateDevice(path);
+        EXPECT_EQ(dynamic_cast<FluidDevice*>(device.get()) != nullptr, midi);
+        EXPECT_EQ(dynamic_cast<MpvDevice*>(device.get()) != nullptr, !midi);
+        ASSERT_EQ(device->Open(path, MediaUse::Sound), MediaResult::Ok) << device->ErrorText();
+        EXPECT_TRUE(device->HasSound());
+        NoticeWaiter waiter;
+        ASSERT_EQ(device->Play(false, waiter.Callback()), MediaResult::Ok);
+        ASSERT_EQ(waiter.Wait(10s), MediaNotice::Successful);
+        device->Close();  // the pcm output finishes its file
+        if (midi) {
+            std::lock_guard<std::mutex> guard(lock);
+            EXPECT_GT(loudestTapped, 1000);
+            EXPECT_NEAR(static_cast<double>(frames) / 44100.0, 1.5, 0.1);
+        } else {
+            WaveSummary heard;
+            ASSERT_TRUE(ReadWave(dir.File("audiodump.wav"), heard));
+            EXPECT_GT(heard.loudest, 0.05);  // the tone is at an eighth of full scale
+            EXPECT_NEAR(heard.seconds, 2.0, 0.25);
+            ::unlink(dir.File("audiodump.wav").c_str());
+        }
+    }
 }
 
 TEST_F(MediaDeviceTest, MidiWithoutItsSoundFontSaysSo) {

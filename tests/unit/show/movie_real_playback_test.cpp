@@ -116,8 +116,7 @@ TEST_P(RealMovieTest, PlaysToItsEndWithMovingFramesAndCapturesItsFirstAndLastPic
 INSTANTIATE_TEST_SUITE_P(
     Clips, RealMovieTest,
     ::testing::Values(ClipCase{"Avi", "clip.avi", testing::ClipSpec{}},
-                      ClipCase{"Mpeg", "clip.mpg",
-                               testing::ClipSpec{2.0, 320, 240, 25, "mpeg1video", "mp2", ""}}),
+                      ClipCase{"Mpeg", "clip.mpg", testing::ClipSpecFor("mpg")}),
     [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
