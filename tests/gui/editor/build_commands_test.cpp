@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -26,6 +25,7 @@
 #include "runtime/archive/temp_folder.h"
 #include "tests/e2e/show_on_xvfb.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/unit/imaging/format_fixtures.h"
 #include "tests/unit/imaging/picture_fixtures.h"
@@ -50,10 +50,8 @@ class GatedRuntime : public RuntimeStub {
   public:
     explicit GatedRuntime(std::string bytes) : bytes_(std::move(bytes)) {}
     bool Load(std::span<const uint8_t>& bytes) override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::this_thread::get_id() != windowThread_ && !open &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::this_thread::get_id() != windowThread_)
+            testing::PollUntil([this] { return open.load(); });
         bytes = {reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
         return true;
     }
@@ -64,9 +62,11 @@ class GatedRuntime : public RuntimeStub {
     std::thread::id windowThread_ = std::this_thread::get_id();
 };
 
-// Stands in for the runtime in Test: notes its arguments, one a line, and ends.
-std::string RecordingRuntime(const std::string& record) {
-    return "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record + "'\nsleep 0.3\nexit 0\n";
+// Stands in for the runtime in Test: notes its arguments, one a line, and ends once
+// `go` is there.
+std::string RecordingRuntime(const std::string& record, const std::string& go) {
+    return "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record + "'\n" +
+           testing::ShellWaitForFile(go) + "exit 0\n";
 }
 
 template <typename T>
@@ -349,8 +349,8 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
 
 TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
-    const std::string record = dir.File("arguments");
-    GatedRuntime runtime(RecordingRuntime(record));
+    const std::string record = dir.File("arguments"), go = dir.File("go");
+    GatedRuntime runtime(RecordingRuntime(record, go));
     w.SetRuntimeProgram(&runtime);
 
     QString caption, text;
@@ -364,8 +364,11 @@ TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
             disabledWhileWriting = !w.isEnabled();
             runtime.open = true;
         }
-        if (runtime.open && FileExists(record))
-            disabledWhileRunning = disabledWhileRunning || !w.isEnabled();
+        // The saver waits until the window has been seen while it runs.
+        if (runtime.open && FileExists(record) && !FileExists(go)) {
+            disabledWhileRunning = !w.isEnabled();
+            dir.Write("go", "");
+        }
     });
     watch.start();
     QTest::mouseClick(w.Button(command::TestButton), Qt::LeftButton);
@@ -387,7 +390,7 @@ TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
 TEST_F(BuildCommandsTest, CancelInThePleaseWaitWindowRunsNothing) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
     const std::string record = dir.File("arguments");
-    GatedRuntime runtime(RecordingRuntime(record));
+    GatedRuntime runtime(RecordingRuntime(record, dir.File("go")));
     w.SetRuntimeProgram(&runtime);
     QTimer watch;
     watch.setInterval(2);

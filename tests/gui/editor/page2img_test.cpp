@@ -26,11 +26,13 @@
 #include "editor/ui/picture_background_dlg.h"
 #include "runtime/pictures/animated_picture.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/support/poll_until.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
 namespace glowmere {
 namespace {
 
+using testing::kHangLimitMs;
 using testing::ModalAnswerer;
 using testing::TempDir;
 
@@ -126,9 +128,7 @@ class Page2imgTest : public ::testing::Test {
         return *page;
     }
     void WaitForPreview() {
-        for (int i = 0; i < 500 && page->IsPreviewPending(); ++i)
-            QTest::qWait(10);
-        ASSERT_FALSE(page->IsPreviewPending());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsPreviewPending(); }, kHangLimitMs));
         QCoreApplication::processEvents();
     }
     // Puts the caret on `line` as a click would.
@@ -149,8 +149,7 @@ class Page2imgTest : public ::testing::Test {
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(page->List()->viewport(), &drop);
         // The files are checked once the drop is over.
-        for (int i = 0; i < 100 && !page->PendingFiles().empty(); ++i)
-            QTest::qWait(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->PendingFiles().empty(); }, kHangLimitMs));
         WaitForPreview();
     }
     // The preview area's pixel at (x, y) of its contents.
@@ -447,20 +446,21 @@ TEST_F(Page2imgTest, AnAnimatedPictureLoopsInThePreview) {
     EXPECT_TRUE(widget->isVisible());
     ASSERT_NE(widget->Picture(), nullptr);
     EXPECT_TRUE(widget->Picture()->Loop);
-    // Red and blue take turns every 50 ms: over a second each shows several times.
-    int reds = 0, blues = 0, changes = 0;
+    // Red and blue take turns: the preview shows one, then the other, then the
+    // first again, and so on.
+    int turns = 0;
     QRgb last = 0;
-    for (int i = 0; i < 40; ++i) {
-        QTest::qWait(25);
-        const QRgb pixel = Opaque(widget->grab().toImage().pixel(100, 75));
-        reds += pixel == qRgb(255, 0, 0);
-        blues += pixel == qRgb(0, 0, 255);
-        changes += i > 0 && pixel != last;
-        last = pixel;
-    }
-    EXPECT_GE(reds, 5);
-    EXPECT_GE(blues, 5);
-    EXPECT_GE(changes, 6);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRgb pixel = Opaque(widget->grab().toImage().pixel(100, 75));
+            if ((pixel == qRgb(255, 0, 0) || pixel == qRgb(0, 0, 255)) && pixel != last) {
+                ++turns;
+                last = pixel;
+            }
+            return turns >= 5;
+        },
+        kHangLimitMs))
+        << turns << " turns";
 
     // Another picture stops it.
     Drop({small});
