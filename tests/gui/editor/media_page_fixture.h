@@ -1,7 +1,6 @@
-// For the tests of the sound and movies pages: a host that records what a page asks
-// of the main window and hands out the players a test chooses (the system's, or ones
-// on a clock of the test's), clips made once with ffmpeg, and a page shown the way
-// the main window shows it.
+// For the tests of the sound and movies pages: the players a test chooses (the
+// system's, or ones on a clock of the test's), clips made once with ffmpeg, and a
+// page shown the way the main window shows it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,31 +20,11 @@
 #include "platform/media/media_device.h"
 #include "runtime/base/show_clock.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/gui/editor/lone_page_host.h"
 #include "tests/support/poll_until.h"
 #include "tests/unit/media/media_clips.h"
 
 namespace glowmere::testing {
-
-class MediaPageHost : public PageHost {
-  public:
-    explicit MediaPageHost(DialogService& dialogs) : dialogs_(dialogs), doc_(dialogs) {}
-    CKwelDoc& Document() override { return doc_; }
-    DialogService& Dialogs() override { return dialogs_; }
-    RememberedFolders& Folders() override { return folders_; }
-    CMyPage* ActivePage() const override { return active; }
-    CMyPage* PageAt(int) const override { return active; }
-    bool UpdateCommandStates() override { return true; }
-    MediaFactory& Media() override { return media != nullptr ? *media : PageHost::Media(); }
-
-    CMyPage* active = nullptr;
-    // The players to use; the system's when null.
-    MediaFactory* media = nullptr;
-
-  private:
-    DialogService& dialogs_;
-    CKwelDoc doc_;
-    RememberedFolders folders_;
-};
 
 // Clips of the sizes the tests need, made once for the whole test program.
 struct MediaPageClips {
@@ -153,7 +132,7 @@ class MediaPageTest : public ::testing::Test {
     }
 
     ScriptedDialogService dialogs;
-    MediaPageHost host{dialogs};
+    LonePageHost host{dialogs};
     ManualClock clock{1000};
     FakeMediaFactory handMedia;
     std::unique_ptr<Page> page;

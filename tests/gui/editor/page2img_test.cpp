@@ -26,6 +26,7 @@
 #include "editor/ui/picture_background_dlg.h"
 #include "runtime/pictures/animated_picture.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/gui/editor/lone_page_host.h"
 #include "tests/support/poll_until.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
@@ -39,26 +40,17 @@ using testing::TempDir;
 constexpr int kAreaWidth = 200;
 constexpr int kAreaHeight = 150;
 
-class FakeHost : public PageHost {
+// The pictures page is the main window's second; the command states are counted.
+class FakeHost : public testing::LonePageHost {
   public:
-    explicit FakeHost(DialogService& dialogs) : dialogs_(dialogs), doc_(dialogs) {}
-    CKwelDoc& Document() override { return doc_; }
-    DialogService& Dialogs() override { return dialogs_; }
-    RememberedFolders& Folders() override { return folders_; }
-    CMyPage* ActivePage() const override { return active; }
+    using LonePageHost::LonePageHost;
     CMyPage* PageAt(int index) const override { return index == 1 ? active : nullptr; }
     bool UpdateCommandStates() override {
         ++commandRefreshes;
         return true;
     }
 
-    CMyPage* active = nullptr;
     int commandRefreshes = 0;
-
-  private:
-    DialogService& dialogs_;
-    CKwelDoc doc_;
-    RememberedFolders folders_;
 };
 
 std::string Bytes(const std::vector<uint8_t>& data) {

@@ -112,22 +112,7 @@ std::vector<uint8_t> TinyFramesGif(int width, int height, int frames) {
 
 // 100 frames of 1920 x 1080 bands (one frame encoded, then repeated).
 const std::vector<uint8_t>& FullHdAnimation() {
-    static const std::vector<uint8_t> gif = [] {
-        constexpr int kW = 1920, kH = 1080;
-        fixtures::GifSpec desc;
-        desc.width = kW;
-        desc.height = kH;
-        desc.palette.clear();
-        for (uint32_t i = 0; i < 256; ++i)
-            desc.palette.push_back(i * 0x010101u);
-        fixtures::GifFrameSpec frame = fixtures::SolidFrame(0, 0, kW, kH, 0, 4, 1);
-        for (size_t i = 0; i < frame.indices.size(); ++i) {
-            const size_t x = i % kW, y = i / kW;
-            frame.indices[i] = static_cast<uint8_t>((x / 16 + y / 24) * 9);
-        }
-        desc.frames = {frame};
-        return fixtures::RepeatFrame(fixtures::MakeGif(desc), 100);
-    }();
+    static const std::vector<uint8_t> gif = fixtures::BandsAnimation(1920, 1080, 100);
     return gif;
 }
 

@@ -178,7 +178,7 @@ class MusicPlaybackTest : public ::testing::Test {
         for (const auto& [name, file] : tracks)
             builder.AddFileAs(file, name);
         player_ = saver_.MakePlayer(builder, dir_.File("music.scr"), media_, shuffle, pauseSeconds);
-        ASSERT_TRUE(player_);
+        ASSERT_TRUE(player_) << saver_.error;
         ASSERT_TRUE(player_->StartThread(thread_));
     }
 

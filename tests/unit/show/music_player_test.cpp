@@ -80,7 +80,7 @@ class MusicPlayerTest : public ::testing::Test {
             builder.AddBlob(name, "track " + name);
         player_ =
             saver_.MakePlayer(builder, dir_.File("music.scr"), media_, shuffle, pauseSeconds, edit);
-        ASSERT_TRUE(player_);
+        ASSERT_TRUE(player_) << saver_.error;
     }
 
     std::vector<std::string> Log() { return media_.Recorder().Log(); }
