@@ -484,7 +484,10 @@ TEST_F(BuiltSaverOnXvfb, TheBuiltShowPlaysBothPictures) {
     ASSERT_EQ(w.ChooseOutputAndBuild(), out);
 
     StartSaver(out, {"/s"});
-    const std::vector<std::string> seen = WatchPictures(QRect(0, 0, 1024, 768), 20000, 25000);
+    // Both pictures come within seconds; the limit is for a saver that hangs, on a
+    // machine busy enough to make every screenshot slow.
+    const std::vector<std::string> seen =
+        WatchPictures(QRect(0, 0, 1024, 768), 20000, 2 * testing::kHangLimitMs);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "red"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "blue"), seen.end());
 }

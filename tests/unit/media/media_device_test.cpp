@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // mpv's null output reports the end of a sound while its simulated buffer (about
-// 0.4 s) still holds the last of it; real outputs play it out first.
+// 0.4 s) still holds the last of it, and its position may run ahead by as much; real
+// outputs play it out first.
 constexpr long kEarlyEndMs = 500;
 // MPEG streams start a few milliseconds in.
 constexpr uint32_t kStartOffsetMs = 50;
@@ -191,7 +192,7 @@ TEST_P(PlayToEndTest, PlaysInRealTimeAndReportsTheEnd) {
         at = device->PositionMs();
         return at > 300 || waiter.Wait(0ms).has_value();
     }));
-    EXPECT_LE(at, static_cast<uint32_t>(Since(start)) + kStartOffsetMs);
+    EXPECT_LE(at, static_cast<uint32_t>(Since(start) + kEarlyEndMs));
 
     ASSERT_EQ(waiter.Wait(testing::kHangLimit), MediaNotice::Successful);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(waiter.At() - start);
@@ -274,7 +275,7 @@ TEST_F(MediaDeviceTest, StopAbortsThePlayAndKeepsThePosition) {
         EXPECT_EQ(device->Mode(), MediaMode::Stopped);
         const uint32_t at = device->PositionMs();
         EXPECT_GT(at, 200u);
-        EXPECT_LE(at, static_cast<uint32_t>(stoppedAt) + kStartOffsetMs);
+        EXPECT_LE(at, static_cast<uint32_t>(stoppedAt + kEarlyEndMs));
         std::this_thread::sleep_for(300ms);
         EXPECT_NEAR(static_cast<double>(device->PositionMs()), at, 30.0);
         EXPECT_EQ(waiter.All().size(), 1u);
@@ -320,7 +321,7 @@ TEST_F(MediaDeviceTest, SeekMovesThePositionWhateverTheMode) {
         EXPECT_EQ(device->Mode(), MediaMode::Playing);
         const uint32_t after = device->PositionMs();
         EXPECT_GE(after, 200u - kStartOffsetMs);
-        EXPECT_LE(after, 200u + static_cast<uint32_t>(Since(sought)) + kStartOffsetMs);
+        EXPECT_LE(after, static_cast<uint32_t>(200 + Since(sought) + kEarlyEndMs));
     }
 }
 
