@@ -801,6 +801,9 @@ ArchiveResult CMainWizardDlg::WriteWhileResponsive(CModelessDlg& shown,
     if (!done)
         shown.m_bContinue = 0;
     worker.join();
+    // A write that ended before the loop began left what it told the window waiting
+    // in the queue: it arrives now, ahead of the lines the caller adds.
+    QCoreApplication::sendPostedEvents(&shown, QEvent::MetaCall);
     busy_ = false;
     return result;
 }

@@ -305,7 +305,9 @@ TEST_F(BuildCommandsTest, AFailedWriteSaysWhyAndLeavesNoFile) {
     EXPECT_FALSE(FileExists(out));  // not even the empty file that tried the name
     CBuildProgressDlg* dlg = w.ProgressDlg();
     ASSERT_NE(dlg, nullptr);
+    // Every line is there when the command returns, however soon the write failed.
     const QStringList lines = Lines(*dlg);
+    ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.back().toStdString(),
               "Screen saver not created: the screen saver program is missing from the editor.");
     EXPECT_FALSE(lines.contains("Screen saver sucessfully created"));
@@ -343,6 +345,7 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     EXPECT_TRUE(stayedAfterCancel);
     EXPECT_FALSE(FileExists(out));
     ASSERT_NE(w.ProgressDlg(), nullptr);
+    ASSERT_FALSE(Lines(*w.ProgressDlg()).isEmpty());
     EXPECT_EQ(Lines(*w.ProgressDlg()).back(), "Screen saver not created: cancelled.");
     EXPECT_TRUE(w.isEnabled());
 }
