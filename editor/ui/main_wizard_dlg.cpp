@@ -755,6 +755,10 @@ void CMainWizardDlg::RunLongWork(CommandProgress& shown, const std::function<voi
         // The loop also ends when the application quits: the work stops then.
         RunBesideEventLoop(work, [&] { shown.m_bContinue = 0; });
     }
+    // Work that ended before the loop began left what it told the window waiting in
+    // the queue: it arrives now, ahead of the lines the command adds next.
+    if (auto* window = dynamic_cast<QObject*>(&shown))
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
     writingTo_ = nullptr;
     if (disable)
         setEnabled(true);

@@ -233,6 +233,9 @@ void MpvDevice::Session::OnFileLoaded() {
 void MpvDevice::Session::RenderLoop() {
     AlignedBuffer buffer;
     CDisplayDib staging;
+    // A redraw asked for before the player has decoded its first frame (the movie's
+    // size became known) renders a blank picture: it must not pass for that frame.
+    bool decodedFrame = false;
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         renderWanted.wait(guard, [&] { return quitRender || frameWaiting || redraw; });
@@ -244,6 +247,7 @@ void MpvDevice::Session::RenderLoop() {
         guard.unlock();
 
         const uint64_t flags = fresh ? mpv_render_context_update(render) : 0;
+        decodedFrame = decodedFrame || (flags & MPV_RENDER_UPDATE_FRAME) != 0;
         bool drawn = false;
         if ((flags & MPV_RENDER_UPDATE_FRAME) || again) {
             // Until the movie's size is known a frame is still taken, so that mpv
@@ -281,7 +285,7 @@ void MpvDevice::Session::RenderLoop() {
         }
 
         guard.lock();
-        if (drawn) {
+        if (drawn && decodedFrame) {
             std::swap(frame, staging);
             haveFrame = true;
             changed.notify_all();

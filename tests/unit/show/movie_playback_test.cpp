@@ -11,7 +11,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "platform/media/fake_media_device.h"
 #include "runtime/archive/temp_folder.h"
@@ -228,11 +227,10 @@ class MovieMusicTest : public MovieTest, public ::testing::WithParamInterface<Mu
     // Steps the music as its thread would until it is in `state`.
     bool StepMusicUntil(int state) {
         CMusicPlayer& music = *show_->MusicPlayer();
-        for (int i = 0; i < 2000 && music.State != state; ++i) {
+        return testing::PollUntil([&] {
             music.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return music.State == state;
+            return music.State == state;
+        });
     }
 };
 

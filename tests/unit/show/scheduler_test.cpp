@@ -32,6 +32,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/quiet_show_host.h"
 #include "tests/support/recording_boxes.h"
 #include "tests/support/saver_builder.h"
@@ -667,10 +668,7 @@ TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
         Tick();  // starts the animation
         // The animation runs on its own clock; no frame is composed meanwhile, so
         // only the last one can reach the picture on screen.
-        for (int i = 0; i < 300 && !show_->Control().Played; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(show_->Control().Played);
+        ASSERT_TRUE(testing::PollUntil([&] { return show_->Control().Played != 0; }));
         for (int i = 0; i < 10 && show_->State() == ShowAnimatedPicture; ++i)
             Tick();
         EXPECT_EQ(show_->State(), ShowWait);
@@ -751,11 +749,16 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
         show_->CloseNow();
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_TRUE(show_->LoadCancelled());
-        EXPECT_LT(took, std::chrono::milliseconds(1000));
         const std::vector<std::string> order =
             stubborn ? std::vector<std::string>{"hide", "destroy"}
                      : std::vector<std::string>{"hide", "join loader", "destroy"};
         EXPECT_EQ(g_events, order);
+        // A load that does not stop has its limit's worth of time, and the close goes
+        // while it still runs.
+        if (stubborn) {
+            EXPECT_TRUE(show_->PictureLoaderRunning()) << "the close waited for the load";
+            EXPECT_GE(took, std::chrono::milliseconds(50)) << "the close gave the load no time";
+        }
         show_->ignoresCancel = false;
         show_.reset();
     }
@@ -774,16 +777,15 @@ TEST_F(SchedulerTest, AWindowThatGoesLetsALoaderThatWillNotStopRunOutAlone) {
         show_->stuckLoader = gate;
         Tick();
         ASSERT_EQ(show_->State(), ShowPictureLoad);
-        const auto start = std::chrono::steady_clock::now();
         if (closedFirst) {
             show_->CloseNow();
             EXPECT_EQ(host_.destroys, 1);
         }
         show_.reset();
-        // One wait of the test's 50 ms stop limit, with room for a busy machine.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+        // The window has gone while its loader is still held.
+        EXPECT_FALSE(gate->WaitDone(std::chrono::milliseconds(0)));
         gate->Set(&LoaderGate::open);
-        EXPECT_TRUE(gate->WaitDone(std::chrono::seconds(10)));
+        EXPECT_TRUE(gate->WaitDone(testing::kHangLimit));
         host_.destroys = 0;
     }
 }

@@ -11,6 +11,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/poll_until.h"
 #include "tests/unit/transitions/coded_frames.h"
 
 namespace glowmere {
@@ -205,6 +206,25 @@ TEST_F(TransitionRunnerTest, CloseJustBeforeTheRunnerStartsIsNotLost) {
     EXPECT_EQ(TheTransition.RunnerStepping, 0);
 }
 
+TEST_F(TransitionRunnerTest, ACloseDuringASleepEndsTheLoopBeforeAnotherStep) {
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
+    ASSERT_TRUE(ArmTransition(60));
+    // The window closes while the runner sleeps after its third pass: the close
+    // waits for that one sleep of 70 ms at most, never for another step.
+    TransitionRunner runner([this](int ms) {
+        EXPECT_EQ(ms, TransitionRunner::kStepIntervalMs);
+        clock_.Advance(static_cast<uint32_t>(ms));
+        if (++sleeps_ == 3) {
+            TheTransition.TransitionComplete = 1;
+            TheTransition.TransitionAbort = 1;
+        }
+    });
+    EXPECT_EQ(runner.Loop(), 1);
+    EXPECT_EQ(sleeps_, 3);
+    EXPECT_EQ(steps_, 1 + 3) << "the starting step and one in each pass";
+    EXPECT_EQ(TheTransition.RunnerStepping, 0);
+}
+
 TEST_F(TransitionRunnerTest, StartWithoutAnEffectStartsNoRunner) {
     // As after an allocation failure: every tick tries again, never piling up runners.
     for (int tick = 0; tick < 3; ++tick) {
@@ -221,20 +241,15 @@ class TransitionThreadTest : public TransitionRunnerTest {
     }
 };
 
-TEST_F(TransitionThreadTest, CloseEndsTheRunnerWithinOnePass) {
+TEST_F(TransitionThreadTest, CloseEndsARunnerThatIsStepping) {
     CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
                            &scene_.target, scene_.random);
     ASSERT_TRUE(StartTransition(thread_, 60));
-    while (!TheTransition.RunnerStepping)
-        std::this_thread::yield();
+    ASSERT_TRUE(testing::PollUntil([] { return TheTransition.RunnerStepping != 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto begin = std::chrono::steady_clock::now();
     CloseTransition(thread_);
-    const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_FALSE(thread_.joinable());
     EXPECT_EQ(TheTransition.RunnerStepping, 0);
-    // One 70 ms sleep at most, with room for a loaded machine.
-    EXPECT_LT(took, std::chrono::milliseconds(70 + 250));
 }
 
 TEST_F(TransitionThreadTest, CloseRightAfterTheStartEndsTheRunner) {
@@ -251,7 +266,7 @@ TEST_F(TransitionThreadTest, RealRunnerCompletesWithRepaints) {
     CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
                            &scene_.target, scene_.random);
     ASSERT_TRUE(StartTransition(thread_, 0));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + testing::kHangLimit;
     while (!PollTransition(thread_)) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         Repaint();
