@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -94,7 +93,7 @@ int main(int argc, char** argv) {
     QuitOnTerminate(qt);
     // After SIGTERM or SIGINT, and once the show's loop has ended, the program has
     // this long to end by itself before the watchdog ends it.
-    glowmere::ExitWatchdog watchdog(std::chrono::milliseconds(1500));
+    glowmere::ExitWatchdog watchdog(glowmere::ExitWatchdog::kProgramLimit);
 
     glowmere::QtMessageBoxService boxes;
     glowmere::RuntimeRunModes modes;

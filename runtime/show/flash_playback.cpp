@@ -40,10 +40,9 @@ int CDrawWnd::StartCopySwf(int listIndex) {
     const std::vector<SEFileInfo>& items = flashGroup_.Items();
     if (listIndex < 0 || listIndex >= static_cast<int>(items.size()))
         return ShowStart;
+    const SEFileInfo& item = items[static_cast<size_t>(listIndex)];
     MemberCopyRequest request;
-    request.Archive = Archive;
-    request.Member = items[static_cast<size_t>(listIndex)].Index;
-    request.SaverPath = ownPath_;
+    request.Source = {ownPath_, item, Archive->MemberInBounds(item)};
     // Flash items have a colour or a gradient behind them, never an image.
     request.Target = FlashBuffer;
     request.Group = flashGroup_.Background();
@@ -264,16 +263,16 @@ void CDrawWnd::EndFlash() {
     TextOrWait(ShowFlashPlay, CurFlash(), Settings->FlashDelay);
 }
 
-void CDrawWnd::CloseFlash() {
+void CDrawWnd::CloseFlash(std::chrono::steady_clock::time_point until) {
     if (Flash) {
         Flash->DestroyWindow();
         Flash.reset();
     }
     FlashCreated = 0;
     FlashPlaying = 0;
-    // A copy still running is told to stop; one that finished after the last tick
+    // A copy still running was told to stop; one that finished after the last tick
     // and was never taken over is deleted by the job.
-    FlashCopyJob.Stop(MemberCopyJob::kStopLimitMs);
+    FlashCopyJob.Stop(until);
     DeleteFlashTempFile();
 }
 

@@ -35,9 +35,7 @@ int CDrawWnd::StartCopyMovie(int listIndex) {
     device->SetFrameCallback([signals] { signals->FrameReady(); });
 
     MemberCopyRequest request;
-    request.Archive = Archive;
-    request.Member = item.Index;
-    request.SaverPath = ownPath_;
+    request.Source = {ownPath_, item, Archive->MemberInBounds(item)};
     // Opening probes the file (its length, its sound, its first frame) within the
     // player's time limit; on the worker, the show goes on meanwhile.
     request.AfterCopy = [device, signals](const std::string& copy) {
@@ -263,16 +261,17 @@ void CDrawWnd::DeleteMovieCopy() {
     MovieTempPath.clear();
 }
 
-void CDrawWnd::EndMovie(int stopLimitMs) {
+void CDrawWnd::EndMovie(std::chrono::steady_clock::time_point until) {
     if (movieSignals_)
         movieSignals_->Detach();
-    // A copy still running is told to stop; one that does not end in time keeps
-    // the player it opens to itself and lets it go when it ends.
-    MovieCopyJob.Stop(stopLimitMs);
-    openingMovie_.reset();
+    // The movie on screen closes first, whatever its copy worker does.
     StopMovie();
     CloseMovieDevice();
     MovieFinished = 0;
+    // A copy still running was told to stop; one that does not end in time keeps
+    // the player it opens to itself and lets it go when it ends.
+    MovieCopyJob.Stop(until);
+    openingMovie_.reset();
     DeleteMovieCopy();
 }
 

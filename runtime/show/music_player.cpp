@@ -1,6 +1,5 @@
 #include "runtime/show/music_player.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <utility>
 
 #include "runtime/archive/member_copy.h"
-#include "runtime/archive/posix_file.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/show_clock.h"
@@ -27,10 +25,8 @@ constexpr int64_t kLongestPauseMs = 0x7FFFFFFF;
 
 int ExtractTrackThread(TrackCopyJob& job) {
     int result = MusicNextTrack;
-    std::string path = TempCopyName(job.Member.Name);
-    PosixFile saver;
-    if (job.InBounds && TempFolder(path) && saver.Open(job.SaverPath, O_RDONLY) &&
-        CopyMemberBytes(saver.fd(), job.Member, path) == ArcOk) {
+    std::string path;
+    if (CopyMemberToTempFolder(job.Source, path) == ArcOk) {
         job.OutPath = path;
         job.Succeeded = 1;
         result = MusicExtracting;
@@ -249,9 +245,9 @@ void CMusicPlayer::Step() {
 
 void CMusicPlayer::StartExtraction() {
     auto job = std::make_shared<TrackCopyJob>();
-    job->Member = Playlist[static_cast<size_t>(CurTrack)];
-    job->InBounds = inBounds_[static_cast<size_t>(CurTrack)];
-    job->SaverPath = saverPath_;
+    job->Source.SaverPath = saverPath_;
+    job->Source.Member = Playlist[static_cast<size_t>(CurTrack)];
+    job->Source.InBounds = inBounds_[static_cast<size_t>(CurTrack)];
     try {
         job->Thread = std::thread([this, job] {
             ExtractTrackThread(*job);

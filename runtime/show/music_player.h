@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/media/media_device.h"
+#include "runtime/archive/member_copy.h"
 #include "runtime/archive/se_file_info.h"
 #include "runtime/archive/self_extractor.h"
 
@@ -36,11 +37,7 @@ enum MusicState : int {
 // The copy of one track out of the saver file (ExtractTrackThread). It holds by
 // value everything the worker reads, so the worker needs no archive object.
 struct TrackCopyJob {
-    // The member's record (offset and size in the saver file) and whether it lies
-    // inside the archive's member region; a member outside it is never read.
-    SEFileInfo Member;
-    bool InBounds = false;
-    std::string SaverPath;
+    MemberSource Source;
     // The copy's full path, set before Succeeded.
     std::string OutPath;
     // Written last by the worker; the music thread reads the rest only after it.

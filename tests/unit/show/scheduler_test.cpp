@@ -100,7 +100,7 @@ struct LoaderGate {
 // A show window whose workers are under the test's control.
 class TestShow : public CSaverWnd {
   public:
-    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) { loaderStopLimitMs_ = 50; }
+    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) { closeLimitMs_ = 50; }
 
     bool StartPictureLoader() override {
         if (loaderThrows)
