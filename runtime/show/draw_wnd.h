@@ -130,9 +130,20 @@ class CDrawWnd {
     void PaintBackground();
     void TextOrWait(int kindState, int itemIndex, int delaySeconds);
     void FirstItem();
-    // No item of the show could be shown for a whole cycle: from now on the show
-    // goes on as one without media (background, texts and footer).
+    // The show has no items left (every one dropped): from now on it goes on as one
+    // without media (background, texts and footer).
     void ShowBackgroundOnly();
+    // The state after an item failed and its kind may have dropped items: the start,
+    // which chooses again, or the background show when no item is left.
+    int AfterDrop();
+    // No item of the cycle could be shown: one step of the background show stands in
+    // for the cycle, then the items are tried again.
+    void StartBackgroundCycle();
+    // An item of the cycle comes on screen.
+    void NoteItemShown();
+    // The picture delay; in a cycle shown as the background, at least a background
+    // show's text delay, so that failing items are never tried faster than that.
+    int PictureDelaySeconds() const;
     // One step of a transition state: returns true when the transition has ended and
     // the state's follow-up is to run.
     bool StepTransition(int kind, int transitionTime);
@@ -175,6 +186,11 @@ class CDrawWnd {
     void StopMovie();
     void CloseMovieDevice();
     void CloseMovie();
+    // The current movie could not be copied or opened: it counts as shown, and one
+    // that failed kMovieFailuresToDrop times in a row is dropped for the rest of the
+    // show. Returns the next state.
+    int GiveUpMovie();
+    static constexpr int kMovieFailuresToDrop = 2;
     // The end of a play: any notice of the open movie's play ends the movie, so a
     // play that breaks off never holds the show. 0 when handled, else 1.
     int OnMciNotify(int notice);
@@ -319,8 +335,6 @@ class CDrawWnd {
     std::string FlashTempPath;
     std::unique_ptr<CShockwaveFlash> Flash;
     MemberCopyJob FlashCopyJob;
-    // One flag per Flash item: its last copy or creation failed.
-    std::vector<int> flashFailed_;
     // The control's picture as the frames show it, and the one just taken.
     CDisplayDib flashPicture_;
     CDisplayDib flashCapture_;
@@ -333,9 +347,13 @@ class CDrawWnd {
     std::unique_ptr<CTxtEffect> TextEffect;
     uint32_t textDeadline_ = 0;  // safety limit of the running text effect
     uint32_t gifStartTick_ = 0;  // when the animation was asked to start
-    // Some item of the current cycle was shown; a cycle without one means that
-    // nothing in the show can be shown.
+    // Some item of the current cycle was shown; a cycle without one is followed by
+    // one of the background show.
     int itemShownThisCycle_ = 0;
+    // The background show stands in for a cycle in which nothing could be shown.
+    int backgroundCycle_ = 0;
+    // The background came in with a transition and no item has come since.
+    int backgroundOnScreen_ = 0;
     // The close's limit (kCloseLimitMs; tests take less).
     int closeLimitMs_ = kCloseLimitMs;
 

@@ -78,36 +78,20 @@ void CDrawWnd::OnStateFlashPrepare() {
         GiveUpFlash();
         return;
     }
-    const int current = CurFlash();
-    if (current >= 0 && static_cast<size_t>(current) < flashFailed_.size())
-        flashFailed_[static_cast<size_t>(current)] = 0;
-    itemShownThisCycle_ = 1;
+    flashGroup_.NoteSuccess(CurFlash());
+    NoteItemShown();
     ShowState = ShowFlashTransition;
     FirstItem();
 }
 
 void CDrawWnd::GiveUpFlash() {
     DeleteFlashTempFile();
-    const size_t count = flashGroup_.Items().size();
-    if (flashFailed_.size() != count)
-        flashFailed_.assign(count, 0);
-    const int current = CurFlash();
-    if (current >= 0 && static_cast<size_t>(current) < count)
-        flashFailed_[static_cast<size_t>(current)] = 1;
+    flashGroup_.NoteFailure(CurFlash());
     // Without a player that can load them, the items would be copied and given up
     // again in every cycle.
-    if (count > 0 && std::all_of(flashFailed_.begin(), flashFailed_.end(),
-                                 [](int failed) { return failed != 0; })) {
-        flashGroup_.Items().clear();
-        flashGroup_.Refill();
-        flashFailed_.clear();
-        if (pictureGroup_.Empty() && movieGroup_.Empty()) {
-            ShowBackgroundOnly();
-            ShowState = ShowBackground;
-            return;
-        }
-    }
-    ShowState = ShowStart;
+    if (flashGroup_.AllFailed())
+        flashGroup_.Clear();
+    ShowState = AfterDrop();
 }
 
 std::unique_ptr<CShockwaveFlash> CDrawWnd::MakeFlash() {

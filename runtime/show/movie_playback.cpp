@@ -24,13 +24,13 @@ int CDrawWnd::StartCopyMovie(int listIndex) {
         return ShowStart;
     const std::vector<SEFileInfo>& movies = movieGroup_.Items();
     // Without players a movie cannot be shown: it counts as shown and another item
-    // is chosen.
+    // is chosen (at no cost: nothing is copied).
     if (!media_ || listIndex < 0 || listIndex >= static_cast<int>(movies.size()))
         return ShowStart;
     const SEFileInfo& item = movies[static_cast<size_t>(listIndex)];
     std::shared_ptr<MediaDevice> device = media_->CreateDevice(TempCopyName(item.Name));
     if (!device)
-        return ShowStart;
+        return GiveUpMovie();
     auto signals = std::make_shared<MovieSignals>(host_);
     device->SetFrameCallback([signals] { signals->FrameReady(); });
 
@@ -49,7 +49,7 @@ int CDrawWnd::StartCopyMovie(int listIndex) {
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
     if (!MovieCopyJob.Start(std::move(request)))
-        return ShowStart;
+        return GiveUpMovie();
     openingMovie_ = std::move(device);
     movieSignals_ = std::move(signals);
     return ShowMoviePrepare;
@@ -63,10 +63,7 @@ void CDrawWnd::OnStateMoviePrepare() {
     const bool copied = MovieCopyJob.Collect();
     MovieTempPath = copy;
     if (!copied) {
-        // No copy, no movie: it counts as shown and another item is chosen.
-        openingMovie_.reset();
-        DeleteMovieCopy();
-        ShowState = ShowStart;
+        ShowState = GiveUpMovie();
         return;
     }
     const BackgroundRecord& bg = movieGroup_.Background();
@@ -74,7 +71,20 @@ void CDrawWnd::OnStateMoviePrepare() {
         FillDib(*MovieBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     }
-    ShowState = OpenMovie() ? ShowMovieTransition : ShowStart;
+    ShowState = OpenMovie() ? ShowMovieTransition : GiveUpMovie();
+}
+
+int CDrawWnd::GiveUpMovie() {
+    // No copy, no player: it counts as shown and another item is chosen.
+    openingMovie_.reset();
+    DeleteMovieCopy();
+    // One that fails again in the next cycle is dropped: a file no player can open
+    // would otherwise be copied and probed in every cycle, for as long as the
+    // player's time limit each time.
+    const int current = CurMovie();
+    if (movieGroup_.NoteFailure(current) >= kMovieFailuresToDrop)
+        movieGroup_.Remove(current);
+    return AfterDrop();
 }
 
 int CDrawWnd::OpenMovie() {
@@ -86,7 +96,8 @@ int CDrawWnd::OpenMovie() {
     }
     MovieDevice = std::move(device);
     MovieOpened = 1;
-    itemShownThisCycle_ = 1;
+    movieGroup_.NoteSuccess(CurMovie());
+    NoteItemShown();
     PlaceMovie(*MovieDevice, MovieRect);
     return 1;
 }

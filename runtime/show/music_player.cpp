@@ -20,6 +20,15 @@ using SteadyClock = std::chrono::steady_clock;
 // The pause between tracks comes from the saver file: never a wait the wrapping
 // millisecond counter cannot tell from a passed one.
 constexpr int64_t kLongestPauseMs = 0x7FFFFFFF;
+// After a cycle in which no track could be played the tracks are tried again after
+// the pause between tracks, but never sooner than this: with no pause, tracks that
+// all fail would be copied and opened again and again without rest.
+constexpr int64_t kShortestRetryMs = 1000;
+// Each further such cycle in a row waits twice as long, up to this (or the pause
+// itself, when that is longer): a track that was missing for a moment plays again
+// soon, while tracks no player can open (each try costs the player's start) cost
+// next to nothing over a long show.
+constexpr int64_t kLongestRetryMs = 5 * 60 * 1000;
 
 }  // namespace
 
@@ -196,9 +205,16 @@ void CMusicPlayer::Step() {
             if (!MayStart)
                 break;
             if (Remaining == 0 && CurTrack >= 0) {
-                // A whole cycle is over.
+                // A whole cycle is over. When none of its tracks could be played (the
+                // temporary folder full for a moment, a player that timed out), all
+                // of them are tried again after a pause.
                 if (!playedThisCycle_) {
-                    State = MusicIdle;
+                    ResetRound();
+                    const int64_t first =
+                        std::max(static_cast<int64_t>(PauseSeconds) * 1000, kShortestRetryMs);
+                    PauseFor(std::min(first << std::min(failedCycles_, 16),
+                                      std::max(first, kLongestRetryMs)));
+                    ++failedCycles_;
                     break;
                 }
                 playedThisCycle_ = false;
@@ -219,10 +235,7 @@ void CMusicPlayer::Step() {
                 break;
             CloseDevice();
             if (Playlist.size() > 1) {
-                const int64_t pauseMs = std::clamp<int64_t>(
-                    static_cast<int64_t>(PauseSeconds) * 1000, 0, kLongestPauseMs);
-                PauseUntil = TickCount() + static_cast<uint32_t>(pauseMs);
-                State = MusicBetweenTracks;
+                PauseFor(static_cast<int64_t>(PauseSeconds) * 1000);
             } else {
                 State = MusicNextTrack;
             }
@@ -241,6 +254,11 @@ void CMusicPlayer::Step() {
         default:
             break;
     }
+}
+
+void CMusicPlayer::PauseFor(int64_t ms) {
+    PauseUntil = TickCount() + static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kLongestPauseMs));
+    State = MusicBetweenTracks;
 }
 
 void CMusicPlayer::StartExtraction() {
@@ -354,6 +372,7 @@ int CMusicPlayer::OpenAndPlay() {
     }
     playStarted_ = SteadyClock::now();
     playedThisCycle_ = true;
+    failedCycles_ = 0;
     return MusicPlaying;
 }
 

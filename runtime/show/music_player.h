@@ -24,7 +24,7 @@ namespace glowmere {
 
 // The player's states.
 enum MusicState : int {
-    MusicIdle = 0,             // no music: an empty playlist, music off, nothing playable
+    MusicIdle = 0,             // no music: an empty playlist, music off
     MusicPaused = 1,           // held for a movie or Flash item; waits for a resume
     MusicResumeRequested = 2,  // the item is over: resume
     MusicNextTrack = 3,        // choose and prepare the next track
@@ -148,6 +148,8 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     void WaitAfterStep();
     // Wakes the thread from its wait (a notice, the copy worker, the gate).
     void Wake();
+    // The pause between tracks: `ms` from now, then the next track.
+    void PauseFor(int64_t ms);
     void StartExtraction();
     void FinishExtraction();
     void JoinCopyWorker();
@@ -174,9 +176,12 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     std::shared_ptr<TrackCopyJob> copyJob_;
     // Where a pause taken with no device open goes back to.
     int resumeTo_ = MusicNextTrack;
-    // A track of the current cycle played: a cycle in which none could be played
-    // ends the music instead of trying them all again and again.
+    // A track of the current cycle played: after a cycle in which none could be
+    // played, the player waits the pause between tracks (at least a second) before
+    // it tries them all again, twice as long after each such cycle in a row
+    // (failedCycles_ of them so far).
     bool playedThisCycle_ = false;
+    int failedCycles_ = 0;
     std::chrono::steady_clock::time_point playStarted_;
     bool threadStarted_ = false;
 };
