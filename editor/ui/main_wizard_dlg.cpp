@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -786,21 +787,31 @@ ArchiveResult CMainWizardDlg::WriteWhileResponsive(CModelessDlg& shown,
     QEventLoop loop;
     std::atomic<bool> done{false};
     ArchiveResult result = ArcCannotCreate;
-    std::thread worker([&] {
+    auto run = [&] {
         try {
             result = write();
         } catch (...) {
             result = ArcCannotCreate;
         }
         done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    };
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            run();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // Out of threads: the write runs here, with the window still until it ends.
+        run();
+    }
     if (!done)
         loop.exec();
     // The loop also ends when the application quits: the write stops then.
     if (!done)
         shown.m_bContinue = 0;
-    worker.join();
+    if (worker.joinable())
+        worker.join();
     busy_ = false;
     return result;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -34,11 +35,15 @@ constexpr int64_t kLongestRetryMs = 5 * 60 * 1000;
 
 int ExtractTrackThread(TrackCopyJob& job) {
     int result = MusicNextTrack;
-    std::string path;
-    if (CopyMemberToTempFolder(job.Source, path) == ArcOk) {
-        job.OutPath = path;
-        job.Succeeded = 1;
-        result = MusicExtracting;
+    try {
+        std::string path;
+        if (CopyMemberToTempFolder(job.Source, path) == ArcOk) {
+            job.OutPath = path;
+            job.Succeeded = 1;
+            result = MusicExtracting;
+        }
+    } catch (const std::exception&) {
+        // Out of memory on the way: the track is skipped, as one that cannot be read.
     }
     job.Finished = 1;
     return result;
@@ -159,7 +164,11 @@ int CMusicPlayer::MusicThread() {
     CrtSrand(static_cast<uint32_t>(NowSeconds()));
     while (!StopRequested) {
         const int before = State;
-        Step();
+        try {
+            Step();
+        } catch (const std::exception&) {
+            // Out of memory in a step: it is given up, and tried again after the wait.
+        }
         // A step that moved the machine on is followed by the next at once; every
         // round of states passes one that waits (a copy, a play, a pause, a
         // request), so this never spins.

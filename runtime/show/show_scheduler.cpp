@@ -2,7 +2,6 @@
 // weighted choice of the next item and text, and the random backgrounds.
 #include <algorithm>
 #include <new>
-#include <system_error>
 
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
@@ -354,11 +353,8 @@ void CDrawWnd::OnStateAnimatedPicture() {
     CAnimatedPicture& control = *AnimatedPicture;
     if (!GifStarted) {
         control.Rewind();
-        try {
-            control.Draw();
-        } catch (const std::system_error&) {
-            noThread = true;  // the composed first frame stays
-        }
+        control.Draw();
+        noThread = control.AnimationFailed();  // the composed first frame stays
         GifStarted = 1;
         gifStartTick_ = TickCount();
     }
