@@ -117,6 +117,9 @@ bool CSaverApp::InitInstance() {
     InstallResult = 0;
     HasMainWindow = false;
     CrtSrand(static_cast<uint32_t>(NowSeconds()));
+    // Member copies of a saver that crashed or was killed are still in the
+    // temporary folder: this saver clears them away.
+    RemoveAbandonedTempFolders();
 
     TheProgram.Reset();
     ParseCommandLine(TheProgram.RunMode, TheProgram.ParentWindow);

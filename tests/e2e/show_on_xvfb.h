@@ -3,6 +3,7 @@
 // and xdotool for keys and windows.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -298,6 +299,20 @@ class ShowOnXvfb : public ::testing::Test {
             Tool("xdotool", QStringList{"search", "--sync", "--onlyvisible"} + search);
         const QList<QByteArray> ids = r.out.trimmed().split('\n');
         return r.finished && !ids.isEmpty() ? QString::fromLatin1(ids.first()) : QString();
+    }
+
+    // The savers' private temporary folders under their TMPDIR.
+    std::vector<std::string> TempFolders() {
+        std::vector<std::string> out;
+        if (DIR* d = ::opendir(tmp.path().c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.rfind("glowmere-", 0) == 0)
+                    out.push_back(tmp.File(name));
+            }
+            ::closedir(d);
+        }
+        return out;
     }
 
     bool EndsWithin(int ms) {

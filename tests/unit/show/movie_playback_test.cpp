@@ -38,13 +38,13 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// The files left in the private temporary folder.
+// The files left in the private temporary folder beside its owner's record.
 size_t CopiesLeft() {
     std::error_code ec;
     size_t n = 0;
     for (auto it = std::filesystem::directory_iterator(PrivateTempFolder(), ec);
          !ec && it != std::filesystem::directory_iterator(); ++it) {
-        ++n;
+        n += it->path().filename() != kTempFolderOwnerFile ? 1 : 0;
     }
     return n;
 }
