@@ -86,7 +86,7 @@ std::vector<double> MusicStops(int runs, const std::string& folder) {
             return {};
         std::this_thread::sleep_for(milliseconds(50 + 97 * i));  // anywhere in its poll
         const auto start = Clock::now();
-        player->Stop(thread, milliseconds(CDrawWnd::kMusicStopLimitMs));
+        player->Stop(thread, milliseconds(CDrawWnd::kCloseLimitMs));
         ms.push_back(MsSince(start));
     }
     return ms;
@@ -183,13 +183,13 @@ int main(int argc, char** argv) {
                       "70 at most, and a little (one step)");
     bench::PrintTimes(
         "stop of the music thread while a track plays", MusicStops(runs, folder.path),
-        "< 500 (the close waits " + std::to_string(CDrawWnd::kMusicStopLimitMs) + " at most)");
+        "< 500 (the close waits " + std::to_string(CDrawWnd::kCloseLimitMs) + " at most)");
     bench::PrintTimes(
         "stop of a 100-frame full-HD GIF load", LoaderStops(runs),
-        "< 100 (the close waits " + std::to_string(CDrawWnd::kLoaderStopLimitMs) + " at most)");
+        "< 100 (the close waits " + std::to_string(CDrawWnd::kCloseLimitMs) + " at most)");
     bench::PrintTimes("stop of an animation waiting out a frame of a minute", AnimationStops(runs),
                       "< 10");
-    const milliseconds watchdog(1500);
+    const milliseconds watchdog(ExitWatchdog::kProgramLimit);
     bench::PrintTimes("SIGTERM to the exit watchdog's action, UI thread busy",
                       WatchdogActions(runs, watchdog), "1500 to 1600 (its limit, never sooner)");
     bench::PrintTimes("wait for a helper program that runs on", ChildWaits(runs, milliseconds(200)),

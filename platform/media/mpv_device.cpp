@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/media/media_internal.h"
@@ -377,12 +378,26 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
                 self->renderWanted.notify_all();
             },
             s);
-        session->renderer = std::thread([s] { s->RenderLoop(); });
+        try {
+            session->renderer = std::thread([s] { s->RenderLoop(); });
+        } catch (const std::system_error&) {
+            // Out of threads (a process limit, no address space for a stack): this
+            // file fails like one that cannot be played, and the program goes on.
+            mpv_render_context_free(session->render);
+            mpv_terminate_destroy(mpv);
+            return Fail(MediaResult::Failed, "the video renderer cannot start");
+        }
     }
     mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
     Session* s = session.get();
-    session->events = std::thread([s] { s->EventLoop(); });
+    try {
+        session->events = std::thread([s] { s->EventLoop(); });
+    } catch (const std::system_error&) {
+        session_ = std::move(session);
+        Close();  // ends the renderer, if there is one, and the player
+        return Fail(MediaResult::Failed, "the media player cannot start");
+    }
     session_ = std::move(session);
 
     const char* command[] = {"loadfile", absolute.c_str(), nullptr};

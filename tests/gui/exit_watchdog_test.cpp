@@ -9,10 +9,12 @@
 #include <csignal>
 #include <thread>
 
+#include "runtime/archive/temp_folder.h"
 #include "runtime/window/exit_watchdog.h"
 #include "runtime/window/termination_watcher.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace glowmere {
 namespace {
@@ -63,6 +65,26 @@ TEST(ExitWatchdogTest, AProgramThatEndsInTimeIsLeftAlone) {
     }
     ExitWatchdog::Arm();  // no watchdog any more: nothing to arm
     EXPECT_EQ(acted.times, 0);
+}
+
+// A program the watchdog has to end still ends with its own result (an install that
+// failed reports -1, which the system sees as 255), and without its private folder.
+TEST(ExitWatchdogTest, AProgramItEndsEndsWithItsOwnResultAndWithoutItsFolder) {
+    testing::TempDir dir;
+    const std::string record = dir.File("folder");
+    EXPECT_EXIT(
+        {
+            testing::WriteFileBytes(record, PrivateTempFolder());
+            ExitWatchdog watchdog(milliseconds(100));
+            ExitWatchdog::SetExitCode(-1);
+            ExitWatchdog::Arm();
+            for (;;)  // a close that never ends
+                std::this_thread::sleep_for(milliseconds(100));
+        },
+        ::testing::ExitedWithCode(255), "");
+    const std::string folder = testing::ReadFileBytes(record);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(testing::FileExists(folder));
 }
 
 TEST(ExitWatchdogTest, SigtermArmsItWhileTheUiThreadIsBusy) {

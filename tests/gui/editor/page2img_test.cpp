@@ -26,10 +26,12 @@
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page2img.h"
 #include "editor/ui/picture_background_dlg.h"
+#include "editor/ui/picture_preview_loader.h"
 #include "runtime/pictures/animated_picture.h"
 #include "tests/gui/editor/editor_fixture.h"
 #include "tests/gui/editor/lone_page_host.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/thread_refusal.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
 namespace glowmere {
@@ -592,6 +594,30 @@ TEST_F(Page2imgTest, FilesSentBeforeThePageWasShownAreKept) {
     page->UpdateData(true);
     page->SaveToProject(false);
     EXPECT_EQ(host.Document().PictureFiles, (std::vector<std::string>{jpeg}));
+}
+
+// Without a thread for the load (a process or memory limit), the preview fails at
+// once, as one of an unreadable file would, instead of the editor ending.
+TEST(PicturePreviewLoaderTest, WithoutAThreadThePreviewFails) {
+#ifdef GLOWMERE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' mappings leave no room for an address-space limit";
+#endif
+    EXPECT_EXIT(
+        {
+            int told = 0;
+            bool loaded = true;
+            uint64_t toldTicket = 0;
+            PicturePreviewLoader loader(
+                [&](uint64_t ticket, std::shared_ptr<PicturePreview> preview) {
+                    ++told;
+                    toldTicket = ticket;
+                    loaded = preview->loaded;
+                });
+            const bool refused = testing::RefuseNewThreads();
+            const uint64_t ticket = loader.Start("picture.jpg", 200, 150);
+            ::_exit(refused && told == 1 && toldTicket == ticket && !loaded ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runtime/pictures/animated_picture.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_refusal.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
 namespace glowmere {
@@ -124,6 +125,26 @@ TEST(AnimatedPicture, FrameDelaysComeFromTheControlExtension) {
     for (auto [delay, ms] : {std::pair{-1, 100}, {0, 100}, {4, 100}, {5, 50}, {65535, 655350}}) {
         EXPECT_EQ(CAnimatedPicture::DelayToMs(delay), ms) << delay;
     }
+}
+
+// Without a thread to play it on (a process or memory limit), an animation does not
+// start: the control says so, and whoever shows it takes it as a picture that
+// failed, instead of the program ending.
+TEST(AnimatedPicture, AnAnimationWithoutAThreadDoesNotStart) {
+#ifdef GLOWMERE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' mappings leave no room for an address-space limit";
+#endif
+    EXPECT_EXIT(
+        {
+            CAnimatedPicture control;
+            const bool loaded = control.LoadFromMemory(TwoFrameGif(10));
+            const bool refused = testing::RefuseNewThreads();
+            const bool drawn = control.Draw();
+            const bool failedAsItShould = loaded && refused && !drawn &&
+                                          control.AnimationFailed() && !control.GetIsAnimating();
+            ::_exit(failedAsItShould ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AnimatedPicture, RefusesWhatIsNoPictureAndStaysEmpty) {

@@ -375,16 +375,40 @@ TEST_F(MusicPlayerTest, ATrackThatCannotBeCopiedOrOpenedIsSkipped) {
     }
 }
 
-TEST_F(MusicPlayerTest, TracksThatAllFailEndTheMusicAfterOneCycle) {
-    MakePlayer({"a.wav", "b.wav"}, 0, 1, [](std::vector<SEFileInfo>& list) {
-        for (SEFileInfo& track : list)
-            track.Offset = 0x7FFFFF00;
-    });
-    EXPECT_TRUE(StepUntil([this] { return player_->State == MusicIdle; }));
-    EXPECT_TRUE(Log().empty());
-    for (int i = 0; i < 3; ++i)
-        player_->Step();
-    EXPECT_EQ(player_->State, MusicIdle);
+// A cycle in which no track could be played (copies a player could not open just
+// then) is followed by the pause between tracks, at least a second, and then every
+// track is tried again, after each such cycle in a row twice as long; the music
+// does not end for the rest of the show.
+TEST_F(MusicPlayerTest, TracksThatAllFailAreTriedAgainAfterThePause) {
+    for (const int pause : {3, 0}) {
+        SCOPED_TRACE("pause " + std::to_string(pause));
+        media_.Recorder().ClearLog();
+        FakeMediaScript broken;
+        broken.openResult = MediaResult::Failed;
+        const std::string copy = PrivateTempFolder() + "ssq0D.wav";
+        media_.SetScript(copy, broken);
+        MakePlayer({"a.wav", "b.wav"}, 0, pause);
+        const uint32_t firstWaitMs = static_cast<uint32_t>(std::max(pause * 1000, 1000));
+        size_t tries = 0;
+        for (const uint32_t waitMs : {firstWaitMs, 2 * firstWaitMs, 4 * firstWaitMs}) {
+            ASSERT_TRUE(StepUntil([this] { return player_->State == MusicBetweenTracks; }));
+            tries += 2;
+            EXPECT_EQ(Count(Log(), "open " + copy), tries);
+            // Nothing is tried again before the wait is over.
+            clock_.Advance(waitMs - 1);
+            for (int i = 0; i < 5; ++i)
+                player_->Step();
+            EXPECT_EQ(player_->State, MusicBetweenTracks);
+            EXPECT_EQ(Count(Log(), "open " + copy), tries);
+            clock_.Advance(2);
+            ASSERT_TRUE(StepUntil([this] { return player_->State != MusicBetweenTracks; }));
+        }
+
+        // Then the tracks, which can be played now, are.
+        media_.SetScript(copy, FakeMediaScript{});
+        EXPECT_EQ(PlayNext(), "track a.wav");
+        player_.reset();
+    }
 }
 
 // The thread, on the system's clock.

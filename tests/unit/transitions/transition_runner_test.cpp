@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "runtime/base/show_clock.h"
@@ -183,6 +185,41 @@ TEST_F(TransitionRunnerTest, InactiveEffectIsNotSteppedAndTheRunnerStillSleeps) 
         ASSERT_TRUE(runner.RunOnce());
     EXPECT_EQ(steps_, 1) << "only the starting step";
     EXPECT_EQ(sleeps_, 3);
+}
+
+// An effect whose step fails (no memory for its shapes) is given up, on its first
+// step or a later one: it counts as finished, so the repaint puts the new picture
+// on screen and the show goes on, and nothing leaves the runner's thread.
+TEST_F(TransitionRunnerTest, AStepThatFailsGivesTheEffectUpAsFinished) {
+    class FailingSlide : public CountingSlide {
+      public:
+        FailingSlide(int* steps, int failAt)
+            : CountingSlide(steps), steps_(steps), failAt_(failAt) {}
+        int Step() override {
+            if (*steps_ + 1 == failAt_)
+                throw std::bad_alloc();
+            return CountingSlide::Step();
+        }
+
+      private:
+        int* steps_;
+        int failAt_;
+    };
+    for (const int failAt : {1, 3}) {
+        SCOPED_TRACE("failing step " + std::to_string(failAt));
+        TheTransition.Reset();
+        steps_ = 0;
+        TheTransition.CurrentTransition = new FailingSlide(&steps_, failAt);
+        ASSERT_TRUE(ArmTransition(5));
+        TransitionRunner runner = HandRunner();
+        runner.Loop();
+        EXPECT_EQ(TheTransition.TransitionFinished, 1);
+        EXPECT_EQ(TheTransition.RunnerStepping, 0);
+        Repaint();
+        EXPECT_TRUE(FrameIs(kTargetTag));
+        EXPECT_EQ(TheTransition.TransitionComplete, 1);
+        DeleteCurrentTransition();
+    }
 }
 
 TEST_F(TransitionRunnerTest, RunnerWithoutAnEffectEndsAtOnce) {
