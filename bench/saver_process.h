@@ -72,16 +72,23 @@ inline void SleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// The process's processor time over the next `seconds`, as a share of one core in
-// per cent; negative when the process is gone.
-inline double CpuShare(pid_t pid, double seconds) {
+// The process's processor time while `during` runs (it watches the show, or only
+// waits), as a share of one core in per cent; negative when the process is gone.
+template <typename During>
+inline double CpuShareDuring(pid_t pid, During during) {
     const double c0 = CpuSeconds(pid);
     const auto t0 = std::chrono::steady_clock::now();
-    SleepSeconds(seconds);
+    during();
     const double c1 = CpuSeconds(pid);
     const double span =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return c0 < 0 || c1 < 0 ? -1 : 100.0 * (c1 - c0) / span;
+}
+
+// The process's processor time over the next `seconds`, as a share of one core in
+// per cent; negative when the process is gone.
+inline double CpuShare(pid_t pid, double seconds) {
+    return CpuShareDuring(pid, [seconds] { SleepSeconds(seconds); });
 }
 
 }  // namespace glowmere::bench

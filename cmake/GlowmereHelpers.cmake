@@ -27,7 +27,7 @@ endfunction()
 
 # glowmere_test_suite(<name> DIR <dir> [LIBS <lib>...] [ENV <VAR=value>...] [SERIAL]
 #                     [THREADED | THREADED_FILES <file>...])
-# SERIAL: the tests run alone, for end-to-end tests that time what a user would see.
+# SERIAL: the tests run alone, for tests that cannot share the machine with others.
 # THREADED: the code under test runs threads of its own, so the ThreadSanitizer
 # build (GLOWMERE_TSAN) takes the suite; THREADED_FILES: it takes only these files
 # of it. That build leaves every other suite out.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "editor/document/editor_strings.h"
+#include "runtime/base/media_kind.h"
 
 namespace glowmere {
 namespace {
@@ -97,9 +98,20 @@ std::vector<std::string> BuildMemberPaths(const KwelDocFields& doc) {
         if (!doc.Strings[index].empty())
             paths.push_back(doc.Strings[index]);
     }
-    for (const std::vector<std::string>* list :
-         {&doc.PictureFiles, &doc.SoundFiles, &doc.MovieFiles, &doc.FlashFiles}) {
-        paths.insert(paths.end(), list->begin(), list->end());
+    paths.insert(paths.end(), doc.PictureFiles.begin(), doc.PictureFiles.end());
+    // A sound, movie or Flash file of a kind the show would not play (listed by an
+    // older version, or in a project written by hand) is left out: the saver would
+    // carry it and never show it.
+    const std::pair<const std::vector<std::string>*, MediaKind> lists[] = {
+        {&doc.SoundFiles, MediaKind::Music},
+        {&doc.MovieFiles, MediaKind::Movie},
+        {&doc.FlashFiles, MediaKind::Flash},
+    };
+    for (const auto& [list, kind] : lists) {
+        for (const std::string& path : *list) {
+            if (MediaKindOfFile(path) == kind)
+                paths.push_back(path);
+        }
     }
     return paths;
 }

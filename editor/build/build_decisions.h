@@ -43,8 +43,9 @@ FileDialogRequest OutputFileRequest(const std::string& name, const KwelDocFields
 
 // The files a build packs, in archive order: the extra image, the picture and the
 // movie background images (each when set), then every picture, sound, movie and
-// Flash file in list order. No Flash Player installer exists on this platform, so
-// none heads the list.
+// Flash file in list order, each sound, movie and Flash file only when the show
+// plays its kind. No Flash Player installer exists on this platform, so none heads
+// the list.
 std::vector<std::string> BuildMemberPaths(const KwelDocFields& doc);
 
 // The bytes a build needs: the lengths of the strings the archive carries in full

@@ -1,5 +1,7 @@
 #include "editor/build/build_job.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -8,6 +10,7 @@
 #include "editor/build/build_decisions.h"
 #include "editor/build/editor_saver_writer.h"
 #include "editor/document/editor_strings.h"
+#include "runtime/base/regular_file.h"
 
 namespace glowmere {
 namespace {
@@ -26,10 +29,13 @@ std::string FileNameOf(const std::string& path) {
 
 // A new folder beside `path`, private to this user (mode 0700) under a name
 // nobody can guess, in which the saver is written before it takes its place. ""
-// when the folder takes no new entry.
-std::string CreateSiblingFolder(const std::string& path) {
+// when the folder takes no new entry; `why` then says why.
+std::string CreateSiblingFolder(const std::string& path, std::string& why) {
     std::string folder = FolderOf(path) + "/.glowmere-XXXXXX";
-    return ::mkdtemp(folder.data()) != nullptr ? folder : std::string();
+    if (::mkdtemp(folder.data()) != nullptr)
+        return folder;
+    why = FolderOf(path) + ": " + std::strerror(errno);
+    return {};
 }
 
 void TellMissingFile(DialogService& dialogs, const std::string& path) {
@@ -81,9 +87,8 @@ bool PrepareBuildData(CKwelDoc& doc, SelfExtractor& job, const std::string& outp
 OutputFileState PrepareOutputFile(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return OutputFileState::Invalid;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // A folder, a FIFO or a device is no saver to replace.
+        const int fd = OpenRegularFile(path);
         if (fd < 0)
             return OutputFileState::Invalid;
         ::close(fd);
@@ -102,7 +107,7 @@ OutputFileState PrepareOutputFile(const std::string& path) {
 
 ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
                              const std::string& outputPath, const ArchiveCallback& callback,
-                             ArchiveProgress* progress) {
+                             ArchiveProgress* progress, std::string* why) {
     // The writer says "closed" before it is known whether the saver is there to
     // stay; that word is kept back until it is.
     const ArchiveCallback steps = [&callback](ArchiveProgress* p, int code, int index) {
@@ -110,23 +115,27 @@ ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
             callback(p, code, index);
     };
     ArchiveResult result;
-    const std::string folder = CreateSiblingFolder(outputPath);
+    std::string reason;
+    const std::string folder = CreateSiblingFolder(outputPath, reason);
     if (folder.empty()) {
-        // A folder that takes no new entry may still let its file be rewritten.
-        result = WriteEditorSaver(job, runtime, outputPath, steps, progress);
-        if (result != ArcOk)
-            ::unlink(outputPath.c_str());
+        // Rewriting the file in place would destroy the saver it was to replace
+        // whenever the write stops short: the output stays as it is.
+        result = ArcCannotCreate;
     } else {
         // A new file in a folder of our own: nobody else can have put anything at
         // its name, and the writer creates it rather than truncating one.
         const std::string temp = folder + "/" + FileNameOf(outputPath);
         result = WriteEditorSaver(job, runtime, temp, steps, progress);
-        if (result == ArcOk && ::rename(temp.c_str(), outputPath.c_str()) != 0)
+        if (result == ArcOk && ::rename(temp.c_str(), outputPath.c_str()) != 0) {
+            reason = outputPath + ": " + std::strerror(errno);
             result = ArcCannotCreate;
+        }
         if (result != ArcOk)
             ::unlink(temp.c_str());
         ::rmdir(folder.c_str());
     }
+    if (why != nullptr)
+        *why = reason;
     if (callback) {
         if (result == ArcOk)
             callback(progress, ProgressFileClosed, 0);

@@ -40,12 +40,16 @@ enum class OutputFileState {
 OutputFileState PrepareOutputFile(const std::string& path);
 
 // Writes `job` as a saver at `outputPath`, whole or not at all: into a new file in
-// a private folder beside it, which replaces the output only once it is complete. A failed or
-// cancelled write leaves the output as it was and no temporary file. The callback
-// gets the writer's codes, except that code 5 comes only after a write that made
-// the saver; otherwise ProgressWriteFailed comes with the result as its index.
+// a private folder beside it, which replaces the output only once it is complete.
+// A failed or cancelled write leaves the output as it was and no temporary file.
+// When no private folder can be made beside it (or the new file cannot take the
+// output's place) nothing is written there, ArcCannotCreate is returned and
+// `why`, when given, names the folder or file and the system's reason; otherwise
+// `why` is emptied. The callback gets the writer's codes, except that code 5 comes
+// only after a write that made the saver; otherwise ProgressWriteFailed comes with
+// the result as its index.
 ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
                              const std::string& outputPath, const ArchiveCallback& callback,
-                             ArchiveProgress* progress);
+                             ArchiveProgress* progress, std::string* why = nullptr);
 
 }  // namespace glowmere

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -20,13 +19,11 @@ namespace {
 
 // Names that promise a picture in a format the show cannot read: such a file that
 // holds nothing readable is a picture that cannot be converted.
-constexpr std::array<std::string_view, 11> kConvertedExtensions = {
-    "bmp", "png", "pcx", "tga", "tif", "tiff", "psd", "ppm", "pgm", "pnm", "jpe"};
-
 bool NamesAConvertedFormat(const std::string& name) {
     const std::string ext = AsciiLower(ExtensionOf(name));
-    return std::find(kConvertedExtensions.begin(), kConvertedExtensions.end(), ext) !=
-           kConvertedExtensions.end();
+    const auto pictures = PictureFileExtensions();
+    return MediaKindOf(name) != MediaKind::Picture &&
+           std::find(pictures.begin(), pictures.end(), ext) != pictures.end();
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "editor/document/editor_strings.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "runtime/base/media_kind.h"
 
 namespace glowmere {
 namespace {
@@ -13,7 +19,36 @@ constexpr EditorString Page(EditorString first, int i) {
     return static_cast<EditorString>(static_cast<int>(first) + i);
 }
 
+// `patterns` followed by a pattern for each of `extensions` it does not list yet,
+// separated the way `patterns` separates its own ("*.a; *.b" or "*.a;*.b"). The
+// choosers keep their patterns and list every file the show plays.
+std::string WithPatterns(std::string patterns,
+                         std::initializer_list<std::span<const std::string_view>> extensions) {
+    const std::string separator = patterns.find("; ") != std::string::npos ? "; " : ";";
+    std::vector<std::string> listed;
+    for (size_t at = 0; at <= patterns.size();) {
+        const size_t end = std::min(patterns.find(';', at), patterns.size());
+        std::string one = patterns.substr(at, end - at);
+        one.erase(0, one.find_first_not_of(' '));
+        listed.push_back(one);
+        at = end + 1;
+    }
+    for (const auto& group : extensions) {
+        for (std::string_view extension : group) {
+            const std::string pattern = "*." + std::string(extension);
+            if (std::find(listed.begin(), listed.end(), pattern) == listed.end()) {
+                patterns += separator + pattern;
+                listed.push_back(pattern);
+            }
+        }
+    }
+    return patterns;
+}
+
 const std::map<EditorString, std::string>& Table() {
+    const std::vector<std::string_view> kMusic = ExtensionsOf(MediaKind::Music);
+    const std::vector<std::string_view> kMovies = ExtensionsOf(MediaKind::Movie);
+    const std::vector<std::string_view> kFlash = ExtensionsOf(MediaKind::Flash);
     static const std::map<EditorString, std::string> table = {
         {EditorString::OutOfSpace, "The total size of screen saver is too large!"},
         {EditorString::OutOfSpaceCaption, "Hard disk is out of disk space!"},
@@ -29,7 +64,7 @@ const std::map<EditorString, std::string>& Table() {
          "You already have the latest version installed on your system."},
         {EditorString::DefaultSaverCreatedCaption, "Screen saver created!"},
         {EditorString::DefaultSaverCreated,
-         "Screen saver is successfuly created.\nIt is now default Windows screen saver."},
+         "Screen saver is successfuly created.\nIt is now the desktop's default screen saver."},
         {EditorString::SaverSizeLine, "Screen saver size: %d Kb"},
         {EditorString::JobCompleted, "Job Completed!"},
         {EditorString::ReplaceOutputFile, "Output file already exists.\nReplace existing file?"},
@@ -55,18 +90,22 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::PleaseWaitCaption, "Please wait..."},
         {EditorString::BuildingTestSaver, "Building temporary screen saver..."},
         {EditorString::AddFilesFilter,
-         "All supported file types|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif;*.wav;*.mid;*.mp3;"
-         "*.avi;*.mpg;*.mge;*.mpeg;*.swf|"
-         "Image Files (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif)|"
-         "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif|"
-         "JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG Files (*.png)|*.png|"
-         "Windows Bitmap Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|"
-         "Targa TGA Files (*.tga)|*.tga|Tag Image File (*.tif)|*.tif|"
-         "Sound and Music Files (*.wav;*.mid;*.mp3)|*.wav;*.mid;*.mp3|WAV Files (*.wav)|*.wav|"
-         "MIDI Files (*.mid)|*.mid|MP3 Files (*.mp3)|*.mp3|"
-         "Movie Files (*.avi;*.mpg;*.mge;*.mpeg)|*.avi;*.mpg;*.mge;*.mpeg|"
-         "Movie AVI Files (*.avi)|*.avi|Movie MPEG Files (*.mpg;*.mge;*.mpeg)|*.mpg;*.mge;*.mpeg|"
-         "Macromedia Flash Files (*.swf)|*.swf|All Files (*.*)|*.*||"},
+         "All supported file types|" +
+             WithPatterns("*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif;*.wav;*.mid;*.mp3;"
+                          "*.avi;*.mpg;*.mge;*.mpeg;*.swf",
+                          {PictureFileExtensions(), kMusic, kMovies, kFlash}) +
+             "|Image Files (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif)|" +
+             WithPatterns("*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif", {PictureFileExtensions()}) +
+             "|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG Files (*.png)|*.png|"
+             "Windows Bitmap Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|"
+             "Targa TGA Files (*.tga)|*.tga|Tag Image File (*.tif)|*.tif|"
+             "Sound and Music Files (*.wav;*.mid;*.mp3)|" +
+             WithPatterns("*.wav;*.mid;*.mp3", {kMusic}) +
+             "|WAV Files (*.wav)|*.wav|MIDI Files (*.mid)|*.mid|MP3 Files (*.mp3)|*.mp3|"
+             "Movie Files (*.avi;*.mpg;*.mge;*.mpeg)|" +
+             WithPatterns("*.avi;*.mpg;*.mge;*.mpeg", {kMovies}) +
+             "|Movie AVI Files (*.avi)|*.avi|Movie MPEG Files (*.mpg;*.mge;*.mpeg)|"
+             "*.mpg;*.mge;*.mpeg|Macromedia Flash Files (*.swf)|*.swf|All Files (*.*)|*.*||"},
         {EditorString::AboutLinkTarget, "https://glowmere.example/about"},
         {EditorString::FlashFilter, "Macromedia Flash Files (*.swf)|*.swf|All Files (*.*)|*.*||"},
         {EditorString::NothingToSaveCaption, "Nothing to save"},
@@ -86,18 +125,23 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::ProjectDocumentType,
          "VYR\nGlowmere\nVOMR Project\nVOMR Project (*.lvx)\n.lvx\nlvx.Document\nVOMR Project"},
         {EditorString::PictureFilter,
-         "Image Files (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif)|"
-         "*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif|JPEG Files |*.jpg;*.jpeg|"
-         "PNG Files|*.png|Windows Bitmap Files|*.bmp|GIF Files|*.gif|"
-         "Targa TGA Files (*.tga)|*.tga|Tag Image File (*.tif)|*.tif|All Files (*.*)|*.*||"},
-        {EditorString::MovieFilter,
-         "Movie Files (*.avi;*.mpg;*.mge;*.mpeg)|*.avi;*.mpg;*.mge;*.mpeg|"
-         "Movie AVI Files (*.avi)|*.avi|Movie MPEG Files (*.mpg;*.mge;*.mpeg)|*.mpg;*.mge;*.mpeg|"
-         "All Files (*.*)|*.*||"},
+         "Image Files (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif)|" +
+             WithPatterns("*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif",
+                          {PictureFileExtensions()}) +
+             "|JPEG Files |*.jpg;*.jpeg|"
+             "PNG Files|*.png|Windows Bitmap Files|*.bmp|GIF Files|*.gif|"
+             "Targa TGA Files (*.tga)|*.tga|Tag Image File (*.tif)|*.tif|All Files (*.*)|*.*||"},
+        {EditorString::MovieFilter, "Movie Files (*.avi;*.mpg;*.mge;*.mpeg)|" +
+                                        WithPatterns("*.avi;*.mpg;*.mge;*.mpeg", {kMovies}) +
+                                        "|Movie AVI Files (*.avi)|*.avi|Movie MPEG Files "
+                                        "(*.mpg;*.mge;*.mpeg)|*.mpg;*.mge;*.mpeg|"
+                                        "All Files (*.*)|*.*||"},
         {EditorString::PreviousButton, "< Pre&vious"},
         {EditorString::SoundFilter,
-         "Sound and Music Files (*.wav;*.mid;*.mp3)|*.wav; *.mid; *.mp3|WAV Files(*.wav)|*.wav|"
-         "MIDI Files (*.mid)|*.mid|MP3 Files (*.mp3)|*.mp3|All Files (*.*)|*.*||"},
+         "Sound and Music Files (*.wav;*.mid;*.mp3)|" +
+             WithPatterns("*.wav; *.mid; *.mp3", {kMusic}) +
+             "|WAV Files(*.wav)|*.wav|"
+             "MIDI Files (*.mid)|*.mid|MP3 Files (*.mp3)|*.mp3|All Files (*.*)|*.*||"},
         {EditorString::CannotOpenMediaFile,
          "Can't open file\nInvalid file data or unsupported type\n"},
         {EditorString::SaveChanges, "Save changes to project %1?"},
@@ -139,7 +183,10 @@ const std::map<EditorString, std::string>& Table() {
          "Duration of slide show effects in seconds.\nTo disable set it to zero (0)"},
         {EditorString::MovieProgressTip, "Movie progress bar"},
         {EditorString::AddMovieFilesTitle, "Add Movie Files"},
-        {EditorString::MediaReport, "MCI Report:\n"},
+        {EditorString::MediaReport, "Media player report:\n"},
+        {EditorString::MovieCheckTimedOut,
+         "File could not be checked in time\nIt stays in the list; select it again to try "
+         "once more\n"},
         {EditorString::UnplayableSoundsQuestion,
          "The list holds %d files that cannot be played as sound:\n\n%s\nRemove them from "
          "the list?"},
@@ -162,9 +209,8 @@ const std::map<EditorString, std::string>& Table() {
          "The list holds %d more files that cannot be read as pictures:\n\n%s\nRemove them "
          "from the list too?"},
         {EditorString::AngleOutOfRange, "Please enter an integer between 0 and 360."},
-        {EditorString::MailNotInstalled, "Mapi is not installed on this computer\n"},
-        {EditorString::MailProgramUnusable,
-         "Failed to get one of the functions pointer in MAPI32.DLL\n"},
+        {EditorString::MailNotInstalled, "The mail program is not installed on this computer\n"},
+        {EditorString::MailProgramUnusable, "Failed to start the mail program\n"},
         {EditorString::MailSendFailed, "Failed to send mail message, Error:%d\n"},
         {EditorString::WriteFailedNoRuntime,
          "Screen saver not created: the screen saver program is missing from the editor."},
@@ -260,8 +306,8 @@ const std::map<EditorString, std::string>& Table() {
          "At any time during the process of designing the screen saver you can create a project "
          "file which can be used later."},
         {Tip(33),
-         "The screen saver can be saved to a standard Windows screen saver format (SCR) or into a "
-         "self-installing executable file (EXE)."},
+         "The screen saver can be saved to a screen saver file (SCR) or into a self-installing "
+         "executable file (EXE)."},
         {Tip(34),
          "The size of the screen saver will vary with the number and size of used files. The less "
          "the number and size of the used files - the smaller the screen saver."},

@@ -129,6 +129,8 @@ enum class EditorString : int {
     MovieProgressTip = 62050,
     AddMovieFilesTitle = 62051,
     MediaReport = 62052,
+    // A movie the media layer could not open within its time limit: kept.
+    MovieCheckTimedOut = 62053,
     // The other lines of the sound or movie list that cannot be played, asked about
     // together.
     UnplayableSoundsQuestion = 62030,

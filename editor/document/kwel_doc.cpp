@@ -93,8 +93,27 @@ int CKwelDoc::LoadProject() {
 int CKwelDoc::LoadProjectFrom(const std::string& path) {
     const std::string full = FullPath(path);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(full, bytes))
-        return 0;
+    // The head is read first: a file that is no project is refused by it, unread.
+    switch (ReadProjectFile(full, kMaxProjectFileBytes, kMagicBytes, IsReadableMagic, bytes)) {
+        case ProjectFileRead::Read:
+            break;
+        case ProjectFileRead::Missing:
+            return 0;
+        case ProjectFileRead::Unreadable: {
+            MessageBoxRequest box;
+            box.text = LoadEditorString(EditorString::CannotOpenFile);
+            box.caption = full;
+            box.icon = BoxIcon::Error;
+            box.owner = BoxOwner::None;
+            dialogs_.MessageBox(box);
+            return 0;
+        }
+        case ProjectFileRead::TooLarge:
+            // Far too large for a project: refused as one that does not start
+            // like a project, with the same messages.
+            bytes.clear();
+            break;
+    }
     return LoadProjectBytes(std::move(bytes), full);
 }
 
@@ -139,9 +158,16 @@ void CKwelDoc::UpdateProjectFolder() {
 int CKwelDoc::SaveProject() {
     if (Modified == 0 && !PathName.empty())
         return kSaved;
-    if (!PathName.empty())
-        return WriteProjectFile();
-    return SaveProjectAs();
+    if (PathName.empty())
+        return SaveProjectAs();
+    // A project file the user may not write is not written: they are told why,
+    // and may save the project under another name.
+    std::string error;
+    if (FileIsReadOnly(PathName, error)) {
+        TellCannotSave(error);
+        return SaveProjectAs();
+    }
+    return WriteProjectFile();
 }
 
 int CKwelDoc::SaveProjectAs() {
@@ -184,11 +210,7 @@ int CKwelDoc::WriteProjectFile() {
     Serialize(ar);
     std::string error;
     if (!ReplaceFileContents(PathName, ar.Data(), error)) {
-        MessageBoxRequest box;
-        box.text = LoadEditorString(EditorString::CannotSaveFile) + "\n\n" + error;
-        box.caption = LoadEditorString(EditorString::SavingFileError);
-        box.icon = BoxIcon::Error;
-        dialogs_.MessageBox(box);
+        TellCannotSave(error);
         return kWriteFailed;
     }
     if (AddToRecentFiles)
@@ -268,6 +290,14 @@ void CKwelDoc::RemoveMissingFiles() {
             list->erase(list->begin() + static_cast<long>(i));
         }
     }
+}
+
+void CKwelDoc::TellCannotSave(const std::string& why) {
+    MessageBoxRequest box;
+    box.text = LoadEditorString(EditorString::CannotSaveFile) + "\n\n" + why;
+    box.caption = LoadEditorString(EditorString::SavingFileError);
+    box.icon = BoxIcon::Error;
+    dialogs_.MessageBox(box);
 }
 
 void CKwelDoc::ShowError(EditorString text, EditorString caption) {

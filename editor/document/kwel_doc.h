@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ class CKwelDoc : public KwelDocFields {
 
     // Loads or stores the whole project (the project file format).
     virtual void Serialize(ProjectArchive& ar);
+    // The bytes a load reads before it decides whether a file is a project.
+    static constexpr size_t kMagicBytes = 10;
+    // No project comes near this size; a larger file is not read.
+    static constexpr uint64_t kMaxProjectFileBytes = uint64_t{256} << 20;
+    // Whether a file that starts with `head` (up to kMagicBytes) is one this editor
+    // loads: false when its magic or version is refused.
+    static bool IsReadableMagic(std::span<const uint8_t> head);
 
     // Every field that the project file or a new project sets, back to its default.
     // The path, the project folder and the chooser folders are kept.
@@ -87,7 +95,8 @@ class CKwelDoc : public KwelDocFields {
     // Reads PathName into the document. On any failure the document stays exactly
     // as it was, its path included.
     int LoadProject();
-    // kSaved, kNameCancelled, kDialogFailed, or kWriteFailed.
+    // kSaved, kNameCancelled, kDialogFailed, or kWriteFailed. A project file the
+    // user may not write is not written: a box says why and Save As follows.
     int SaveProject();
     int SaveProjectAs();
     // TRUE when the caller may go on: nothing to save, "No", or "Yes" and saved.
@@ -146,6 +155,8 @@ class CKwelDoc : public KwelDocFields {
     // Takes over everything a load fills in from `loaded`.
     void TakeLoadedProject(CKwelDoc& loaded);
     void ShowError(EditorString text, EditorString caption);
+    // "Cannnot save file" with `why` below it.
+    void TellCannotSave(const std::string& why);
 
     DialogService& dialogs_;
 };

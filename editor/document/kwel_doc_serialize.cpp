@@ -1,6 +1,7 @@
 // The project file: CKwelDoc's byte stream through the class library's archive
 // conventions. The editor writes version 210 ("ZERP210"); it reads that and the
 // older families "JQF" 19 to 40 and "JQF" up to 18.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <span>
@@ -189,26 +190,52 @@ int DecimalAt(const std::array<char, 10>& magic, size_t at) {
     return value;
 }
 
+// What a magic says: read into `magic` by `read`, which fills the given number of
+// bytes at the given place and returns how many it could.
+struct MagicCheck {
+    bool accepted;
+    int version;
+};
+template <typename Read>
+MagicCheck ReadMagic(std::array<char, 10>& magic, Read read) {
+    magic.fill('\0');
+    const size_t first = read(magic.data(), 5);
+    const bool jqf = std::memcmp(magic.data(), "JQF", 3) == 0;
+    int version;
+    if (jqf) {
+        version = DecimalAt(magic, 3);
+    } else {
+        read(magic.data() + 5, 5);
+        version = DecimalAt(magic, 4);
+    }
+    const bool zerp = std::memcmp(magic.data(), "ZERP", 4) == 0;
+    // A file shorter than its magic is no project, whatever its first bytes.
+    return {first == 5 && ((jqf && version <= 40) || (zerp && version >= 210)), version};
+}
+
 }  // namespace
+
+bool CKwelDoc::IsReadableMagic(std::span<const uint8_t> head) {
+    std::array<char, 10> magic{};
+    size_t at = 0;
+    const MagicCheck check = ReadMagic(magic, [&](char* into, size_t n) {
+        const size_t count = std::min(n, head.size() - std::min(at, head.size()));
+        std::memcpy(into, head.data() + at, count);
+        at += count;
+        return count;
+    });
+    return check.accepted && check.version <= kCurrentFormatVersion;
+}
 
 void CKwelDoc::Serialize(ProjectArchive& ar) {
     if (ar.IsStoring()) {
         SerializeCurrent(ar);
         return;
     }
-    Magic.fill('\0');
-    const size_t first = ar.ReadAvailable(Magic.data(), 5);
-    const bool jqf = std::memcmp(Magic.data(), "JQF", 3) == 0;
-    int version;
-    if (jqf) {
-        version = DecimalAt(Magic, 3);
-    } else {
-        ar.ReadAvailable(Magic.data() + 5, 5);
-        version = DecimalAt(Magic, 4);
-    }
-    const bool zerp = std::memcmp(Magic.data(), "ZERP", 4) == 0;
-    // A file shorter than its magic is no project, whatever its first bytes.
-    const bool accepted = first == 5 && ((jqf && version <= 40) || (zerp && version >= 210));
+    const MagicCheck check =
+        ReadMagic(Magic, [&ar](char* into, size_t n) { return ar.ReadAvailable(into, n); });
+    const bool accepted = check.accepted;
+    const int version = check.version;
     if (!accepted || version > FormatVersion) {
         MessageBoxRequest box;
         box.text =

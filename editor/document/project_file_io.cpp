@@ -39,24 +39,56 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    PosixFile file;
-    if (!file.Open(path, O_RDONLY))
-        return false;
-    struct stat info {};
-    if (::fstat(file.fd(), &info) != 0 || S_ISDIR(info.st_mode))
-        return false;
+ProjectFileRead ReadProjectFile(const std::string& path, uint64_t maxBytes, size_t headSize,
+                                const std::function<bool(std::span<const uint8_t>)>& headAccepted,
+                                std::vector<uint8_t>& bytes) {
     bytes.clear();
+    PosixFile file;
+    if (!file.OpenRegular(path))
+        return errno == ENOENT || errno == ENOTDIR ? ProjectFileRead::Missing
+                                                   : ProjectFileRead::Unreadable;
+    const int64_t size = file.Size();
+    if (size < 0)
+        return ProjectFileRead::Unreadable;
+    if (static_cast<uint64_t>(size) > maxBytes)
+        return ProjectFileRead::TooLarge;
+    bytes.resize(headSize);
+    const int64_t head = ReadUpTo(file.fd(), bytes.data(), bytes.size());
+    if (head < 0)
+        return ProjectFileRead::Unreadable;
+    bytes.resize(static_cast<size_t>(head));
+    if (headAccepted && !headAccepted(bytes))
+        return ProjectFileRead::Read;
+    // The file may grow while it is read: never past the limit.
     uint8_t chunk[65536];
     for (;;) {
         const int64_t n = ReadUpTo(file.fd(), chunk, sizeof chunk);
         if (n < 0)
-            return false;
+            return ProjectFileRead::Unreadable;
         if (n == 0)
             break;
+        if (bytes.size() + static_cast<uint64_t>(n) > maxBytes)
+            return ProjectFileRead::TooLarge;
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    return true;
+    return ProjectFileRead::Read;
+}
+
+bool FileIsReadOnly(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    // Renaming a new file over it would need only the folder's permission: the
+    // file's own says whether the user meant it to change.
+    if ((info.st_mode & S_IWUSR) == 0) {
+        error = Reason(path, EACCES);
+        return true;
+    }
+    if (::access(path.c_str(), W_OK) != 0) {
+        error = Reason(path, errno);
+        return true;
+    }
+    return false;
 }
 
 bool ReplaceFileContents(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -71,6 +103,8 @@ bool ReplaceFileContents(const std::string& path, const std::vector<uint8_t>& by
         }
         target = resolved.string();
     }
+    if (FileIsReadOnly(target, error))
+        return false;
     mode_t mode = NewFileMode();
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {

@@ -1,21 +1,20 @@
 #include "editor/services/mail_program.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "editor/document/mail_request.h"
+#include "editor/services/beside_event_loop.h"
 
 namespace glowmere {
 
 ChildResult RunMailProgram(const std::vector<std::string>& argv) {
     ChildWait wait;
     wait.limit = kMailProgramWait;
-    if (QCoreApplication::instance() != nullptr) {
-        wait.whileWaiting = [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-    }
-    return RunChildProcess(argv, wait);
+    if (QCoreApplication::instance() == nullptr)
+        return RunChildProcess(argv, wait);
+    ChildResult result;
+    RunBesideEventLoop([&] { result = RunChildProcess(argv, wait); });
+    return result;
 }
 
 }  // namespace glowmere

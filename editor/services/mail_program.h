@@ -1,5 +1,7 @@
-// The editor's way to run the mail command: RunChildProcess with the editor's
-// wait, during which the windows keep painting but take no input.
+// The editor's way to run the mail command: RunChildProcess while the event loop
+// runs, so the windows keep painting. Input that reaches them meanwhile is handled
+// at once: the caller disables its windows for the wait (InputRefusal) so that
+// nothing the user clicks then runs, neither now nor afterwards.
 #pragma once
 
 #include <string>

@@ -106,7 +106,9 @@ HttpReply QtHttpFetcher::Get(const HttpRequest& request) {
     });
     timer.start(timeLimit_);
     if (!reply->isFinished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Input is handled now, not kept for after the request: the caller's
+        // windows are disabled meanwhile and refuse it.
+        loop.exec();
     }
     timer.stop();
 

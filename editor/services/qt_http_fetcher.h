@@ -1,6 +1,7 @@
 // QtHttpFetcher: the editor's HTTP GET on Qt Network, synchronous for its caller.
-// Needs the application object; while it waits the window repaints but takes no
-// input, so no other command can start in the middle of a request.
+// Needs the application object. While it waits the event loop runs, input
+// included, so the windows repaint: the caller disables its windows for the wait
+// (InputRefusal), so that no command starts in the middle of a request or after it.
 #pragma once
 
 #include <chrono>

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -99,6 +100,24 @@ class GradientPreview : public QFrame {
     const BackgroundColors& colors_;
 };
 
+// The angle field. Its arrows and typing keep to 0-360, but an angle from outside
+// (a project written elsewhere) shows as it is, so that OK can refuse it rather than
+// take the nearest end without a word.
+class AngleSpinBox : public QSpinBox {
+  public:
+    using QSpinBox::QSpinBox;
+    void stepBy(int steps) override {
+        // An arrow brings a number from outside into the range first.
+        setRange(0, kMaxAngle);
+        QSpinBox::stepBy(steps);
+    }
+};
+
+void ShowAngle(QSpinBox& field, int angle) {
+    field.setRange(std::min(0, angle), std::max(kMaxAngle, angle));
+    field.setValue(angle);
+}
+
 int Checked(const QCheckBox* box) {
     return box->isChecked() ? 1 : 0;
 }
@@ -174,7 +193,7 @@ CBackgroundDlg::CBackgroundDlg(DialogService& dialogs, QWidget* owner)
                           tr("Right to Left"), tr("Bottom Left"), tr("Top to Bottom"),
                           tr("Bottom Right"), tr("Use angle")});
     angleLabel_ = new QLabel(tr("Use angle:"), gradientGroup_);
-    angle_ = new QSpinBox(gradientGroup_);
+    angle_ = new AngleSpinBox(gradientGroup_);
     angle_->setRange(0, kMaxAngle);
     angle_->setAlignment(Qt::AlignRight);
     randomAngle_ = new QCheckBox(tr("Randomize direction"), gradientGroup_);
@@ -233,8 +252,7 @@ void CBackgroundDlg::OnInitDialog() {
     randomStart_->setChecked(m_Colors.RandomStart != 0);
     randomEnd_->setChecked(m_Colors.RandomEnd != 0);
     randomAngle_->setChecked(m_Colors.RandomAngle != 0);
-    // The spin keeps 0-360; an angle outside shows as the nearest end.
-    angle_->setValue(m_Colors.Angle);
+    ShowAngle(*angle_, m_Colors.Angle);
     direction_->setCurrentIndex(DirectionItemForAngle(m_Colors.Angle));
     EnableGradientControls(m_Colors.Gradient != 0, true);
     chooseStart_->setEnabled(m_Colors.RandomStart == 0);
@@ -316,8 +334,10 @@ void CBackgroundDlg::OnDirectionChanged(int item) {
 }
 
 void CBackgroundDlg::accept() {
-    int angle = 0;
-    if (!ParseAngle(angle_->text(), angle)) {
+    // An angle the user can change must be a good one; a field out of reach (no
+    // gradient, or a random direction) leaves the angle as it came.
+    int angle = m_Colors.Angle;
+    if (!ParseAngle(angle_->text(), angle) && angle_->isEnabledTo(this)) {
         MessageBoxRequest box;
         box.text = LoadEditorString(EditorString::AngleOutOfRange);
         box.caption = LoadEditorString(EditorString::ApplicationName);

@@ -77,7 +77,8 @@ class CBackgroundDlg : public QDialog {
 
   public slots:
     // OK: the check boxes and the angle into m_Colors; an angle that is not a number
-    // from 0 to 360 is refused with a message and the dialog stays.
+    // from 0 to 360 is refused with a message and the dialog stays, unless its field
+    // is disabled, which keeps the angle as it was given.
     void accept() override;
 
   protected:

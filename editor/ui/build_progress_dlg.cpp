@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "editor/build/build_decisions.h"
-
 namespace glowmere {
 
 CBuildProgressDlg::CBuildProgressDlg(QWidget* mainWindow)
@@ -60,30 +58,25 @@ void CBuildProgressDlg::AddLine(const std::string& line) {
     list_->repaint();
 }
 
-void CBuildProgressDlg::Report(int code, const std::string& line) {
+void CBuildProgressDlg::ShowDone() {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, code, line] { Report(code, line); }, Qt::QueuedConnection);
+            this, [this] { ShowDone(); }, Qt::QueuedConnection);
         return;
     }
-    AddLine(line);
-    if (code == ProgressFileClosed || code == ProgressWriteFailed)
-        SetBusy(false);
+    SetBusy(false);
 }
 
 void CBuildProgressDlg::reject() {
-    if (m_bBusy && m_bContinue) {
+    // While the write runs the window is the writer's: the first Cancel asks it to
+    // stop, and every further one (a second click, Esc held down, the close box)
+    // waits with it for the write to end. Only an idle window closes.
+    if (m_bBusy) {
         m_bContinue = 0;
         return;
     }
     hide();
     emit MakeDone();
-}
-
-void BuildProgressCallback(CBuildProgressDlg* dlg, const SelfExtractor& job, int code, int index) {
-    if (dlg == nullptr)
-        return;
-    dlg->Report(code, BuildProgressLine(job, code, index));
 }
 
 }  // namespace glowmere

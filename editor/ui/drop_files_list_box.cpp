@@ -8,14 +8,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sys/stat.h>
+
+#include "runtime/archive/posix_file.h"
 
 namespace glowmere {
 namespace {
 
 // A desktop entry is a few lines; anything much larger is not one.
-constexpr std::streamsize kMaxDesktopEntryBytes = 64 * 1024;
+constexpr size_t kMaxDesktopEntryBytes = 64 * 1024;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
@@ -148,12 +149,13 @@ int CDropFilesListBox::AddFile(const std::string& path) {
 std::string CDropFilesListBox::ResolveShortcut(const std::string& path) {
     if (path.empty() || !EndsWith(path, ".desktop"))
         return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A dropped name may be a FIFO or a device: only a regular file is read.
+    PosixFile in;
+    if (!in.OpenRegular(path))
         return {};
     std::string content(static_cast<size_t>(kMaxDesktopEntryBytes), '\0');
-    in.read(content.data(), kMaxDesktopEntryBytes);
-    content.resize(static_cast<size_t>(in.gcount()));
+    const int64_t got = ReadUpTo(in.fd(), content.data(), content.size());
+    content.resize(got > 0 ? static_cast<size_t>(got) : 0);
 
     bool inEntry = false;
     std::string type;

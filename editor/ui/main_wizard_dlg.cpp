@@ -1,4 +1,3 @@
-#include "editor/ui/wait_cursor.h"
 #include "editor/ui/main_wizard_dlg.h"
 
 #include <QAction>
@@ -11,26 +10,20 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <atomic>
-#include <cstdio>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
-#include "editor/build/build_decisions.h"
-#include "editor/build/embedded_runtime.h"
 #include "editor/document/command_line_helper.h"
 #include "editor/document/editor_commands.h"
 #include "editor/document/help_pages.h"
-#include "editor/document/mail_request.h"
 #include "editor/document/main_wizard_rules.h"
-#include "editor/document/upgrade_check.h"
 #include "editor/document/url_opener.h"
 #include "editor/document/web_pages.h"
+#include "editor/services/beside_event_loop.h"
 #include "editor/services/mail_program.h"
 #include "editor/services/qt_http_fetcher.h"
 #include "editor/services/upgrade_server.h"
@@ -38,19 +31,17 @@
 #include "editor/ui/build_progress_dlg.h"
 #include "editor/ui/caption_button.h"
 #include "editor/ui/editor_icons.h"
-#include "editor/ui/modeless_dlg.h"
+#include "editor/ui/input_refusal.h"
 #include "editor/ui/my_page.h"
 #include "editor/ui/page_factory.h"
 #include "editor/ui/page_selector_bar.h"
 #include "editor/ui/please_wait_dlg.h"
 #include "editor/ui/tip_of_the_day_dlg.h"
 #include "editor/ui/upgrade_dlg.h"
+#include "editor/ui/wait_cursor.h"
 #include "platform/system/child_process.h"
-#include "platform/system/desktop_screen_saver.h"
-#include "platform/system/saver_install_folder.h"
 #include "editor/ui/editor_settings.h"
 #include "platform/qt/settings_store.h"
-#include "runtime/archive/temp_folder.h"
 
 namespace glowmere {
 namespace {
@@ -59,22 +50,43 @@ QString Text(EditorString id) {
     return QString::fromStdString(LoadEditorString(id));
 }
 
-// The upgrade check's fetcher with the wait cursor up while the request runs, and
-// only then: the boxes and the dialog that follow show the usual cursor.
+// The window's busy mark for a scope: no command starts and the window does not
+// close. A scope inside another keeps the outer one's mark when it ends.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy = true; }
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+    bool was_;
+};
+
+// The upgrade check's fetcher with the wait cursor up, the window busy and every
+// window refusing input while the request runs, and only then: the boxes and the
+// dialog that follow show the usual cursor.
 class WaitingFetcher : public HttpFetcher {
   public:
+    explicit WaitingFetcher(bool& busy) : busy_(busy) {}
     HttpReply Get(const HttpRequest& request) override {
         WaitCursor wait;
+        BusyScope busy(busy_);
+        InputRefusal refuse;
         return fetcher_.Get(request);
     }
 
   private:
+    bool& busy_;
     QtHttpFetcher fetcher_;
 };
 
-// The mail program with the wait cursor up until it has taken the message.
+// The mail program with the wait cursor up and the windows refusing input until
+// it has taken the message.
 ChildResult RunMailProgramWaiting(const std::vector<std::string>& argv) {
     WaitCursor wait;
+    InputRefusal refuse;
     return RunMailProgram(argv);
 }
 
@@ -86,11 +98,22 @@ CMainWizardDlg::CMainWizardDlg(EditorState& state, DialogService& dialogs, UrlOp
       dialogs_(dialogs),
       opener_(opener),
       createPage_(createPage ? std::move(createPage) : PageFactory(CreateWizardPage)),
-      m_pDoc(std::make_unique<CKwelDoc>(dialogs)) {
+      m_pDoc(std::make_unique<CKwelDoc>(dialogs)),
+      project_(*m_pDoc, state_, dialogs_),
+      saver_(*m_pDoc, state_.Folders, dialogs_, *this),
+      outside_(dialogs_, MailProgramWhileBusy()) {
     m_pDoc->AddToRecentFiles = [this](const std::string& path) { state_.RecentFiles.Add(path); };
     setWindowIcon(ApplicationIcon());
     BuildWindow();
     BuildMenu();
+    // A screen too small for the largest page still shows the whole window, its
+    // pages squeezed.
+    if (const QScreen* shown = screen()) {
+        const QSize room = shown->availableGeometry().size();
+        const QSize least = minimumSizeHint();
+        if (least.width() > room.width() || least.height() > room.height())
+            setMinimumSize(least.boundedTo(room));
+    }
     m_pDoc->SetProjectFolder(state_.Folders.FirtProjectFolder);
 
     ShowPage(PageGeneral);
@@ -141,15 +164,19 @@ void CMainWizardDlg::BuildWindow() {
 
     m_wndCaption = new CCaptionButton(central);
     m_wndPagePlace = new QStackedWidget(central);
-    m_wndPagePlace->setMinimumSize(480, 340);
     for (int i = 0; i < kWizardPageCount; ++i) {
         std::unique_ptr<CMyPage> page = createPage_(kPageTemplates[static_cast<size_t>(i)], *this);
         page->LoadFromDocument(*m_pDoc);
         page->m_bReload = 1;
         pages_[static_cast<size_t>(i)] = page.get();
+        // Every page's controls exist from the start, so that the window's minimum
+        // size is that of its largest page and showing a page never resizes it.
+        page->BuildPageControls();
         m_wndPagePlace->addWidget(page.release());
     }
     noPage_ = new QWidget(m_wndPagePlace);
+    // The place is never smaller than this; a page that needs more room widens it.
+    noPage_->setMinimumSize(480, 340);
     m_wndPagePlace->addWidget(noPage_);
 
     auto* line = new QFrame(central);
@@ -376,8 +403,12 @@ bool CMainWizardDlg::ShowPage(int index) {
     CMyPage* current = ActivePage();
     if (current == target)
         return true;
-    if (current != nullptr && !current->OnKillActive())
+    if (current != nullptr && !current->OnKillActive()) {
+        // A click checked the button of the page asked for: the column shows the page
+        // that stays.
+        pageButtons_[static_cast<size_t>(activePage_)]->setChecked(true);
         return false;
+    }
     target->CreatePageWindow();
     m_wndPagePlace->setCurrentWidget(target);
     activePage_ = index;
@@ -542,25 +573,6 @@ void CMainWizardDlg::UpdateRecentFilesMenu() {
     }
 }
 
-void CMainWizardDlg::FoldersIntoDocument() {
-    const RememberedFolders& f = state_.Folders;
-    m_pDoc->SetProjectFolder(f.FirtProjectFolder);
-    m_pDoc->SetFolderImage(f.FolderImage);
-    m_pDoc->SetFolderMusic(f.FolderMusic);
-    m_pDoc->SetFolderMovies(f.FolderMovies);
-    m_pDoc->SetFolderFlash(f.FolderFlash);
-    m_pDoc->SetFolderPictures(f.FolderPictures);
-}
-
-void CMainWizardDlg::FoldersFromDocument() {
-    RememberedFolders& f = state_.Folders;
-    f.FolderImage = m_pDoc->GetFolderImage();
-    f.FolderMusic = m_pDoc->GetFolderMusic();
-    f.FolderMovies = m_pDoc->GetFolderMovies();
-    f.FolderFlash = m_pDoc->GetFolderFlash();
-    f.FolderPictures = m_pDoc->GetFolderPictures();
-}
-
 // --- The document's commands ---
 
 void CMainWizardDlg::OnFileNew() {
@@ -575,64 +587,38 @@ void CMainWizardDlg::OnFileNew() {
     UpdateMenuCommandUI();
 }
 
+void CMainWizardDlg::ShowLoadedProject() {
+    ScatterDocumentToPages();
+    if (CMyPage* page = ActivePage())
+        page->UpdateData(false);
+}
+
 void CMainWizardDlg::OnFileOpen() {
     GatherPagesIntoDocument(true);
     m_arrRecentMenu.clear();
     m_btnTest->setEnabled(false);
-    FoldersIntoDocument();
     // A load that fails leaves the document on the project still open, and so the
     // pages keep showing it.
-    if (m_pDoc->OpenProject()) {
-        state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-        ScatterDocumentToPages();
-        if (CMyPage* page = ActivePage())
-            page->UpdateData(false);
-        FoldersFromDocument();
-        state_.RecentFiles.Add(m_pDoc->PathName);
-    }
+    if (project_.Open())
+        ShowLoadedProject();
     UpdateTitle();
     UpdateCommandStates();
     UpdateMenuCommandUI();
 }
 
-void CMainWizardDlg::ShowBox(EditorString text, EditorString caption, BoxIcon icon) {
-    ShowBox(LoadEditorString(text), LoadEditorString(caption), icon);
-}
-
-void CMainWizardDlg::ShowBox(const std::string& text, const std::string& caption, BoxIcon icon) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = caption;
-    box.icon = icon;
-    dialogs_.MessageBox(box);
-}
-
 void CMainWizardDlg::OnFileSave() {
-    SaveDocument(&CKwelDoc::SaveProject);
+    SaveDocument(&ProjectCommands::Save);
 }
 
 void CMainWizardDlg::OnFileSaveAs() {
-    SaveDocument(&CKwelDoc::SaveProjectAs);
+    SaveDocument(&ProjectCommands::SaveAs);
 }
 
-void CMainWizardDlg::SaveDocument(int (CKwelDoc::*save)()) {
+void CMainWizardDlg::SaveDocument(bool (ProjectCommands::*save)(bool hasContent)) {
     m_arrRecentMenu.clear();
     GatherPagesIntoDocument(true);
-    if (!UpdateCommandStates()) {
-        ShowBox(EditorString::ProjectIsEmpty, EditorString::NothingToSaveCaption,
-                BoxIcon::Information);
-    } else {
-        FoldersIntoDocument();
-        // Only a written file renames the project: a cancelled or failed dialog, or a
-        // failed write, leaves title and folder as they were.
-        const int result = ((*m_pDoc).*save)();
-        if (result == CKwelDoc::kSaved) {
-            state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-            UpdateTitle();
-        } else if (result == CKwelDoc::kDialogFailed) {
-            ShowBox(EditorString::CannotSaveFile, EditorString::SavingFileError, BoxIcon::Error);
-        }
-    }
+    if ((project_.*save)(UpdateCommandStates()))
+        UpdateTitle();
     UpdateMenuCommandUI();
 }
 
@@ -640,50 +626,24 @@ void CMainWizardDlg::OnRecentFile(int id) {
     GatherPagesIntoDocument(true);
     m_btnTest->setEnabled(false);
     m_arrRecentMenu.clear();
-    const size_t index = static_cast<size_t>(id - command::RecentFirst);
-    if (index >= state_.RecentFiles.Entries().size())
+    const ProjectCommands::RecentOutcome outcome =
+        project_.OpenRecent(static_cast<size_t>(id - command::RecentFirst));
+    if (outcome == ProjectCommands::RecentOutcome::NoEntry)
         return;
-    const std::string path = state_.RecentFiles.Entries()[index];
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
-        MessageBoxRequest box;
-        box.text = LoadEditorString(EditorString::CannotOpenFile);
-        box.caption = path;
-        box.icon = BoxIcon::Error;
-        dialogs_.MessageBox(box);
-        state_.RecentFiles.Remove(index);
-        UpdateMenuCommandUI();
-        return;
-    }
-    // Keeping the open project is no reason to drop the entry: only a failed load
-    // is.
-    if (m_pDoc->SaveModified()) {
-        if (m_pDoc->LoadProjectFile(path)) {
-            state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-            ScatterDocumentToPages();
-            UpdateCommandStates();
-            UpdateTitle();
-        } else {
-            state_.RecentFiles.Remove(index);
-        }
+    if (outcome == ProjectCommands::RecentOutcome::Loaded) {
+        ScatterDocumentToPages();
+        UpdateCommandStates();
+        UpdateTitle();
     }
     UpdateMenuCommandUI();
 }
 
 void CMainWizardDlg::OnAppOpenFile() {
-    for (const std::string& argument : state_.Arguments) {
-        if (!IsProjectFileArgument(argument) || m_pDoc->OpenProjectFile(argument) != 1)
-            continue;
-        state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-        ScatterDocumentToPages();
-        if (CMyPage* page = ActivePage())
-            page->UpdateData(false);
-        FoldersFromDocument();
-        UpdateCommandStates();
-        UpdateTitle();
-        break;
-    }
+    if (!project_.OpenFromCommandLine())
+        return;
+    ShowLoadedProject();
+    UpdateCommandStates();
+    UpdateTitle();
 }
 
 void CMainWizardDlg::OnAddFiles() {
@@ -751,58 +711,86 @@ void CMainWizardDlg::OnAppLeaving() {
 }
 
 void CMainWizardDlg::OnMakeDone() {
+    // The window a write still reports to stays until the write has ended (it went
+    // idle a moment before the writer returned): RunLongWork lets it go then.
+    if (!m_pProgressDlg || m_pProgressDlg.get() == writingTo_)
+        return;
     // Told from inside the window's own click: it goes once that has returned.
-    if (m_pProgressDlg)
-        m_pProgressDlg.release()->deleteLater();
+    m_pProgressDlg.release()->deleteLater();
 }
 
 // --- Build, Test, Set as default, mail and upgrade ---
 
-std::string CMainWizardDlg::MakeOutputName() const {
-    return ::glowmere::MakeOutputName(m_pDoc->Strings);
+CommandProgress& CMainWizardDlg::ShowBuildProgress() {
+    m_pProgressDlg.reset();
+    m_pProgressDlg = std::make_unique<CBuildProgressDlg>(this);
+    connect(m_pProgressDlg.get(), &CBuildProgressDlg::MakeDone, this, &CMainWizardDlg::OnMakeDone);
+    m_pProgressDlg->SetBusy(true);
+    m_pProgressDlg->show();
+    return *m_pProgressDlg;
 }
 
-RuntimeStub& CMainWizardDlg::Runtime() const {
-    return runtime_ != nullptr ? *runtime_ : FindRuntimeResource(kRuntimeResourceId);
+CommandProgress* CMainWizardDlg::BuildProgress() {
+    return m_pProgressDlg.get();
 }
 
-int CMainWizardDlg::StopPreviewForWrite(bool movieOnly) {
+void CMainWizardDlg::DropBuildProgress() {
+    m_pProgressDlg.reset();
+}
+
+std::unique_ptr<CommandProgress> CMainWizardDlg::ShowPleaseWait(const std::string& text) {
+    return std::make_unique<CPleaseWaitDlg>(this, 1, std::string(), text);
+}
+
+void CMainWizardDlg::RunLongWork(CommandProgress& shown, const std::function<void()>& work) {
+    WaitCursor wait;
+    // A window that shows the work and disables this one itself (the please-wait
+    // window) gives it back itself.
+    const bool disable = isEnabled();
+    if (disable)
+        setEnabled(false);
+    writingTo_ = &shown;
+    {
+        BusyScope busy(busy_);
+        // The loop also ends when the application quits: the work stops then.
+        RunBesideEventLoop(work, [&] { shown.m_bContinue = 0; });
+    }
+    // Work that ended before the loop began left what it told the window waiting in
+    // the queue: it arrives now, ahead of the lines the command adds next.
+    if (auto* window = dynamic_cast<QObject*>(&shown))
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+    writingTo_ = nullptr;
+    if (disable)
+        setEnabled(true);
+    // Closed with "OK" between the writer's last line and its return.
+    if (m_pProgressDlg && m_pProgressDlg.get() == &shown && m_pProgressDlg->isHidden())
+        m_pProgressDlg.reset();
+}
+
+ChildResult CMainWizardDlg::RunAndWait(const std::vector<std::string>& argv) {
+    ChildResult run;
+    {
+        BusyScope busy(busy_);
+        InputRefusal refuse;
+        RunBesideEventLoop([&] { run = RunChildProcess(argv); });
+    }
+    activateWindow();
+    raise();
+    update();
+    return run;
+}
+
+void CMainWizardDlg::PausePreviews(bool movieOnly) {
     CMyPage* page = ActivePage();
     if (page != nullptr && (activePage_ == PageMovies || (!movieOnly && activePage_ == PageSound)))
         page->StopPreview();
-    return activePage_;
+    pausedPage_ = activePage_;
 }
 
-void CMainWizardDlg::RestorePreview(int page) {
-    if (page == PageMovies)
+void CMainWizardDlg::ResumePreviews() {
+    if (pausedPage_ == PageMovies)
         pages_[PageMovies]->RefreshPreview();
-}
-
-ArchiveResult CMainWizardDlg::WriteWhileResponsive(CModelessDlg& shown,
-                                                   const std::function<ArchiveResult()>& write) {
-    // The write runs beside the event loop, so that the window showing it repaints
-    // and takes Cancel at any moment; the writer tests the flag between chunks.
-    busy_ = true;
-    QEventLoop loop;
-    std::atomic<bool> done{false};
-    ArchiveResult result = ArcCannotCreate;
-    std::thread worker([&] {
-        try {
-            result = write();
-        } catch (...) {
-            result = ArcCannotCreate;
-        }
-        done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    if (!done)
-        loop.exec();
-    // The loop also ends when the application quits: the write stops then.
-    if (!done)
-        shown.m_bContinue = 0;
-    worker.join();
-    busy_ = false;
-    return result;
+    pausedPage_ = -1;
 }
 
 void CMainWizardDlg::OnBuild() {
@@ -811,212 +799,45 @@ void CMainWizardDlg::OnBuild() {
 }
 
 std::optional<std::string> CMainWizardDlg::ChooseOutputAndBuild() {
-    const int shownPage = StopPreviewForWrite(false);
     // The output name and the dialog start from what the pages show now.
     GatherPagesIntoDocument(true);
-    std::string name = MakeOutputName();
-    if (name.empty())
-        name = LoadEditorString(EditorString::Untitled);
-    const FileDialogResult chosen =
-        dialogs_.ChooseFiles(OutputFileRequest(name, *m_pDoc, state_.Folders.ScrnSaverFolder));
-    if (chosen.outcome != FileDialogOutcome::Accepted || chosen.paths.empty()) {
-        RestorePreview(shownPage);
-        return std::nullopt;
-    }
-    const std::string& choice = chosen.paths.front();
-    if (choice != m_pDoc->Strings[OutputPath]) {
-        m_pDoc->Strings[OutputPath] = choice;
-        m_pDoc->Modified = 1;
-    }
-    struct stat info {};
-    if (::stat(choice.c_str(), &info) == 0)
-        state_.Folders.ScrnSaverFolder = S_ISDIR(info.st_mode) ? choice : ParentFolderOf(choice);
-
-    const std::string path = MakeOutputName();
-    const OutputFileState output = PrepareOutputFile(path);
-    if (output == OutputFileState::Exists) {
-        MessageBoxRequest box;
-        box.text = LoadEditorString(EditorString::ReplaceOutputFile);
-        box.caption = path;
-        box.icon = BoxIcon::Question;
-        box.buttons = BoxButtons::YesNo;
-        if (dialogs_.MessageBox(box) != BoxAnswer::Yes) {
-            RestorePreview(shownPage);
-            return std::nullopt;
-        }
-    } else if (output == OutputFileState::Invalid) {
-        ShowBox(LoadEditorString(EditorString::CannotCreateOutput), path, BoxIcon::Error);
-        RestorePreview(shownPage);
-        return std::nullopt;
-    }
-
-    ArchiveResult result = ArcCannotCreate;
-    if (PrepareBuildData(path)) {
-        result = MakeScreenSaver(path);
-        if (m_pProgressDlg) {
-            if (result == ArcOk)
-                m_pProgressDlg->AddLine(BuildProgressLine(m_Job, ProgressJobCompleted, 0));
-            m_pProgressDlg->CloseButton()->setEnabled(true);
-        }
-    }
-    RestorePreview(shownPage);
-    if (result != ArcOk)
-        return std::nullopt;
-    return path;
-}
-
-bool CMainWizardDlg::PrepareBuildData(const std::string& outputPath) {
-    GatherPagesIntoDocument(true);
-    return ::glowmere::PrepareBuildData(*m_pDoc, m_Job, outputPath, Runtime(), dialogs_,
-                                        freeSpace_);
-}
-
-ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath) {
-    m_pProgressDlg.reset();
-    m_pProgressDlg = std::make_unique<CBuildProgressDlg>(this);
-    CBuildProgressDlg* dlg = m_pProgressDlg.get();
-    connect(dlg, &CBuildProgressDlg::MakeDone, this, &CMainWizardDlg::OnMakeDone);
-    dlg->SetBusy(true);
-    dlg->show();
-
-    ArchiveResult result;
-    {
-        WaitCursor wait;
-        setEnabled(false);
-        result = WriteWhileResponsive(*dlg, [this, dlg, &outputPath] {
-            return WriteSaverFile(
-                m_Job, Runtime(), outputPath,
-                [this, dlg](ArchiveProgress*, int code, int index) {
-                    BuildProgressCallback(dlg, m_Job, code, index);
-                },
-                dlg);
-        });
-        setEnabled(true);
-    }
-    if (result == ArcCancelled) {
-        dlg->showMinimized();
-        return result;
-    }
-    struct stat info {};
-    if (result == ArcOk && ::stat(outputPath.c_str(), &info) == 0)
-        dlg->AddLine(SaverSizeLine(static_cast<uint64_t>(info.st_size)));
-    return result;
+    return saver_.ChooseOutputAndBuild();
 }
 
 void CMainWizardDlg::OnTest() {
-    const int shownPage = StopPreviewForWrite(false);
-    const std::string folder = PrivateTempFolder();
-    if (!folder.empty() && PrepareBuildData(folder)) {
-        CPleaseWaitDlg wait(this, 1, {}, LoadEditorString(EditorString::BuildingTestSaver));
-        m_strTestPath = folder + "ssaver.scr";
-        ArchiveResult result;
-        {
-            WaitCursor cursor;
-            result = WriteWhileResponsive(wait, [this, &wait] {
-                return WriteSaverFile(m_Job, Runtime(), m_strTestPath, nullptr, &wait);
-            });
-        }
-        if (result != ArcOk) {
-            wait.Close();
-            ::unlink(m_strTestPath.c_str());
-            if (result != ArcCancelled)
-                ShowBox(WriteFailureText(result),
-                        LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
-        } else {
-            RunTestSaver();
-            wait.Close();
-        }
-    }
-    RestorePreview(shownPage);
-}
-
-bool CMainWizardDlg::RunTestSaver() {
-    m_pProgressDlg.reset();
-    busy_ = true;
-    setEnabled(false);
-    ChildWait wait;
-    // The window keeps painting while the saver runs, but takes no input.
-    wait.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    const ChildResult run = RunChildProcess({m_strTestPath, "/t"}, wait);
-    setEnabled(true);
-    busy_ = false;
-    activateWindow();
-    raise();
-    ::unlink(m_strTestPath.c_str());
-    update();
-    if (run.status != ChildStatus::Exited)
-        ShowBox(EditorString::TestCannotStart, EditorString::WriteFailedCaption, BoxIcon::Error);
-    return true;
+    GatherPagesIntoDocument(true);
+    saver_.Test();
 }
 
 void CMainWizardDlg::SetAsDefaultSaver() {
     GatherPagesIntoDocument(true);
-    MakeSaverInstallFolder();
-    const int shownPage = StopPreviewForWrite(true);
-
-    // The saver's own name when a file may have it, else the product's choice. A
-    // saver already there (an earlier build, perhaps running now) keeps its bytes
-    // until the new one replaces it whole.
-    auto usable = [](const std::string& fileName) -> std::string {
-        const std::string candidate = SaverInstallPath(fileName + ".scr");
-        if (candidate.empty() || PrepareOutputFile(candidate) == OutputFileState::Invalid)
-            return {};
-        return candidate;
-    };
-    const std::string name = DefaultSaverBaseName(m_pDoc->Strings);
-    std::string label = name;
-    std::string path = name.empty() ? std::string() : usable(name);
-    if (path.empty()) {
-        label = kDefaultSaverName;
-        path = usable(label);
-    }
-    if (path.empty()) {
-        ShowBox(WriteFailureText(ArcCannotCreate),
-                LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
-        RestorePreview(shownPage);
-        return;
-    }
-
-    if (!PrepareBuildData(path)) {
-        RestorePreview(shownPage);
-        return;
-    }
-    const ArchiveResult result = MakeScreenSaver(path);
-    RestorePreview(shownPage);
-    if (result != ArcOk) {
-        if (result != ArcCancelled)
-            ShowBox(WriteFailureText(result), LoadEditorString(EditorString::WriteFailedCaption),
-                    BoxIcon::Error);
-    } else if (SetDefaultScreenSaver(path, label) != ScreenSaverResult::Ok) {
-        ShowBox(FormatEditorString(EditorString::DefaultNotSet, path),
-                LoadEditorString(EditorString::DefaultNotSetCaption), BoxIcon::Error);
-    } else {
-        ShowBox(EditorString::DefaultSaverCreated, EditorString::DefaultSaverCreatedCaption,
-                BoxIcon::Information);
-    }
-    if (m_pProgressDlg)
-        m_pProgressDlg->hide();
+    saver_.SetAsDefault();
 }
 
 void CMainWizardDlg::SendSaverByMail() {
-    ::glowmere::SendSaverByMail([this] { return ChooseOutputAndBuild(); }, RunMailProgramWaiting,
-                                dialogs_);
+    outside_.SendSaverByMail([this] { return ChooseOutputAndBuild(); });
 }
 
 void CMainWizardDlg::MailSupport() {
-    ::glowmere::MailSupport(RunMailProgramWaiting, dialogs_);
+    outside_.MailSupport();
+}
+
+MailProgram CMainWizardDlg::MailProgramWhileBusy() {
+    return [this](const std::vector<std::string>& argv) {
+        BusyScope busy(busy_);
+        return RunMailProgramWaiting(argv);
+    };
 }
 
 void CMainWizardDlg::CheckForUpgrade() {
-    WaitingFetcher fetcher;
+    WaitingFetcher fetcher(busy_);
     SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
-    const std::string downloadPage = ReadUpgradeDownloadPage(settings);
-    ::glowmere::CheckForUpgrade(fetcher, ReadUpgradeServer(settings), dialogs_,
-                                [this, &downloadPage](UpgradeNotice notice) {
-                                    notice.DownloadPage = downloadPage;
-                                    CUpgradeDlg dlg(notice, opener_, nullptr);
-                                    dlg.exec();
-                                });
+    outside_.CheckForUpgrade(fetcher, ReadUpgradeServer(settings),
+                             ReadUpgradeDownloadPage(settings),
+                             [this](const UpgradeNotice& notice) {
+                                 CUpgradeDlg dlg(notice, opener_, nullptr);
+                                 dlg.exec();
+                             });
 }
 
 // --- Help and the rest ---

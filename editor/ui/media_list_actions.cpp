@@ -16,6 +16,7 @@
 #include "editor/ui/page_host.h"
 #include "editor/ui/please_wait_dlg.h"
 #include "editor/ui/wait_cursor.h"
+#include "runtime/base/regular_file.h"
 
 namespace glowmere {
 namespace {
@@ -119,21 +120,26 @@ int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
         const std::string& path = pending[static_cast<size_t>(i)];
         std::string why;
         bool keep = false;
-        if (rules.check(path, why)) {
+        const bool showPlaysIt = !rules.showKind || MediaKindOfFile(path) == *rules.showKind;
+        const bool usable = showPlaysIt && rules.check(path, why);
+        if (usable) {
             keep = ConfirmDuplicate(list, path, dialogs);
         } else {
             if (!skipNotice) {
                 NoticeRequest notice;
                 notice.title = path;
-                notice.text = rules.noticeText(why);
+                notice.text = showPlaysIt ? rules.noticeText(why)
+                                          : LoadEditorString(EditorString::CannotOpenMediaFile);
                 notice.checkBoxEnabled = total != 1;
                 skipNotice = dialogs.Notice(notice).dontShowAgain ? 1 : 0;
             }
-            keep = rules.listRefused || skipNotice != 0;
+            keep = showPlaysIt && (rules.listRefused || skipNotice != 0);
         }
         if (keep) {
             AppendLine(list, path);
             ++appended;
+            if (!usable && rules.refusedListed)
+                rules.refusedListed(path);
         }
     }
     wait.Close();
@@ -231,25 +237,29 @@ int RemoveUnusableLines(QListWidget& list, DialogService& dialogs, const CanUseF
 }
 
 bool CanOpenForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    return CanReadRegularFile(path);
 }
 
 bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why) {
+    return ProbeMedia(media, path, use, why) == MediaResult::Ok;
+}
+
+MediaResult ProbeMedia(MediaFactory& media, const std::string& path, MediaUse use,
+                       std::string& why) {
+    // The player would wait on a FIFO or a device as long as nothing comes.
+    if (!CanReadRegularFile(path)) {
+        why.clear();
+        return MediaResult::Failed;
+    }
     std::unique_ptr<MediaDevice> probe = media.CreateDevice(path);
     if (probe == nullptr) {
         why.clear();
-        return false;
+        return MediaResult::Failed;
     }
     const MediaResult result = probe->Open(path, use);
     why = result == MediaResult::Ok ? std::string() : MediaFailureText(probe->ErrorText());
     probe->Close();
-    return result == MediaResult::Ok;
+    return result;
 }
 
 std::string MediaFailureText(const std::string& error) {

@@ -9,11 +9,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/document/editor_strings.h"
 #include "platform/media/media_device.h"
+#include "runtime/base/media_kind.h"
 
 class QKeyEvent;
 class QListWidget;
@@ -55,6 +57,12 @@ struct AddFilesRules {
     // A refused file is listed all the same (the page offers its removal later);
     // otherwise only when the notices are off or the user ticks the check box.
     bool listRefused = false;
+    // Told of each refused file that is listed all the same.
+    std::function<void(const std::string& path)> refusedListed;
+    // The kind of show item the page's files become. A file of another kind is
+    // refused before the check, with the "Can't open file" notice, and never
+    // listed: the show would not play it, however well it opens here.
+    std::optional<MediaKind> showKind;
 };
 
 // Appends the `pending` paths that the user keeps, in order, behind the please-wait
@@ -63,7 +71,8 @@ struct AddFilesRules {
 // the user wants it twice. Any other path is told about in a notice with the path as
 // its caption, unless the notices are off (`skipNotice`); the notice's check box,
 // disabled when only one path waits, becomes `skipNotice`. Such a path is appended
-// as `rules` say. Returns how many lines were appended.
+// as `rules` say, unless its kind is not the page's. Returns how many lines were
+// appended.
 int AddPendingFiles(QListWidget& list, const std::vector<std::string>& pending,
                     DialogService& dialogs, QWidget* mainWindow, const AddFilesRules& rules,
                     int& skipNotice);
@@ -91,6 +100,10 @@ bool CanOpenForReading(const std::string& path);
 // Whether the media layer opens `path` for `use`, within its open time limit; the
 // device is closed again at once. `why` gets the reason when it does not.
 bool CanOpenMedia(MediaFactory& media, const std::string& path, MediaUse use, std::string& why);
+// The same check with its result: TimedOut when the media layer could not tell
+// within its open time limit, which says nothing about the file.
+MediaResult ProbeMedia(MediaFactory& media, const std::string& path, MediaUse use,
+                       std::string& why);
 // A device's reason for a failure as a message box shows it: at most 500
 // characters, without the advice to restart the system that some players give.
 std::string MediaFailureText(const std::string& error);

@@ -102,7 +102,6 @@ QComboBox* CMediaListPage::MakeResizeCombo(QLabel* label) {
 }
 
 bool CMediaListPage::OnInitDialog() {
-    BuildControls();
     CMyPage::OnInitDialog();
     m_bListChanged = 0;
     m_bModified = 0;

@@ -75,8 +75,8 @@ class CMediaListPage : public CMyPage {
     QPushButton* RemoveButton() const { return remove_; }
 
   protected:
-    // Builds the controls (BuildControls), loads them, takes drops on the list, puts
-    // the caret on the first line and lets the page's keys work on every control.
+    // Loads the controls BuildControls made, takes drops on the list, puts the caret
+    // on the first line and lets the page's keys work on every control.
     bool OnInitDialog() override;
     // The list and the page's options (ExchangeOptions) both ways, under the gate of
     // CMyPage; a reload ends with ControlsReloaded.
@@ -84,7 +84,7 @@ class CMediaListPage : public CMyPage {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // --- What a page gives ---
-    virtual void BuildControls() = 0;
+    void BuildControls() override = 0;
     // The page's copy of the document's file list.
     virtual std::vector<std::string>& ListFiles() = 0;
     // The page's check boxes and the like, along with the list.

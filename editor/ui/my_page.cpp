@@ -37,9 +37,17 @@ int ControlIdOf(const QWidget* widget) {
 CMyPage::CMyPage(int templateId, PageHost& host, QWidget* parent)
     : QWidget(parent), templateId_(templateId), host_(host) {}
 
+void CMyPage::BuildPageControls() {
+    if (controlsBuilt_)
+        return;
+    controlsBuilt_ = true;
+    BuildControls();
+}
+
 void CMyPage::CreatePageWindow() {
     if (created_)
         return;
+    BuildPageControls();
     created_ = true;
     OnInitDialog();
 }

@@ -3,8 +3,10 @@
 // - The host copies document values into the page's members (LoadFromDocument),
 //   sets m_bReload and reloads the controls (UpdateData(false)); the page copies
 //   its members back into the document in SaveToProject.
-// - A page's controls are built the first time it is shown (OnInitDialog); until
-//   then it has no window, is not gathered and reports no list lines.
+// - A page's controls are built with the window that stacks it (BuildPageControls),
+//   so that the window is sized for its largest page from the start; the page
+//   takes up its values the first time it is shown (OnInitDialog). Until then it
+//   has no window, is not gathered and reports no list lines.
 // - DoDataExchange follows one gate: controls to members only while m_bModified is
 //   set, members to controls only while m_bReload is set (the page clears it then).
 // - Media pages take files from the main window's Add Files and from drops: the
@@ -41,7 +43,10 @@ class CMyPage : public QWidget {
 
     // --- The stacking window's side ---
     bool HasWindow() const { return created_; }
-    // Builds the page's controls once: OnInitDialog runs on the first call only.
+    // Makes the page's controls, once; they stay empty until the page is first shown.
+    void BuildPageControls();
+    // Sets the page up once, its controls built first: OnInitDialog runs on the
+    // first call only.
     void CreatePageWindow();
     // Controls to members (true) or members to controls (false), through
     // DoDataExchange; false when a value was refused. Nothing without a window.
@@ -90,7 +95,9 @@ class CMyPage : public QWidget {
     int m_nHelpId = -1;
 
   protected:
-    // Builds the controls and loads them from the members.
+    // Makes the page's controls and their layout; nothing else.
+    virtual void BuildControls() {}
+    // Loads the controls from the members, once they are built.
     virtual bool OnInitDialog();
     // The page's exchange between controls and members, following the gate above.
     virtual bool DoDataExchange(bool saveAndValidate);
@@ -103,6 +110,7 @@ class CMyPage : public QWidget {
   private:
     int templateId_;
     PageHost& host_;
+    bool controlsBuilt_ = false;
     bool created_ = false;
     bool firstActivation_ = true;
     bool pageModified_ = false;

@@ -22,6 +22,8 @@ CNoticeDlg::CNoticeDlg(QWidget* owner)
                          ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
                          .pixmap(iconSize, iconSize));
     icon_->setAlignment(Qt::AlignTop);
+    // The notice names files: shown as written, never read as markup.
+    message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message_->setMinimumWidth(320);

@@ -110,8 +110,6 @@ void CPage1set::BuildControls() {
 }
 
 bool CPage1set::OnInitDialog() {
-    BuildControls();
-    GrowWindowToPage(this);
     CMyPage::OnInitDialog();
     m_bModified = 0;
     SetTip(nameEdit_, EditorString::SaverNameTip);

@@ -50,12 +50,12 @@ class CPage1set : public CMyPage {
     const GeneralPageFields& Fields() const { return fields_; }
 
   protected:
+    void BuildControls() override;
     bool OnInitDialog() override;
     bool DoDataExchange(bool saveAndValidate) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildControls();
     // Enables the cursor option by the exit condition the combo shows.
     void ApplyCursorRule();
     // The footer edit's text into the document at once, when it differs from it.

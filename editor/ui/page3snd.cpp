@@ -301,7 +301,10 @@ void CPage3snd::RemoveUnplayable() {
 }
 
 AddFilesRules CPage3snd::AddingRules() {
-    return CheckOnlyRules([this](const std::string& path) { return CanOpenSound(path); });
+    AddFilesRules rules =
+        CheckOnlyRules([this](const std::string& path) { return CanOpenSound(path); });
+    rules.showKind = MediaKind::Music;
+    return rules;
 }
 
 void CPage3snd::BeforeRemovingLines() {

@@ -326,14 +326,28 @@ void CPage4avi::SelectionMoved(bool) {
 
 // --- The list ---
 
-bool CPage4avi::CanPlayMovie(const std::string& path, std::string& why) {
-    return CanOpenMedia(Host().Media(), path, MediaUse::Movie, why);
+MediaResult CPage4avi::ProbeMovie(const std::string& path, std::string& why) {
+    return ProbeMedia(Host().Media(), path, MediaUse::Movie, why);
 }
 
 void CPage4avi::RemoveUnplayable() {
-    std::string why;
-    RemoveUnusable([this, &why](const std::string& path) { return CanPlayMovie(path, why); },
-                   EditorString::UnplayableMoviesQuestion);
+    RemoveUnusable(
+        [this](const std::string& path) {
+            // A file that could not be opened in time (a slow disk, a busy machine)
+            // may well play: only a failure is a verdict.
+            std::string why;
+            const MediaResult result = ProbeMovie(path, why);
+            return result == MediaResult::Ok || result == MediaResult::TimedOut;
+        },
+        EditorString::UnplayableMoviesQuestion);
+}
+
+void CPage4avi::NoticeCheckTimedOut(const std::string& path, const std::string& why) {
+    NoticeRequest notice;
+    notice.title = path;
+    notice.text = WithReport(EditorString::MovieCheckTimedOut, why);
+    notice.checkBoxEnabled = false;
+    Host().Dialogs().Notice(notice);
 }
 
 void CPage4avi::FilesChosen() {
@@ -352,13 +366,18 @@ void CPage4avi::BeforeAddingFiles() {
 AddFilesRules CPage4avi::AddingRules() {
     AddFilesRules rules;
     rules.check = [this](const std::string& path, std::string& why) {
-        return CanPlayMovie(path, why);
+        const MediaResult result = ProbeMovie(path, why);
+        checkTimedOut_ = result == MediaResult::TimedOut;
+        return result == MediaResult::Ok;
     };
-    rules.noticeText = [](const std::string& why) {
-        return WithReport(EditorString::CannotOpenMediaFile, why);
+    rules.noticeText = [this](const std::string& why) {
+        return WithReport(
+            checkTimedOut_ ? EditorString::MovieCheckTimedOut : EditorString::CannotOpenMediaFile,
+            why);
     };
     // An unplayable movie is kept: its preview offers to take it out again.
     rules.listRefused = true;
+    rules.showKind = MediaKind::Movie;
     return rules;
 }
 
@@ -512,8 +531,16 @@ void CPage4avi::OnAviPreview() {
             break;
         }
         std::string why;
-        if (OpenPreview(line, why))
+        const MediaResult opened = OpenPreview(line, why);
+        if (opened == MediaResult::Ok)
             break;
+        if (opened == MediaResult::TimedOut) {
+            // No verdict on the file: it stays, and the user learns why nothing shows.
+            HidePreviewWindow();
+            if (!m_bSkipNotice)
+                NoticeCheckTimedOut(path, why);
+            break;
+        }
 
         failed.insert(path);
         const bool suppressed = m_bSkipNotice != 0;
@@ -540,7 +567,7 @@ void CPage4avi::OnAviPreview() {
         PostAviPreview();
 }
 
-bool CPage4avi::OpenPreview(int line, std::string& why) {
+MediaResult CPage4avi::OpenPreview(int line, std::string& why) {
     if (preview_ == nullptr)
         preview_ = new MoviePreviewWindow(frame_);
     preview_->hide();
@@ -551,7 +578,7 @@ bool CPage4avi::OpenPreview(int line, std::string& why) {
     device_ = Host().Media().CreateDevice(path);
     if (device_ == nullptr) {
         why.clear();
-        return false;
+        return MediaResult::Failed;
     }
     // Frames come on the device's thread; one at a time is handed over to this one.
     std::shared_ptr<std::atomic<bool>> queued = frameQueued_;
@@ -560,10 +587,11 @@ bool CPage4avi::OpenPreview(int line, std::string& why) {
         if (!queued->exchange(true))
             QMetaObject::invokeMethod(this, &CPage4avi::OnFrameReady, Qt::QueuedConnection);
     });
-    if (device_->Open(path, MediaUse::Movie) != MediaResult::Ok) {
+    if (const MediaResult opened = device_->Open(path, MediaUse::Movie);
+        opened != MediaResult::Ok) {
         why = MediaFailureText(device_->ErrorText());
         CloseDevice();
-        return false;
+        return opened;
     }
 
     const QRect inside = frame_->contentsRect();
@@ -582,7 +610,7 @@ bool CPage4avi::OpenPreview(int line, std::string& why) {
         device_->RenderFrame(preview_->Bitmap());
     preview_->show();
     preview_->update();
-    return true;
+    return MediaResult::Ok;
 }
 
 void CPage4avi::OnFrameReady() {

@@ -58,15 +58,17 @@ class CPage4avi : public CMediaListPage {
     void OnDelayChanged();
     void OnTransitionChanged();
     // Opens the caret line's movie in the preview, fitted into the frame; a file
-    // that cannot be opened is told about and taken out of the list.
+    // that cannot be opened is told about and taken out of the list, one that could
+    // not be opened in time is told about and kept.
     void OnAviPreview();
     // Asks for OnAviPreview once the events waiting now are handled.
     void PostAviPreview();
 
-    // Whether the media layer opens the file as a movie (within its time limit);
-    // `why` gets its reason when it does not.
-    bool CanPlayMovie(const std::string& path, std::string& why);
-    // Offers to remove every line whose file cannot be opened as a movie.
+    // Whether the media layer opens the file as a movie: Ok, TimedOut when it could
+    // not tell within its time limit, else the failure; `why` gets the reason.
+    MediaResult ProbeMovie(const std::string& path, std::string& why);
+    // Offers to remove every line whose file cannot be opened as a movie (a check
+    // that runs out of time leaves its line alone).
     void RemoveUnplayable();
     // The movie's place in a frame of `frame`'s size: scaled down, never up, to fit
     // with its shape kept, and centred.
@@ -141,8 +143,10 @@ class CPage4avi : public CMediaListPage {
     void ResetSlider();
     void HidePreviewWindow();
     void CloseDevice();
-    // One attempt at the caret line: true when it shows, else `why` says why not.
-    bool OpenPreview(int line, std::string& why);
+    // One attempt at the caret line: Ok when it shows, else `why` says why not.
+    MediaResult OpenPreview(int line, std::string& why);
+    // Tells that `path` could not be opened within the time limit and stays.
+    void NoticeCheckTimedOut(const std::string& path, const std::string& why);
     // A frame is ready on the device's thread: draw it on this one.
     void OnFrameReady();
 
@@ -173,6 +177,8 @@ class CPage4avi : public CMediaListPage {
     bool previewAgain_ = false;
     // A preview has been asked for and not yet begun.
     bool previewPosted_ = false;
+    // The last file checked for adding ran out of time, which its notice says.
+    bool checkTimedOut_ = false;
 };
 
 }  // namespace glowmere

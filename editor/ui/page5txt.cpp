@@ -336,8 +336,6 @@ void CPage5txt::SetupTooltips() {
 }
 
 bool CPage5txt::OnInitDialog() {
-    BuildControls();
-    GrowWindowToPage(this);
     CMyPage::OnInitDialog();
     SetupTooltips();
     durationSpin_->setRange(kMinEffectSeconds, kMaxEffectSeconds);
@@ -348,8 +346,10 @@ bool CPage5txt::OnInitDialog() {
 
 bool CPage5txt::MarqueeNumberValid() {
     // Only a number the user typed is checked: one the page showed for a message
-    // stays as the message has it.
-    if (!marqueeEdit_->isModified())
+    // stays as the message has it. A field the user cannot see or change (no
+    // message, another kind, a named position) holds nothing to refuse.
+    if (!marqueeEdit_->isModified() || !marqueeEdit_->isVisibleTo(this) ||
+        !marqueeEdit_->isEnabledTo(this))
         return true;
     bool ok = false;
     const int value = marqueeEdit_->text().toInt(&ok);
@@ -365,12 +365,12 @@ bool CPage5txt::DoDataExchange(bool saveAndValidate) {
     if (saveAndValidate) {
         if (!m_bModified)
             return true;
-        if (!MarqueeNumberValid())
-            return false;
+        // The options are taken even when the number is refused: a gathering takes
+        // what the page holds whether or not the page may be left.
         shuffle_ = shuffleCheck_->isChecked() ? 1 : 0;
         synchronize_ = synchronizeCheck_->isChecked() ? 1 : 0;
         duration_ = durationSpin_->value();
-        return true;
+        return MarqueeNumberValid();
     }
     if (!m_bReload)
         return true;
@@ -539,8 +539,10 @@ void CPage5txt::EnableEffectControls(bool hasItem) {
           static_cast<QWidget*>(shuffleCheck_), static_cast<QWidget*>(kindCombo_),
           static_cast<QWidget*>(kindLabel_)})
         w->setEnabled(hasItem);
+    // The marquee's number goes with the position the combo shows now, which a
+    // direction change may have set.
     if (hasItem && shownIndex_ >= 0)
-        LayOutEffectControls(shownLayout_);
+        LayOutEffectControls(ReadView());
 }
 
 TextItemView CPage5txt::ReadView() const {
@@ -604,8 +606,10 @@ void CPage5txt::EndEditing() {
 
 void CPage5txt::OnAdd() {
     const std::string text = EncodeMessageText(messageEdit_->Text().toStdString());
+    // What the effect controls hold goes into their message before the controls show
+    // another message, or this one again.
+    ApplyItem(currentIndex_);
     if (!editing_) {
-        ApplyItem(currentIndex_);
         auto item = std::make_unique<CTxtEffect>();
         item->SetText(text);
         item->Kind = kRandomTextKind;
@@ -644,6 +648,9 @@ void CPage5txt::OnAdd() {
 }
 
 void CPage5txt::OnEditText() {
+    // Settings not yet applied stay with their message, whether the edit is taken or
+    // cancelled: both show the message again.
+    ApplyItem(currentIndex_);
     if (editing_) {
         EndEditing();
         ShowItem();

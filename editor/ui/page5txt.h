@@ -113,12 +113,12 @@ class CPage5txt : public CMyPage {
     TextPreview* Preview() const { return preview_; }
 
   protected:
+    void BuildControls() override;
     bool OnInitDialog() override;
     bool DoDataExchange(bool saveAndValidate) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildControls();
     void SetupTooltips();
     // Fills the kind combo, selects the first message and shows it.
     void RefillEffectList();

@@ -222,6 +222,8 @@ void CPage6swf::ExchangeOptions(bool saveAndValidate) {
 }
 
 void CPage6swf::ControlsReloaded() {
+    // The list comes from the project now: nothing in it was kept by the user here.
+    keptUnloadable_.clear();
     SelectComboLine(*scale_, FlashScale);
     transition_->setValue(FlashTransitionTime);
     delay_->setValue(FlashDelay);
@@ -376,7 +378,11 @@ void CPage6swf::BeforeAddingFiles() {
 }
 
 AddFilesRules CPage6swf::AddingRules() {
-    return CheckOnlyRules([this](const std::string& path) { return IsFlashLoadable(path); });
+    AddFilesRules rules =
+        CheckOnlyRules([this](const std::string& path) { return IsFlashLoadable(path); });
+    rules.refusedListed = [this](const std::string& path) { keptUnloadable_.insert(path); };
+    rules.showKind = MediaKind::Flash;
+    return rules;
 }
 
 bool CPage6swf::IsFlashLoadable(const std::string& path) {
@@ -579,9 +585,10 @@ bool CPage6swf::PreviewCaretLine() {
     loaded_ = false;
     shownLine_ = -1;
     area_->update();
-    // A file that is there but holds no animation stays: the user kept it when it was
-    // added. Only a file that is gone is reported and dropped.
-    if (CanOpenForReading(path) ||
+    // A file the user listed although it did not load stays, as do files that are
+    // gone and that the user chose to keep in this preview. Any other file that shows
+    // nothing is reported and dropped, unless the user cancels the notice.
+    if (keptUnloadable_.count(path) != 0 ||
         std::find(keptMissing_.begin(), keptMissing_.end(), path) != keptMissing_.end())
         return true;
     bool remove = m_bSkipNotice != 0;

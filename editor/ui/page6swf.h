@@ -7,6 +7,7 @@
 
 #include <QBasicTimer>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ class CPage6swf : public CMediaListPage {
     bool previewPosted_ = false;
     // Lines whose file is gone that the user chose to keep during this preview.
     std::vector<std::string> keptMissing_;
+    // Files that did not load when added and that the user listed all the same.
+    std::set<std::string> keptUnloadable_;
     QBasicTimer playTimer_;
     // Redraws the frame number while an animation plays.
     QBasicTimer frameTimer_;

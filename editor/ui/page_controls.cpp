@@ -34,17 +34,6 @@ void SetLimitedLineText(QLineEdit* edit, const QString& text, int limit) {
     edit->setText(text);
 }
 
-void GrowWindowToPage(QWidget* page) {
-    QWidget* window = page->window();
-    QWidget* place = page->parentWidget();
-    if (window == page || place == nullptr || window->isMaximized() || window->isFullScreen())
-        return;
-    // The page takes the place the window gives its pages, once it is shown.
-    const QSize missing = page->sizeHint() - place->size();
-    if (missing.width() > 0 || missing.height() > 0)
-        window->resize(window->size() + missing.expandedTo(QSize(0, 0)));
-}
-
 void RefuseFieldValue(PageHost& host, QWidget* control, const std::string& text) {
     MessageBoxRequest box;
     box.text = text;

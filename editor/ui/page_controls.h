@@ -24,10 +24,6 @@ void SetTip(QWidget* control, EditorString id);
 void LimitLineEdit(QLineEdit* edit, int limit);
 void SetLimitedLineText(QLineEdit* edit, const QString& text, int limit);
 
-// Makes the window that holds `page` large enough for the page's controls, which
-// are built only when the page is first shown.
-void GrowWindowToPage(QWidget* page);
-
 // Tells the user why the field's value cannot be taken (a warning box owned by
 // the main window) and puts the focus on the field.
 void RefuseFieldValue(PageHost& host, QWidget* control, const std::string& text);

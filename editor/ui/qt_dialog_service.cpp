@@ -90,6 +90,9 @@ BoxAnswer QtDialogService::MessageBox(const MessageBoxRequest& request) {
     QWidget* parent = request.owner == BoxOwner::MainWindow ? Parent() : nullptr;
     QMessageBox box(ToQtIcon(request.icon), DisplayText(request.caption), DisplayText(request.text),
                     ToQtButtons(request.buttons), parent);
+    // A box's text often carries a path or a name the user typed: shown as written,
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
         case QMessageBox::Yes:
             return BoxAnswer::Yes;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/base/regular_file.h"
+
 namespace glowmere {
 
 size_t MemoryByteSource::ReadAt(uint64_t pos, uint8_t* buf, size_t n) {
@@ -25,7 +27,7 @@ FileRangeSource::~FileRangeSource() {
 
 bool FileRangeSource::Open(const std::string& path, uint64_t offset, uint64_t size) {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -16,6 +16,7 @@
 #include "platform/media/fluid_device.h"
 #include "platform/media/media_internal.h"
 #include "platform/media/mpv_device.h"
+#include "runtime/base/regular_file.h"
 
 namespace glowmere {
 
@@ -74,7 +75,7 @@ bool CheckMediaFile(const std::string& path, std::string& absolute, std::string&
 
 bool ReadMediaFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes,
                    std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) {
         error = "the file cannot be read: " + path;
         return false;

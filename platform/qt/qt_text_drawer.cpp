@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <QVector>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -29,7 +30,27 @@ QStringList SplitLines(std::string_view text) {
     return s.split(QLatin1Char('\n'));
 }
 
-// Pixel size at which the font's cell (ascent + descent) is `cellHeight` high.
+// A line's ascent and height in whole pixels, holding its glyphs whole: the font's
+// ascent and descent rounded up, and the descent at least as deep as the
+// descenders' ink reaches once hinted. Qt's whole-pixel metrics round each down as
+// often as up, so a text measured by them lost the last row of its g, j, p, q and y,
+// and a text placed against the bottom edge its tails.
+struct LineMetrics {
+    int ascent = 0;
+    int height = 0;
+};
+
+LineMetrics MetricsOf(const QFont& font) {
+    const QFontMetricsF m(font);
+    const qreal inkBelow = m.tightBoundingRect(QStringLiteral("gjpqy")).bottom();
+    LineMetrics line;
+    line.ascent = static_cast<int>(std::ceil(m.ascent()));
+    const int descent = static_cast<int>(std::ceil(std::max(m.descent(), inkBelow)));
+    line.height = line.ascent + std::max(descent, 0);
+    return line;
+}
+
+// The largest pixel size at which the font's line is at most `cellHeight` high.
 int PixelSizeForCell(QFont font, int cellHeight) {
     constexpr int kProbe = 256;
     font.setPixelSize(kProbe);
@@ -37,16 +58,24 @@ int PixelSizeForCell(QFont font, int cellHeight) {
     const double cellPerPixel = (m.ascent() + m.descent()) / kProbe;
     if (cellPerPixel <= 0)
         return cellHeight;
-    return std::max(1, static_cast<int>(cellHeight / cellPerPixel + 0.5));
+    int pixels = std::max(1, static_cast<int>(cellHeight / cellPerPixel + 0.5));
+    // The estimate may be a pixel or two large once the line is rounded up.
+    for (int tries = 0; tries < 4 && pixels > 1; ++tries) {
+        font.setPixelSize(pixels);
+        if (MetricsOf(font).height <= cellHeight)
+            break;
+        --pixels;
+    }
+    return pixels;
 }
 
 }  // namespace
 
 QtTextFont::QtTextFont(const QFont& font, int orientation)
     : font_(font), orientation_(orientation) {
-    const QFontMetrics m(font_);
-    ascent_ = m.ascent();
-    lineHeight_ = m.ascent() + m.descent();
+    const LineMetrics line = MetricsOf(font_);
+    ascent_ = line.ascent;
+    lineHeight_ = line.height;
     internalLeading_ = std::max(0, lineHeight_ - font_.pixelSize());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/system/user_folders.h"
 #include "platform/system/xscreensaver_config.h"
 
+#include <functional>
 #include <utility>
 
 namespace glowmere {
@@ -16,6 +17,23 @@ bool Load(std::string& path, std::string& text) {
         return false;
     }
     return ReadWholeFile(path, text) != FileReadResult::Unreadable;
+}
+
+// Reads the file, lets `edit` change the text and writes it back in one piece when
+// `edit` answers that it did; `unchanged` is the answer when it did not.
+ScreenSaverResult Edit(const std::function<bool(XScreenSaverConfig&)>& edit,
+                       ScreenSaverResult unchanged) {
+    std::string path;
+    std::string text;
+    if (!Load(path, text)) {
+        return ScreenSaverResult::CannotRead;
+    }
+    XScreenSaverConfig config(std::move(text));
+    if (!edit(config)) {
+        return unchanged;
+    }
+    return ReplaceFileAtomically(path, config.Text(), 0644) ? ScreenSaverResult::Ok
+                                                            : ScreenSaverResult::CannotWrite;
 }
 
 }  // namespace
@@ -36,32 +54,27 @@ ScreenSaverResult ReadDefaultScreenSaver(std::string& saver) {
     return ScreenSaverResult::Ok;
 }
 
-ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label) {
-    std::string path;
-    std::string text;
-    if (!Load(path, text)) {
-        return ScreenSaverResult::CannotRead;
-    }
-    XScreenSaverConfig config(std::move(text));
-    if (!config.SetDefault(saverPath, label)) {
-        return ScreenSaverResult::BadPath;
-    }
-    return ReplaceFileAtomically(path, config.Text(), 0644) ? ScreenSaverResult::Ok
-                                                            : ScreenSaverResult::CannotWrite;
+ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label,
+                                        const std::vector<std::string>& formerPaths) {
+    return Edit(
+        [&](XScreenSaverConfig& config) {
+            return config.SetDefault(saverPath, label, formerPaths);
+        },
+        ScreenSaverResult::BadPath);
+}
+
+ScreenSaverResult RenewScreenSaverEntries(const std::string& saverPath, const std::string& label,
+                                          const std::vector<std::string>& formerPaths) {
+    return Edit(
+        [&](XScreenSaverConfig& config) {
+            return config.RenewEntries(saverPath, label, formerPaths);
+        },
+        ScreenSaverResult::Ok);
 }
 
 ScreenSaverResult ClearDefaultScreenSaver(const std::string& saverPath) {
-    std::string path;
-    std::string text;
-    if (!Load(path, text)) {
-        return ScreenSaverResult::CannotRead;
-    }
-    XScreenSaverConfig config(std::move(text));
-    if (!config.ClearDefault(saverPath)) {
-        return ScreenSaverResult::Ok;
-    }
-    return ReplaceFileAtomically(path, config.Text(), 0644) ? ScreenSaverResult::Ok
-                                                            : ScreenSaverResult::CannotWrite;
+    return Edit([&](XScreenSaverConfig& config) { return config.ClearDefault(saverPath); },
+                ScreenSaverResult::Ok);
 }
 
 }  // namespace glowmere

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace glowmere {
 
@@ -23,8 +24,16 @@ std::string ScreenSaverConfigPath();
 ScreenSaverResult ReadDefaultScreenSaver(std::string& saver);
 
 // Makes the saver at `saverPath` the one that runs; `label` names it in
-// XScreenSaver's list. Creates the file when there is none.
-ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label);
+// XScreenSaver's list. Entries for the same saver at `formerPaths` (where an
+// earlier version installed it) go. Creates the file when there is none.
+ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label,
+                                        const std::vector<std::string>& formerPaths = {});
+
+// Where XScreenSaver's list already runs the saver at `saverPath` (or at one of
+// `formerPaths`), in an entry an earlier version wrote: that entry is written anew
+// for `saverPath`, keeping its place; nothing else changes, and no file is made.
+ScreenSaverResult RenewScreenSaverEntries(const std::string& saverPath, const std::string& label,
+                                          const std::vector<std::string>& formerPaths = {});
 
 // When the saver at `saverPath` is the default, it no longer is; otherwise the
 // file is not touched.

@@ -74,6 +74,24 @@ bool MakeSaverInstallFolder() {
     return MakeFolders(SaverInstallFolder());
 }
 
+std::string SaverFileNameFor(const std::string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '.' || c == '_' || c == '-') {
+            out += static_cast<char>(c);
+        } else if (c >= 0x80 && c < 0xC0 && i > 0 &&
+                   static_cast<unsigned char>(name[i - 1]) >= 0x80) {
+            // The rest of a character already written as '_'.
+        } else {
+            out += '_';
+        }
+    }
+    return out;
+}
+
 std::string SaverInstallPath(const std::string& fileName) {
     const std::string folder = SaverInstallFolder();
     if (folder.empty() || fileName.empty() || fileName == "." || fileName == ".." ||

@@ -15,6 +15,11 @@ std::string SaverInstallFolder();
 std::string SharedSaverSettingsPath();
 // Creates the folder when it is missing; true when it is there afterwards.
 bool MakeSaverInstallFolder();
+// `name` as an installed saver's file name: letters, digits, '.', '_' and '-' stay,
+// every other character (a UTF-8 sequence counting as one) becomes '_'. The
+// desktop's saver list can then run the file without quoting it, and lists it as
+// installed.
+std::string SaverFileNameFor(const std::string& name);
 // The install folder's file `fileName`; "" for a name that is not one plain file
 // name (empty, "." or "..", or with a '/'), or without an install folder.
 std::string SaverInstallPath(const std::string& fileName);

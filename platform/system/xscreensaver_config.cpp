@@ -1,5 +1,6 @@
 #include "platform/system/xscreensaver_config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <utility>
@@ -136,8 +137,14 @@ bool ShellWords(const std::string& command, std::vector<std::string>& words) {
     return true;
 }
 
-// The command of an entry "[-] [VISUAL:] ["Label"] command".
-std::string CommandOfEntry(const std::string& entry) {
+// Where the parts of an entry "[-] [VISUAL:] ["Label"] command" begin: the label
+// (or the command, when there is none) and the command.
+struct EntryParts {
+    size_t label = 0;
+    size_t command = 0;
+};
+
+EntryParts SplitEntry(const std::string& entry) {
     size_t i = 0;
     const size_t n = entry.size();
     auto skipBlanks = [&] {
@@ -159,6 +166,8 @@ std::string CommandOfEntry(const std::string& entry) {
         i = j + 1;
         skipBlanks();
     }
+    EntryParts parts;
+    parts.label = i;
     if (i < n && entry[i] == '"') {
         const size_t close = entry.find('"', i + 1);
         if (close != std::string::npos) {
@@ -166,7 +175,23 @@ std::string CommandOfEntry(const std::string& entry) {
             skipBlanks();
         }
     }
-    return Trim(entry.substr(i));
+    parts.command = i;
+    return parts;
+}
+
+std::string CommandOfEntry(const std::string& entry) {
+    return Trim(entry.substr(SplitEntry(entry).command));
+}
+
+// A word the shell and XScreenSaver's settings both take as it stands.
+bool IsPlainWord(const std::string& s) {
+    for (char c : s) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/' && c != '.' && c != '_' &&
+            c != '-' && c != '+') {
+            return false;
+        }
+    }
+    return !s.empty();
 }
 
 // A label XScreenSaver shows as it is: no quote ends it early, no escape.
@@ -367,13 +392,15 @@ std::string XScreenSaverConfig::SaverEntry(const std::string& saverPath, const s
     if (name.empty()) {
         name = "Screen Saver";
     }
-    return "\"" + name + "\" " + ShellQuote(saverPath) + " /p";
+    const std::string command = IsPlainWord(saverPath) ? saverPath : ShellQuote(saverPath);
+    return "\"" + name + "\" " + command + " /s";
 }
 
 bool XScreenSaverConfig::SaverOfEntry(const std::string& entry, std::string& saverPath) {
     std::vector<std::string> words;
-    if (!ShellWords(CommandOfEntry(entry), words) || words.size() != 2 || words[1] != "/p" ||
-        words[0].empty() || words[0][0] != '/') {
+    // "/p" is how earlier versions ran the saver: still ours, to be replaced.
+    if (!ShellWords(CommandOfEntry(entry), words) || words.size() != 2 ||
+        (words[1] != "/s" && words[1] != "/p") || words[0].empty() || words[0][0] != '/') {
         return false;
     }
     saverPath = words[0];
@@ -416,22 +443,100 @@ void XScreenSaverConfig::AppendLine(const std::string& line) {
     Parse();
 }
 
-void XScreenSaverConfig::RemoveSaverEntries(const std::string& saverPath) {
+namespace {
+
+// Whether `entry` is one of ours that runs `saverPath` or one of `formerPaths`.
+bool RunsSaver(const std::string& entry, const std::string& saverPath,
+               const std::vector<std::string>& formerPaths) {
+    std::string saver;
+    if (!XScreenSaverConfig::SaverOfEntry(entry, saver)) {
+        return false;
+    }
+    return saver == saverPath ||
+           std::find(formerPaths.begin(), formerPaths.end(), saver) != formerPaths.end();
+}
+
+}  // namespace
+
+void XScreenSaverConfig::RemoveSaverEntries(const std::string& saverPath,
+                                            const std::vector<std::string>& formerPaths) {
     const Line* programs = LastLine("programs");
     if (programs == nullptr) {
         return;
     }
     const std::vector<Entry> entries = Entries(*programs);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        std::string saver;
-        if (SaverOfEntry(it->text, saver) && saver == saverPath) {
+        if (RunsSaver(it->text, saverPath, formerPaths)) {
             text_.erase(it->begin, it->end - it->begin);
         }
     }
     Parse();
 }
 
-bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::string& label) {
+bool XScreenSaverConfig::RenewEntries(const std::string& saverPath, const std::string& label,
+                                      const std::vector<std::string>& formerPaths) {
+    const Line* programs = LastLine("programs");
+    if (programs == nullptr || !UsablePath(saverPath)) {
+        return false;
+    }
+    const std::vector<Entry> entries = Entries(*programs);
+    // Positions in the list as "selected" counts them: blank entries do not count.
+    std::vector<int> positions;
+    std::vector<size_t> ours;
+    int position = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        positions.push_back(position);
+        if (!entries[i].text.empty()) {
+            ++position;
+        }
+        if (RunsSaver(entries[i].text, saverPath, formerPaths)) {
+            ours.push_back(i);
+        }
+    }
+    if (ours.empty()) {
+        return false;
+    }
+    int selected = -1;
+    const Line* selectedLine = LastLine("selected");
+    const bool hasSelection =
+        selectedLine != nullptr && ParseIndex(Value(*selectedLine), selected) && selected >= 0;
+    const std::string before = text_;
+    const int kept = positions[ours.front()];
+    // Later copies go, from the back, so the earlier ranges stay where they are.
+    for (auto it = ours.rbegin(); it + 1 != ours.rend(); ++it) {
+        const Entry& e = entries[*it];
+        if (hasSelection && positions[*it] < selected) {
+            --selected;
+        } else if (hasSelection && positions[*it] == selected) {
+            selected = kept;  // the saver stays the selected one
+        }
+        text_.erase(e.begin, e.end - e.begin);
+    }
+    // The first keeps its place, its line breaks and indentation, and its marks.
+    const Entry& first = entries[ours.front()];
+    size_t from = first.begin;
+    while (from < first.end) {
+        if (IsBlank(text_[from])) {
+            ++from;
+        } else if (text_[from] == '\\' && from + 1 < first.end && text_[from + 1] == '\n') {
+            from += 2;
+        } else {
+            break;
+        }
+    }
+    const std::string marks = first.text.substr(0, SplitEntry(first.text).label);
+    const std::string renewed =
+        EscapeValue(marks + SaverEntry(saverPath, label)) + (first.separated ? " \\n" : "");
+    text_.replace(from, first.end - from, renewed);
+    Parse();
+    if (hasSelection && ours.size() > 1) {
+        SetValue("selected", std::to_string(selected));
+    }
+    return text_ != before;
+}
+
+bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::string& label,
+                                    const std::vector<std::string>& formerPaths) {
     if (!UsablePath(saverPath)) {
         return false;
     }
@@ -443,7 +548,7 @@ bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::str
     if (LastLine("selected") == nullptr) {
         SetValue("selected", "0");  // placed before the programs list, set below
     }
-    RemoveSaverEntries(saverPath);
+    RemoveSaverEntries(saverPath, formerPaths);
     const std::string entry = EscapeValue(SaverEntry(saverPath, label));
     int index = 0;
     if (const Line* programs = LastLine("programs")) {

@@ -17,15 +17,26 @@ class XScreenSaverConfig {
     // The program that runs when the screen saver starts: the selected entry's
     // command when the mode is "one" and the selection names an entry of the
     // programs list, else "". For one of our savers (a program run with just
-    // "/p"), the saver's path instead of the command.
+    // "/s", or "/p" as earlier versions wrote it), the saver's path instead of the
+    // command.
     std::string DefaultSaver() const;
 
     // Makes `saverPath` the screen saver: an entry `label` running it inside
-    // XScreenSaver's window at the end of the programs list (an earlier entry for
-    // the same saver removed), mode "one", that entry selected, and the usual
-    // ten-minute timeout when the file names none. False, with the text
-    // unchanged, for a path no entry can hold (not absolute, control characters).
-    bool SetDefault(const std::string& saverPath, const std::string& label);
+    // XScreenSaver's window at the end of the programs list (earlier entries for
+    // the same saver, and for the saver under any of `formerPaths`, removed), mode
+    // "one", that entry selected, and the usual ten-minute timeout when the file
+    // names none. False, with the text unchanged, for a path no entry can hold
+    // (not absolute, control characters).
+    bool SetDefault(const std::string& saverPath, const std::string& label,
+                    const std::vector<std::string>& formerPaths = {});
+
+    // Brings the entries of ours that run `saverPath`, or the same saver under one
+    // of `formerPaths`, up to date without making it the default: the first
+    // becomes the entry SaverEntry makes (its disabled mark and visual kept), any
+    // others go, and whatever was selected stays selected. True when the text
+    // changed; a list without such an entry is left as it is.
+    bool RenewEntries(const std::string& saverPath, const std::string& label,
+                      const std::vector<std::string>& formerPaths = {});
 
     // When `saverPath` is the screen saver: its entry goes and no program is
     // selected any more (mode "blank": the screen only goes dark). True when the
@@ -34,11 +45,14 @@ class XScreenSaverConfig {
 
     const std::string& Text() const { return text_; }
 
-    // The programs entry that runs `saverPath` as a preview in XScreenSaver's
-    // window, as XScreenSaver reads it (before the file's own escaping).
+    // The programs entry that runs `saverPath` as the full show in XScreenSaver's
+    // window ("/s"), as XScreenSaver reads it (before the file's own escaping). The
+    // path is quoted only when it needs to be: XScreenSaver's settings take the
+    // command's first word as the program, and list a quoted one as not installed.
     static std::string SaverEntry(const std::string& saverPath, const std::string& label);
-    // The saver that an entry runs with just "/p", whatever its label, visual and
-    // disabled mark; false for any other entry.
+    // The saver that an entry runs with just "/s", or with just "/p" (the preview
+    // that earlier versions ran), whatever its label, visual and disabled mark;
+    // false for any other entry.
     static bool SaverOfEntry(const std::string& entry, std::string& saverPath);
 
   private:
@@ -66,8 +80,9 @@ class XScreenSaverConfig {
     bool SelectedEntry(std::string& entry) const;
     void SetValue(const std::string& key, const std::string& value);
     void AppendLine(const std::string& line);
-    // Removes every entry that runs `saverPath`.
-    void RemoveSaverEntries(const std::string& saverPath);
+    // Removes every entry that runs `saverPath` or one of `formerPaths`.
+    void RemoveSaverEntries(const std::string& saverPath,
+                            const std::vector<std::string>& formerPaths = {});
 
     std::string text_;
     std::vector<Line> lines_;

@@ -31,6 +31,8 @@ int QtMessageBoxService::Show(const std::string& text, const std::string& captio
     }
     QMessageBox box(qtIcon, QString::fromStdString(caption), QString::fromStdString(text),
                     qtButtons, owner_);
+    // Paths and names in a box are shown as written, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
         case QMessageBox::Ok:
             return IdOk;

@@ -39,8 +39,8 @@ bool RuntimeRunModes::CreatePreviewWindow(CSaverApp& app, uint64_t parent) {
     return shows_.CreatePreviewWindow(app.MakeShowInputs(), parent);
 }
 
-bool RuntimeRunModes::CreateSaverWindow(CSaverApp& app) {
-    return shows_.CreateSaverWindow(app.MakeShowInputs());
+bool RuntimeRunModes::CreateSaverWindow(CSaverApp& app, uint64_t desktopWindow) {
+    return shows_.CreateSaverWindow(app.MakeShowInputs(), desktopWindow);
 }
 
 int RuntimeRunModes::RunMessageLoop() {

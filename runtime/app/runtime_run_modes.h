@@ -16,7 +16,7 @@ class RuntimeRunModes : public RunModeDispatch {
     bool RunInstallDialog(CSaverApp& app, InstallDlgFields& dialog) override;
     void ShowInfoDialog(CSaverApp& app, const SaverAboutFields& dialog, uint64_t parent) override;
     bool CreatePreviewWindow(CSaverApp& app, uint64_t parent) override;
-    bool CreateSaverWindow(CSaverApp& app) override;
+    bool CreateSaverWindow(CSaverApp& app, uint64_t desktopWindow) override;
     int RunMessageLoop() override;
 
     // The show windows.

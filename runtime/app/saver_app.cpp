@@ -17,6 +17,7 @@
 #include "runtime/base/path_names.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/base/string_table.h"
+#include "runtime/window/exit_watchdog.h"
 
 namespace glowmere {
 namespace {
@@ -82,9 +83,13 @@ void CSaverApp::ParseCommandLine(int& mode, uint64_t& parent) {
         parent = second == "scrprev" ? FindPreviewHost() : ParseWindowNumber(second);
     }
     // XScreenSaver's settings preview names its window in an option of its own,
-    // after the arguments of the saver's entry.
+    // after the arguments of the saver's entry: the entry's "/s" then runs as a
+    // preview in that window.
+    const uint64_t previewWindow = WindowIdOption(arguments_);
     if (parent == 0)
-        parent = WindowIdOption(arguments_);
+        parent = previewWindow;
+    if (previewWindow != 0 && mode == RunSaver)
+        mode = RunPreview;
 }
 
 std::string CSaverApp::ArchiveErrorText(ArchiveResult result, const std::string& ownPath) {
@@ -116,6 +121,9 @@ bool CSaverApp::InitInstance() {
     InstallResult = 0;
     HasMainWindow = false;
     CrtSrand(static_cast<uint32_t>(NowSeconds()));
+    // Member copies of a saver that crashed or was killed are still in the
+    // temporary folder: this saver clears them away.
+    RemoveAbandonedTempFolders();
 
     TheProgram.Reset();
     ParseCommandLine(TheProgram.RunMode, TheProgram.ParentWindow);
@@ -161,8 +169,11 @@ bool CSaverApp::InitInstance() {
     SetRegistryKey("Glowmere\\");
 
     const bool isExe = EqualsNoCase(ExtensionOf(ownFileName), "exe");
-    if (isExe && TheProgram.RunMode != RunTest)
+    bool installed = false;
+    if (isExe && TheProgram.RunMode != RunTest) {
         InstallResult = InstallSaver(TheProgram.OwnShortPath);
+        installed = true;
+    }
 
     switch (TheProgram.RunMode) {
         case RunUninstall:
@@ -176,9 +187,13 @@ bool CSaverApp::InitInstance() {
                 *this, TheProgram.ParentWindow != 0 ? TheProgram.ParentWindow : ForegroundWindow());
             return true;
         case RunSaver:
+            // "/s" from the desktop's screen saver: the show goes into the window it
+            // made for it. The installation's Run choice gets a window of its own.
+            HasMainWindow = dispatch_.CreateSaverWindow(*this, installed ? 0 : ForegroundWindow());
+            return true;
         case RunTest:
         case RunInstallPreview:
-            HasMainWindow = dispatch_.CreateSaverWindow(*this);
+            HasMainWindow = dispatch_.CreateSaverWindow(*this, 0);
             return true;
         case RunChangePassword:
             ChangePassword(TheProgram.ParentWindow);
@@ -204,12 +219,20 @@ int CSaverApp::ExitInstance() {
     }
     // Member copies the show left behind go with the program's private folder.
     RemoveTempFolder();
+    return ResultCode();
+}
+
+int CSaverApp::ResultCode() const {
     return LibraryExitCode != 0 ? LibraryExitCode : InstallResult;
 }
 
 int CSaverApp::Run() {
-    if (InitInstance() && HasMainWindow) {
+    const bool loop = InitInstance() && HasMainWindow;
+    // Should the watchdog have to end the program, it still ends with this result.
+    ExitWatchdog::SetExitCode(ResultCode());
+    if (loop) {
         LibraryExitCode = dispatch_.RunMessageLoop();
+        ExitWatchdog::SetExitCode(ResultCode());
     }
     return ExitInstance();
 }

@@ -2,6 +2,8 @@
 #include "runtime/app/saver_install.h"
 
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/qt/settings_store.h"
 #include "platform/system/desktop_screen_saver.h"
@@ -31,12 +33,13 @@ std::unique_ptr<SettingsStore> OpenSharedSettings() {
     return std::make_unique<SettingsStore>(path);
 }
 
-// Makes the installed saver the desktop's screen saver; when that fails, says why
-// and leaves the user's settings as they were.
+// Makes the installed saver the desktop's screen saver (in place of the same saver
+// under `formerPaths`); when that fails, says why and leaves the user's settings as
+// they were.
 bool MakeDefaultSaver(const std::string& installedPath, const std::string& label,
-                      MessageBoxService& boxes) {
+                      const std::vector<std::string>& formerPaths, MessageBoxService& boxes) {
     int reason = 0;
-    switch (SetDefaultScreenSaver(installedPath, label)) {
+    switch (SetDefaultScreenSaver(installedPath, label, formerPaths)) {
         case ScreenSaverResult::Ok:
             return true;
         case ScreenSaverResult::CannotRead:
@@ -57,7 +60,11 @@ bool MakeDefaultSaver(const std::string& installedPath, const std::string& label
 
 }  // namespace
 
-std::string InstallTargetFileName(const std::string& ownFileName) {
+namespace {
+
+// `ownFileName` without a final ".exe" or ".scr", then without anything from its
+// last remaining dot on.
+std::string InstallStem(const std::string& ownFileName) {
     std::string name = ownFileName;
     if (EndsWithNoCase(name, ".exe") || EndsWithNoCase(name, ".scr")) {
         name.resize(name.size() - 4);
@@ -66,11 +73,22 @@ std::string InstallTargetFileName(const std::string& ownFileName) {
     if (dot != std::string::npos) {
         name.resize(dot);
     }
-    return name + ".scr";
+    return name;
+}
+
+}  // namespace
+
+std::string InstallTargetFileName(const std::string& ownFileName) {
+    return SaverFileNameFor(InstallStem(ownFileName)) + ".scr";
 }
 
 std::string InstallTargetPathFor(const std::string& ownFileName) {
     return SaverInstallPath(InstallTargetFileName(ownFileName));
+}
+
+std::string FormerInstallTargetPathFor(const std::string& ownFileName) {
+    const std::string former = SaverInstallPath(InstallStem(ownFileName) + ".scr");
+    return former == InstallTargetPathFor(ownFileName) ? std::string() : former;
 }
 
 std::string DisplayTitle(const std::string& saverTitle) {
@@ -214,10 +232,29 @@ int CSaverApp::InstallSaver(const std::string& /*ownShortPath*/) {
         }
     }
 
+    // The same saver installed by an earlier version under a name that needed
+    // quoting: this copy takes its place, in the desktop's list too.
+    std::vector<std::string> former;
+    const std::string formerPath = FormerInstallTargetPathFor(TheProgram.OwnFileName);
+    if (copied && !formerPath.empty() && ::access(formerPath.c_str(), F_OK) == 0) {
+        former.push_back(formerPath);
+    }
+
     // The saver that was there already may still become the default; a missing one
     // may not, or the desktop's working choice would give way to nothing.
     const std::string title = DisplayTitle(TheProgram.SaverTitle);
-    const bool defaultSet = makeDefault && present && MakeDefaultSaver(target, title, boxes_);
+    const bool defaultSet =
+        makeDefault && present && MakeDefaultSaver(target, title, former, boxes_);
+    // Not made the default: where the desktop's list runs it already (as an earlier
+    // version wrote the entry), the entry runs this copy the way the desktop should.
+    bool listed = defaultSet;
+    if (!defaultSet && copied)
+        listed = RenewScreenSaverEntries(target, title, former) == ScreenSaverResult::Ok;
+    // The earlier copy goes once nothing in the desktop's list runs it any more.
+    if (listed) {
+        for (const std::string& path : former)
+            RemoveSaverFile(path);
+    }
 
     if (TheProgram.ConfigureAfterInstall) {
         ShowInfoDialog(0, TheProgram.OwnShortPath);

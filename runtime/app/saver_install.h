@@ -16,11 +16,15 @@ inline constexpr char kProductName[] = "Glowmere";
 inline constexpr char kUninstallSection[] = "Uninstall";
 
 // The installed file's name: `ownFileName` without a final ".exe" or ".scr" (in
-// any case), then without anything from its last remaining dot on, and ".scr".
-// "Holiday.exe" gives "Holiday.scr", "a.b.exe" gives "a.scr".
+// any case), then without anything from its last remaining dot on, as a saver file
+// name (SaverFileNameFor), and ".scr". "Holiday.exe" gives "Holiday.scr", "a.b.exe"
+// gives "a.scr", "Autumn Garden.exe" gives "Autumn_Garden.scr".
 std::string InstallTargetFileName(const std::string& ownFileName);
 // That name in the saver install folder; "" without an install folder.
 std::string InstallTargetPathFor(const std::string& ownFileName);
+// Where earlier versions installed the same saver: the name with every character
+// kept ("Autumn Garden.scr"). "" when that is the install target itself.
+std::string FormerInstallTargetPathFor(const std::string& ownFileName);
 
 // The name the desktop lists the saver under: `saverTitle` and " Screen Saver",
 // unless the title already says "screensaver" or "screen saver" in any case.

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/base/regular_file.h"
+
 namespace glowmere {
 
 PosixFile& PosixFile::operator=(PosixFile&& o) noexcept {
@@ -20,6 +22,12 @@ bool PosixFile::Open(const std::string& path, int flags, unsigned mode) {
     do {
         fd_ = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
     } while (fd_ < 0 && errno == EINTR);
+    return fd_ >= 0;
+}
+
+bool PosixFile::OpenRegular(const std::string& path) {
+    Close();
+    fd_ = OpenRegularFile(path);
     return fd_ >= 0;
 }
 

@@ -20,6 +20,9 @@ class PosixFile {
 
     // open(2) with O_CLOEXEC added; false when it fails.
     bool Open(const std::string& path, int flags, unsigned mode = 0666);
+    // Opens `path` for reading only when it is a regular file, never waiting on
+    // anything else (OpenRegularFile); false otherwise.
+    bool OpenRegular(const std::string& path);
     // False when the descriptor was open and close(2) reported an error.
     bool Close();
     int Release();

@@ -49,7 +49,9 @@ void Report(const ArchiveCallback& callback, ArchiveProgress* progress, int code
 
 bool SEFileInfo::SetFromPath(const std::string& path) {
     PosixFile f;
-    if (!f.Open(path, O_RDONLY)) {
+    // A FIFO or a device named as a member is no file to pack, and opening it
+    // could wait for ever.
+    if (!f.OpenRegular(path)) {
         return false;
     }
     struct stat st;
@@ -178,7 +180,7 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
         };
 
         PosixFile in;
-        if (!in.Open(info.Path, O_RDONLY)) {
+        if (!in.OpenRegular(info.Path)) {
             dropTemp();
             return ArcCannotOpenInput;
         }

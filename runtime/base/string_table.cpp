@@ -20,8 +20,7 @@ const std::map<int, std::string>& Table() {
          "Some internal error\nCannot load screen saver TOC\nCreation failed or file reading "
          "error occured  "},
         {IdsUninstallDoneCaption, "Uninstallation done."},
-        {IdsUninstallDone,
-         "Screen saver is removed or will be removed at the next restart of your system."},
+        {IdsUninstallDone, "Screen saver is removed from your system."},
         {IdsInstalledCaption, "Congratulation!Installation is successful."},
         {IdsInstalled, "Screen saver installed successfully into your PC"},
         {IdsInstalledAsDefault, "and it is a default screen saver now"},
@@ -30,11 +29,11 @@ const std::map<int, std::string>& Table() {
         {IdsConfirmUninstall, "Do you really want to remove this screen saver?"},
         {IdsTipInstallFlash, "Flash Player not found.\nPlease install Macromedia Flash Player."},
         {IdsTipConfigure, "Launch Settings Dialog of Screen Saver"},
-        {IdsTipSetAsDefault, "Set this Screen Saver as\ndefault Windows Screen Saver"},
+        {IdsTipSetAsDefault, "Set this Screen Saver as\nthe desktop's default Screen Saver"},
         {IdsTipRunAfterInstall, "Start Screen Saver after installation"},
         {IdsTipPreview, "Start Screen Saver with no installation"},
         {IdsTipInstall,
-         "Install Screen Saver into windows\nSee Display Settings | Screen Savers\nfor "
+         "Install Screen Saver for the desktop\nSee the desktop's Screen Saver settings\nfor "
          "configuration and selection"},
         {IdsLoadingSplash, "Loading screen saver. Please wait..."},
         {IdsUninstallCaption, "Uninstall"},

@@ -36,8 +36,51 @@ void ShowRunModes::Prepare() {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-bool ShowRunModes::CreateSaverWindow(ShowInputs inputs) {
+ShowRunModes::Embedding ShowRunModes::CreateSaverInDesktopWindow(const ShowInputs& inputs,
+                                                                 uint64_t id) {
+    if (!OnX11())
+        return Embedding::NoWindow;
+    if (!x11_)
+        x11_ = std::make_unique<X11WindowQuery>();
+    if (!x11_->Connected())
+        return Embedding::NoWindow;
+    host_ = std::make_unique<PreviewHost>(*x11_, id);
+    Prepare();
+    window_ = std::make_unique<ShowWidget>(std::make_unique<CSaverWnd>(inputs));
+    window_->LeaveInputToDesktop(id);
+    QSize size;
+    if (!host_->HostSize(size) || !host_->Embed(window_.get(), size)) {
+        window_.reset();
+        host_.reset();
+        return Embedding::NoWindow;
+    }
+    if (window_->CreateShow(size.width(), size.height()) < 0) {
+        EndShow();
+        return Embedding::NothingToShow;
+    }
+    window_->show();
+    QObject::connect(host_.get(), &PreviewHost::HostGone, window_.get(), [this] {
+        // The desktop took its window away: the show is over.
+        if (window_ && window_->ShowRunning())
+            window_->Saver()->CloseNow();
+    });
+    host_->Follow();
+    WatchSignals();
+    return Embedding::Made;
+}
+
+bool ShowRunModes::CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow) {
     EndShow();
+    if (desktopWindow != 0) {
+        switch (CreateSaverInDesktopWindow(inputs, desktopWindow)) {
+            case Embedding::Made:
+                return true;
+            case Embedding::NothingToShow:
+                return false;
+            case Embedding::NoWindow:
+                break;  // a window of its own, as if the desktop had named none
+        }
+    }
     Prepare();
     window_ = std::make_unique<ShowWidget>(std::make_unique<CSaverWnd>(std::move(inputs)));
     // Top-most, frameless, over the whole first screen. Without a window manager

@@ -32,8 +32,11 @@ class ShowRunModes {
     // active, else a window of its own. True when the window was made, which then
     // keeps the program running until it closes.
     bool CreatePreviewWindow(ShowInputs inputs, uint64_t parent);
-    // The full-screen show over the first screen; true when the window was made.
-    bool CreateSaverWindow(ShowInputs inputs);
+    // The full-screen show; true when the window was made. Inside `desktopWindow`
+    // when the desktop's screen saver names one that exists (the show then takes
+    // that window's size and leaves the input to the desktop), else over the first
+    // screen.
+    bool CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow = 0);
     // Runs the program's message loop until the show ends it; its exit code.
     int RunMessageLoop();
 
@@ -43,6 +46,9 @@ class ShowRunModes {
     void EndOnSignal();
 
   private:
+    enum class Embedding { Made, NothingToShow, NoWindow };
+    // The full-screen show inside the desktop's window `id`.
+    Embedding CreateSaverInDesktopWindow(const ShowInputs& inputs, uint64_t id);
     void Prepare();
     void WatchSignals();
     // Runs the close sequence if nothing has yet, and lets the window go.

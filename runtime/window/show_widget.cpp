@@ -228,8 +228,14 @@ void ShowWidget::PostMovieFrame() {
     QCoreApplication::postEvent(this, new QEvent(MovieFrameEventType()));
 }
 
+void ShowWidget::LeaveInputToDesktop(uint64_t desktopWindow) {
+    desktopWindow_ = desktopWindow;
+    setMouseTracking(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
 void ShowWidget::CaptureMouse() {
-    if (hidden_ || !isVisible() || mouseTaken_)
+    if (hidden_ || !isVisible() || mouseTaken_ || desktopWindow_ != 0)
         return;
     grabMouse();
     mouseTaken_ = true;
@@ -253,7 +259,8 @@ bool ShowWidget::SnapshotScreen(CDisplayDib& out) {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return false;
-    const QPixmap grabbed = screen->grabWindow(0);
+    // Inside the desktop's window the show starts from what that window shows.
+    const QPixmap grabbed = screen->grabWindow(static_cast<WId>(desktopWindow_));
     if (grabbed.isNull())
         return false;
     QImage image = grabbed.toImage();
@@ -355,7 +362,7 @@ bool ShowWidget::event(QEvent* e) {
             show_->OnMovieFrame();
         return true;
     }
-    if (saver_ && !hidden_) {
+    if (saver_ && !hidden_ && desktopWindow_ == 0) {
         if (type == QEvent::WindowActivate)
             saver_->OnActivate(true);
         if (type == QEvent::WindowDeactivate)
@@ -374,7 +381,7 @@ void ShowWidget::closeEvent(QCloseEvent* e) {
 }
 
 void ShowWidget::keyPressEvent(QKeyEvent* e) {
-    if (!saver_ || hidden_) {
+    if (!saver_ || hidden_ || desktopWindow_ != 0) {
         QWidget::keyPressEvent(e);
         return;
     }
@@ -389,7 +396,7 @@ void ShowWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void ShowWidget::mousePressEvent(QMouseEvent* e) {
-    if (!saver_ || hidden_) {
+    if (!saver_ || hidden_ || desktopWindow_ != 0) {
         QWidget::mousePressEvent(e);
         return;
     }
@@ -400,7 +407,7 @@ void ShowWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void ShowWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (!saver_ || hidden_) {
+    if (!saver_ || hidden_ || desktopWindow_ != 0) {
         QWidget::mouseMoveEvent(e);
         return;
     }
@@ -412,10 +419,11 @@ void ShowWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void ShowWidget::OnApplicationStateChanged(Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
+    const bool counts = saver_ && !hidden_ && desktopWindow_ == 0;
     // Only a real loss counts: the application was active before.
-    if (saver_ && !hidden_ && !active && appWasActive_)
+    if (counts && !active && appWasActive_)
         saver_->OnActivateApp(false);
-    if (saver_ && !hidden_ && active && !appWasActive_)
+    if (counts && active && !appWasActive_)
         saver_->OnActivateApp(true);
     appWasActive_ = active;
 }

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QRegion>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,11 @@ class ShowWidget : public QWidget, public ShowHost {
     // until the window is on the screen.
     static constexpr int kKeyboardRetryMs = 50;
     void TakeKeyboard(int tries = 40);
+    // The full-screen show inside the window the desktop's screen saver made for it
+    // (`desktopWindow`): the desktop holds the input and ends the show itself, so
+    // input and activation reach the show no more, and the show starts from what
+    // that window shows.
+    void LeaveInputToDesktop(uint64_t desktopWindow);
 
     // ShowHost.
     void Invalidate(const Rect& r) override;
@@ -99,6 +105,8 @@ class ShowWidget : public QWidget, public ShowHost {
     bool destroyed_ = false;
     // Taken off the screen by the close: input and activation no longer count.
     bool hidden_ = false;
+    // The desktop's screen saver window the show draws in, or 0.
+    uint64_t desktopWindow_ = 0;
 };
 
 }  // namespace glowmere

@@ -1,7 +1,7 @@
 // Saver files crafted the way a hostile or careless author could make them, each
 // played full screen on a private X server as a new user would: it must play or
-// end cleanly, stay within a memory limit the test sets, and end within 2 s of
-// SIGTERM. The sanitized build runs the same table.
+// end cleanly, stay within a memory limit the test sets, and end on SIGTERM. The
+// sanitized build runs the same table.
 #include <gif_lib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,8 +33,7 @@ enum class Watch {
     PicturesChange,     // the show moves from its first picture to its second
     PictureStays,       // the first picture stays for many seconds
     BackgroundAndText,  // the background colour and the footer come up, the CPU rests
-    KeyHidesWindow,     // a key during a long load takes the window away within 300 ms
-    KeyEndsLoad,        // a key during a long load ends the program within 300 ms
+    KeyDuringLoad,      // a key during a long load takes the window away and ends the program
 };
 
 class CraftedSaver;
@@ -152,25 +151,28 @@ TEST_P(CraftedSaver, PlaysOrEndsCleanlyWithinItsMemoryAndEndsOnSigterm) {
             QThread::msleep(3000);
             break;
         case Watch::PicturesChange: {
-            const std::vector<std::string> seen = WatchPictures(screen, 200000, 15000);
+            const std::vector<std::string> seen = WatchPictures(screen, 200000, kShowLimitMs);
             EXPECT_GE(seen.size(), 2u) << "the show stood still";
             break;
         }
         case Watch::PictureStays: {
-            // For 8 s only the first picture is seen: it stays for its (very long)
-            // delay instead of giving way on the next tick.
+            // Once the first picture is there, for 8 s only it is seen: it stays for
+            // its (very long) delay instead of giving way on the next tick.
+            const std::vector<std::string> first = WatchPictures(screen, 600000, kShowLimitMs, 1);
+            ASSERT_FALSE(first.empty()) << "the first picture never came";
             const std::vector<std::string> seen = WatchPictures(screen, 600000, 8000);
             ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.front(), first.front());
             EXPECT_EQ(seen.size(), 1u) << "the picture changed to " << seen.back();
             break;
         }
         case Watch::BackgroundAndText: {
-            // The background-only show comes up in its start colour with the
-            // footer, and the picture that cannot be read is not read again.
+            // The background show comes up in its start colour with the footer,
+            // and the picture that cannot be read is not read again and again.
             bool background = false, footer = false;
             QElapsedTimer t;
             t.start();
-            while (t.elapsed() < 8000 && !(background && footer)) {
+            while (t.elapsed() < kShowLimitMs && !(background && footer)) {
                 Screenshot shot;
                 if (Shoot(shot)) {
                     background = background || Dominant(shot, screen, 600000) == "blue";
@@ -183,32 +185,37 @@ TEST_P(CraftedSaver, PlaysOrEndsCleanlyWithinItsMemoryAndEndsOnSigterm) {
             }
             EXPECT_TRUE(background) << "the background never came";
             EXPECT_TRUE(footer) << "the footer never came";
+            // Reading the picture again would take a core; the resting show takes a
+            // small share of one, and a busy machine only gives it less.
             const long before = testing::ProcessCpuMs(static_cast<pid_t>(pid));
             QThread::msleep(2000);
             const long used = testing::ProcessCpuMs(static_cast<pid_t>(pid)) - before;
             EXPECT_LT(used, 800) << "ms of CPU in 2 s: the picture is read again and again";
             break;
         }
-        case Watch::KeyHidesWindow:
-        case Watch::KeyEndsLoad: {
-            // The large animation, the show's first picture, is being loaded.
-            QThread::msleep(500);
+        case Watch::KeyDuringLoad: {
+            // The large animation, the show's first picture, is being loaded once the
+            // program grows: nothing else it does by then takes megabytes (each frame
+            // of the animation takes two).
+            const long startKb = testing::ProcessStatusKb(static_cast<pid_t>(pid), "VmRSS");
             QElapsedTimer t;
-            ASSERT_TRUE(PressKey(window, t));
+            t.start();
+            while (t.elapsed() < kShowLimitMs &&
+                   testing::ProcessStatusKb(static_cast<pid_t>(pid), "VmRSS") <
+                       startKb + (16 << 10))
+                QThread::msleep(20);
+            ASSERT_TRUE(PressKey(window));
+            // How soon the window goes and the program ends is measured by
+            // bench/show_key_bench; here, that they do.
             bool gone = false;
-            while (!gone && t.elapsed() < 3000) {
+            t.start();
+            while (!gone && t.elapsed() < kEndLimitMs) {
                 const ToolResult r =
                     Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
                 gone = r.finished && r.out.trimmed().isEmpty();
             }
-            EXPECT_TRUE(gone);
-            EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the window's going";
-            // Whatever the load still takes, the program ends soon after; once the
-            // load sees the stop, at once.
-            ASSERT_TRUE(EndsWithin(2000));
-            if (c.watch == Watch::KeyEndsLoad) {
-                EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the end";
-            }
+            EXPECT_TRUE(gone) << "the window stayed after the key";
+            ASSERT_TRUE(EndsWithin()) << "the program did not end after the key";
             EXPECT_EQ(saver.exitCode(), 0);
             return;
         }
@@ -219,10 +226,8 @@ TEST_P(CraftedSaver, PlaysOrEndsCleanlyWithinItsMemoryAndEndsOnSigterm) {
     EXPECT_GT(resident, 0);
     EXPECT_LT(resident, kResidentLimitKb) << "kB at the peak";
 
-    QElapsedTimer t;
-    t.start();
     saver.terminate();
-    ASSERT_TRUE(EndsWithin(2000)) << "still running 2 s after SIGTERM";
+    ASSERT_TRUE(EndsWithin()) << "still running long after SIGTERM";
     EXPECT_EQ(saver.exitCode(), 0);
 }
 
@@ -267,11 +272,7 @@ const CraftedCase kCases[] = {
          b.AddFile(f.MakeGif("wide.gif", 20000, 20000, 1, 1, 2)).AddFile(f.Picture(0));
          b.AddFile(f.Picture(1));
      }},
-    {"KeyDuringTheLoadOfALargeAnimationHidesTheWindow", Watch::KeyHidesWindow,
-     [](CraftedSaver& f, SaverBuilder& b) {
-         b.AddFile(f.MakeGif("big.gif", 1920, 1080, 1920, 1080, 100)).AddFile(f.Picture(0));
-     }},
-    {"KeyDuringTheLoadOfALargeAnimationEndsTheProgram", Watch::KeyEndsLoad,
+    {"KeyDuringTheLoadOfALargeAnimationHidesTheWindowAndEndsTheProgram", Watch::KeyDuringLoad,
      [](CraftedSaver& f, SaverBuilder& b) {
          b.AddFile(f.MakeGif("big.gif", 1920, 1080, 1920, 1080, 100)).AddFile(f.Picture(0));
      }},

@@ -75,7 +75,7 @@ TEST_F(InstallDialogs, EnterInstallsWithThePreselectedChoicesAndConfirms) {
     ASSERT_FALSE(Focus("^Congratulation", "install-done-box.png").isEmpty());
     ASSERT_TRUE(Key("Return"));
     // Without its Run option the program ends after the installation.
-    ASSERT_TRUE(EndsWithin(10000));
+    ASSERT_TRUE(EndsWithin());
     EXPECT_EQ(saver.exitCode(), 0);
     InTheHome([] {
         const std::string installed = SaverInstallPath("Holiday.scr");
@@ -102,7 +102,7 @@ TEST_F(InstallDialogs, TheInstalledSaversInformationDialogUninstallsIt) {
     ASSERT_TRUE(Key("Return"));
     ASSERT_FALSE(Focus("^Uninstallation done\\.$").isEmpty());
     ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(EndsWithin(10000));
+    ASSERT_TRUE(EndsWithin());
     EXPECT_EQ(saver.exitCode(), 0);
     EXPECT_FALSE(FileExists(installed));
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "runtime/base/media_kind.h"
 #include "tests/e2e/show_on_xvfb.h"
 #include "tests/unit/media/media_clips.h"
 
@@ -36,11 +37,22 @@ class MovieOnXvfb : public ShowOnXvfb {
         env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
     }
 
-    // A saver with a 2-second test pattern and a tone, and whatever `compose` adds.
+    // A saver with a 2-second test pattern and a tone, in a file of that extension,
+    // and whatever `compose` adds. The clip's frames, as ffmpeg decodes them, go into
+    // `clipFrames`.
     std::string MakeMovieSaver(const std::string& name,
-                               const std::function<void(SaverBuilder&)>& compose) {
-        const std::string clip = dir.File("clip.avi");
-        EXPECT_TRUE(testing::MakeClip(clip, testing::ClipSpec{}));
+                               const std::function<void(SaverBuilder&)>& compose,
+                               const std::string& extension = "avi") {
+        const std::string clip = dir.File("clip." + extension);
+        EXPECT_TRUE(testing::MakeClip(clip, testing::ClipSpecFor(extension)));
+        const std::string raw = dir.File("clip.rgb");
+        EXPECT_TRUE(testing::RunQuietly(
+            {"ffmpeg", "-nostdin", "-y", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
+        const std::string bytes = testing::ReadFileBytes(raw);
+        const size_t frameSize = static_cast<size_t>(kMovieArea.width()) * kMovieArea.height() * 3;
+        for (size_t at = 0; at + frameSize <= bytes.size(); at += frameSize)
+            clipFrames.push_back(bytes.substr(at, frameSize));
+        EXPECT_GE(clipFrames.size(), 40u) << "ffmpeg decoded too little of the clip";
         SaverBuilder b;
         b.AddFile(clip);
         b.settings().MovieResize = 0;
@@ -67,32 +79,55 @@ class MovieOnXvfb : public ShowOnXvfb {
 
     enum class Seen { Red, Blue, Movie, Other };
 
-    // What the movie's area shows: a picture covering it, a frame of the test
-    // pattern (many colours), or something else (a transition, the background).
-    static Seen Classify(const Screenshot& shot, std::set<uint32_t>* frame = nullptr) {
+    // The frame of the clip that the movie's area shows, or -1 when it shows none of
+    // them closely (a picture, a transition under way, the background). The frame on
+    // the screen differs from ffmpeg's by about two levels on average (their colour
+    // conversions), each further frame of the test pattern by about half a level
+    // more; a transition far from its end, or a picture, differs by tens.
+    int FrameShown(const Screenshot& shot) const {
+        constexpr int kStep = 4;
+        constexpr double kMostDifference = 6.0;  // mean per colour and point
+        int best = -1;
+        double bestDifference = kMostDifference;
+        for (size_t f = 0; f < clipFrames.size(); ++f) {
+            const auto* frame = reinterpret_cast<const uint8_t*>(clipFrames[f].data());
+            long sum = 0, points = 0;
+            for (int y = 0; y < kMovieArea.height(); y += kStep) {
+                for (int x = 0; x < kMovieArea.width(); x += kStep) {
+                    const auto& px = shot.At(kMovieArea.left() + x, kMovieArea.top() + y);
+                    const uint8_t* want =
+                        frame + (static_cast<size_t>(y) * kMovieArea.width() + x) * 3;
+                    for (int c = 0; c < 3; ++c)
+                        sum += std::abs(px[c] - want[c]);
+                    points += 3;
+                }
+            }
+            const double difference = static_cast<double>(sum) / static_cast<double>(points);
+            if (difference < bestDifference) {
+                bestDifference = difference;
+                best = static_cast<int>(f);
+            }
+        }
+        return best;
+    }
+
+    // What the movie's area shows: a picture covering it, a frame of the clip, or
+    // something else.
+    Seen Classify(const Screenshot& shot, int frame) const {
         int red = 0, blue = 0, total = 0;
-        std::set<uint32_t> colours;
-        uint32_t hash = 2166136261u;
         for (int y = kMovieArea.top(); y <= kMovieArea.bottom(); y += 4) {
             for (int x = kMovieArea.left(); x <= kMovieArea.right(); x += 4) {
                 const auto& px = shot.At(x, y);
                 ++total;
                 red += Near(px, kRed) ? 1 : 0;
                 blue += Near(px, kBlue) ? 1 : 0;
-                colours.insert((px[0] >> 5) << 6 | (px[1] >> 5) << 3 | (px[2] >> 5));
-                hash = (hash ^ (px[0] << 16 | px[1] << 8 | px[2])) * 16777619u;
             }
         }
         if (red * 10 >= total * 9)
             return Seen::Red;
         if (blue * 10 >= total * 9)
             return Seen::Blue;
-        if (colours.size() >= 8) {
-            if (frame)
-                frame->insert(hash);
-            return Seen::Movie;
-        }
-        return Seen::Other;
+        return frame >= 0 ? Seen::Movie : Seen::Other;
     }
 
     static int TextPixels(const Screenshot& shot) {
@@ -116,31 +151,43 @@ class MovieOnXvfb : public ShowOnXvfb {
         return false;
     }
 
-    // Screenshots until `done` says so or `limitMs` has passed; the different frames
-    // of the movie seen on the way, and whether its copy was there meanwhile.
+    // Screenshots until `done` says so or `limitMs` has passed: what the movie's area
+    // showed, which of the clip's frames came to the screen, and whether the copy
+    // was there meanwhile.
     struct Watch {
         std::vector<Seen> order;  // what the area showed, each change once
-        std::set<uint32_t> frames;
+        std::set<int> frames;     // the clip's frames seen
+        bool endSeen = false;     // a frame of the clip's last third was seen ...
+        bool restarted = false;   // ... and after it one of its first half: it began again
         bool copySeen = false;
         int textPixels = 0;
     };
     Watch WatchShow(int limitMs, const std::function<bool(const Watch&)>& done) {
         Watch w;
+        const int clipLength = static_cast<int>(clipFrames.size());
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < limitMs && saver.state() == QProcess::Running && !done(w)) {
             Screenshot shot;
             if (!Shoot(shot))
                 continue;
-            const Seen seen = Classify(shot, &w.frames);
-            if (seen == Seen::Movie)
+            const int frame = FrameShown(shot);
+            const Seen seen = Classify(shot, frame);
+            if (seen == Seen::Movie) {
+                w.frames.insert(frame);
+                w.restarted = w.restarted || (w.endSeen && frame * 2 < clipLength);
+                w.endSeen = w.endSeen || frame * 3 >= clipLength * 2;
                 w.copySeen = w.copySeen || MovieCopyExists();
+            }
             if (seen != Seen::Other && (w.order.empty() || w.order.back() != seen))
                 w.order.push_back(seen);
             w.textPixels = std::max(w.textPixels, TextPixels(shot));
+            QThread::msleep(20);
         }
         return w;
     }
+
+    std::vector<std::string> clipFrames;  // rgb24, the movie area's size
 };
 
 TEST_F(MovieOnXvfb, AMovieBetweenTwoPicturesComesAndGoesThroughTransitionsAndMoves) {
@@ -153,10 +200,12 @@ TEST_F(MovieOnXvfb, AMovieBetweenTwoPicturesComesAndGoesThroughTransitionsAndMov
     StartSaver(path, {"/s"});
     ASSERT_FALSE(FindWindow({"--pid", QString::number(saver.processId())}).isEmpty());
 
-    // Until a picture has followed the movie.
-    const Watch w = WatchShow(25000, [](const Watch& w) {
+    // Until a picture has followed the movie and the movie was seen moving: should a
+    // busy machine catch too few of its frames in one play, the show comes round to
+    // it again.
+    const Watch w = WatchShow(kShowLimitMs, [](const Watch& w) {
         const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
-        return movie != w.order.end() && movie + 1 != w.order.end();
+        return movie != w.order.end() && movie + 1 != w.order.end() && w.frames.size() >= 4;
     });
     const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
     ASSERT_NE(movie, w.order.end()) << "the movie was never seen";
@@ -168,10 +217,43 @@ TEST_F(MovieOnXvfb, AMovieBetweenTwoPicturesComesAndGoesThroughTransitionsAndMov
     // The desktop's daemon ends the saver: its private folder goes with it.
     EXPECT_FALSE(PrivateFolders().isEmpty());
     saver.terminate();
-    ASSERT_TRUE(EndsWithin(3000));
+    ASSERT_TRUE(EndsWithin());
     EXPECT_EQ(saver.exitCode(), 0);
     EXPECT_TRUE(PrivateFolders().isEmpty()) << PrivateFolders().join(' ').toStdString();
 }
+
+// Every movie kind the show plays comes between two pictures and moves.
+class MovieKindOnXvfb : public MovieOnXvfb, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MovieKindOnXvfb, PlaysBetweenTwoPictures) {
+    const std::string path = MakeMovieSaver(
+        "Kind.scr",
+        [this](SaverBuilder& b) {
+            b.AddFile(MakeJpeg(kRed, "320x240"));
+            b.AddFile(MakeJpeg(kBlue, "320x240"));
+            b.settings().PictureResize = 0;
+            b.settings().PictureRandomPosition = 0;
+        },
+        GetParam());
+    StartSaver(path, {"/s"});
+    // The limit only catches a show that never gets there.
+    const Watch w = WatchShow(120000, [](const Watch& w) {
+        const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
+        return movie != w.order.end() && movie + 1 != w.order.end();
+    });
+    const auto movie = std::find(w.order.begin(), w.order.end(), Seen::Movie);
+    ASSERT_NE(movie, w.order.end()) << "the movie was never seen";
+    ASSERT_NE(movie + 1, w.order.end()) << "the show stayed on the movie";
+    EXPECT_GE(w.frames.size(), 4u) << "the movie did not move while it played";
+}
+
+INSTANTIATE_TEST_SUITE_P(KindTable, MovieKindOnXvfb, ::testing::ValuesIn([] {
+                             std::vector<std::string> kinds;
+                             for (std::string_view e : ExtensionsOf(MediaKind::Movie))
+                                 kinds.emplace_back(e);
+                             return kinds;
+                         }()),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(MovieOnXvfb, AMovieAloneRepeatsAndAMouseMoveEndsIt) {
     const std::string path = MakeMovieSaver(
@@ -179,14 +261,17 @@ TEST_F(MovieOnXvfb, AMovieAloneRepeatsAndAMouseMoveEndsIt) {
     StartSaver(path, {"/s"});
     ASSERT_FALSE(FindWindow({"--pid", QString::number(saver.processId())}).isEmpty());
 
-    // Longer than the movie: it plays on and on.
-    const Watch w = WatchShow(5000, [](const Watch&) { return false; });
+    // It plays on and on: watched until many of its frames were seen and it was seen
+    // beginning again after its end.
+    const Watch w =
+        WatchShow(kShowLimitMs, [](const Watch& w) { return w.frames.size() >= 8 && w.restarted; });
     ASSERT_EQ(saver.state(), QProcess::Running);
     EXPECT_GE(w.frames.size(), 8u) << "the movie did not move while it played";
+    EXPECT_TRUE(w.restarted) << "the movie did not begin again after its end";
     EXPECT_TRUE(w.copySeen);
 
     Tool("xdotool", {"mousemove", "400", "400"});
-    ASSERT_TRUE(EndsWithin(3000)) << "a mouse move did not end the movie";
+    ASSERT_TRUE(EndsWithin()) << "a mouse move did not end the movie";
     EXPECT_EQ(saver.exitCode(), 0);
     EXPECT_TRUE(PrivateFolders().isEmpty());
 }
@@ -200,17 +285,16 @@ TEST_F(MovieOnXvfb, AMovieWithTextsShowsTheTextsAndAKeyEndsIt) {
     const QString window = FindWindow({"--pid", QString::number(saver.processId())});
     ASSERT_FALSE(window.isEmpty());
 
-    const Watch w = WatchShow(15000, [](const Watch& w) { return w.textPixels >= 200; });
+    const Watch w = WatchShow(
+        kShowLimitMs, [](const Watch& w) { return w.textPixels >= 200 && w.frames.size() >= 4; });
     EXPECT_GE(w.frames.size(), 4u) << "the movie did not move while it played";
     ASSERT_GE(w.textPixels, 200) << "no text after the movie";
 
     // A mouse move is not the configured input; a key is.
     Tool("xdotool", {"mousemove", "600", "600"});
-    QThread::msleep(300);
-    ASSERT_EQ(saver.state(), QProcess::Running);
-    QElapsedTimer since;
-    ASSERT_TRUE(PressKey(window, since));
-    ASSERT_TRUE(EndsWithin(3000)) << "a key did not end the show";
+    EXPECT_FALSE(saver.waitForFinished(1000)) << "a mouse move ended a show that closes on keys";
+    ASSERT_TRUE(PressKey(window));
+    ASSERT_TRUE(EndsWithin()) << "a key did not end the show";
     EXPECT_EQ(saver.exitCode(), 0);
 }
 

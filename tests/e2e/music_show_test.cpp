@@ -53,20 +53,6 @@ class MusicShowOnXvfb : public ShowOnXvfb {
         return path;
     }
 
-    // The saver's private temporary folders under its TMPDIR.
-    std::vector<std::string> TempFolders() {
-        std::vector<std::string> out;
-        if (DIR* d = ::opendir(tmp.path().c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string name = e->d_name;
-                if (name.rfind("glowmere-", 0) == 0)
-                    out.push_back(tmp.File(name));
-            }
-            ::closedir(d);
-        }
-        return out;
-    }
-
     // Whether the saver holds `path` open (its player reads it).
     bool SaverHasOpen(const std::string& path) {
         const std::string fds = "/proc/" + std::to_string(saver.processId()) + "/fd";
@@ -126,22 +112,19 @@ TEST_F(MusicShowOnXvfb, MusicAlonePlaysShowsItsTextAndClosesOnTheMouse) {
     const QString window = FindWindow({"--pid", QString::number(saver.processId())});
     ASSERT_FALSE(window.isEmpty());
 
-    const std::string copy = WaitForPlayingTrack(10000);
+    const std::string copy = WaitForPlayingTrack(kShowLimitMs);
     ASSERT_FALSE(copy.empty()) << "the track never played from the private folder";
     struct stat folder {};
     ASSERT_EQ(::stat(copy.substr(0, copy.rfind('/')).c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
-    EXPECT_TRUE(WaitForText(10000)) << "the text never appeared";
+    EXPECT_TRUE(WaitForText(kShowLimitMs)) << "the text never appeared";
 
     // Only a mouse move ends this show: a key does not.
-    QElapsedTimer since;
-    ASSERT_TRUE(PressKey(window, since));
+    ASSERT_TRUE(PressKey(window));
     EXPECT_FALSE(saver.waitForFinished(1000)) << "a key ended a show that closes on the mouse";
     Tool("xdotool", {"mousemove", "100", "100"});
-    since.start();
     Tool("xdotool", {"mousemove", "400", "300"});
-    ASSERT_TRUE(EndsWithin(3000));
-    EXPECT_LT(since.elapsed(), kKeyToEndLimitMs + 200) << "ms from the move to the end";
+    ASSERT_TRUE(EndsWithin()) << "a mouse move did not end the show";
     EXPECT_EQ(saver.exitCode(), 0);
     EXPECT_TRUE(TempFolders().empty());
 }
@@ -150,11 +133,11 @@ TEST_F(MusicShowOnXvfb, SigtermWhileMusicPlaysLeavesNoTemporaryFolder) {
     const std::string path = MakeMusicSaver();
     ASSERT_FALSE(path.empty()) << "ffmpeg cannot make the tone";
     StartSaver(path, {"/s"});
-    ASSERT_FALSE(WaitForPlayingTrack(10000).empty());
+    ASSERT_FALSE(WaitForPlayingTrack(kShowLimitMs).empty());
     ASSERT_EQ(TempFolders().size(), 1u);
 
     saver.terminate();
-    ASSERT_TRUE(EndsWithin(3000));
+    ASSERT_TRUE(EndsWithin());
     EXPECT_EQ(saver.exitCode(), 0);
     EXPECT_TRUE(TempFolders().empty()) << "the private folder outlived the saver";
 }

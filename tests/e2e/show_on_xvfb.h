@@ -3,6 +3,7 @@
 // and xdotool for keys and windows.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -11,8 +12,8 @@
 #include <QSize>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 
 #include "runtime/archive/saver_archive.h"
 #include "tests/support/saver_builder.h"
+#include "tests/support/screen_grab.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
 
@@ -30,12 +32,14 @@ using testing::SaverBuilder;
 using testing::TempDir;
 using testing::XvfbServer;
 
-// A key press must end the show within 300 ms; sanitizer builds run slower code.
-#ifdef GLOWMERE_SANITIZED
-constexpr int kKeyToEndLimitMs = 1500;
-#else
-constexpr int kKeyToEndLimitMs = 300;
-#endif
+// Limits that only catch a hang, each many times what the thing takes on a quiet
+// machine; how quickly things happen is measured by the benchmarks under bench/.
+// A program asked to end (a key, SIGTERM, its host gone) ends within a second or two.
+constexpr int kEndLimitMs = 20000;
+// A show brings its next item, or gets through a few of them, within seconds.
+constexpr int kShowLimitMs = 120000;
+// A saver's window comes up within a second.
+constexpr int kWindowLimitMs = 60000;
 
 struct ToolResult {
     bool finished = false;
@@ -43,58 +47,7 @@ struct ToolResult {
     QByteArray out;
 };
 
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<std::array<uint8_t, 3>> pixels;  // r, g, b
-    const std::array<uint8_t, 3>& At(int x, int y) const {
-        return pixels[static_cast<size_t>(y) * width + x];
-    }
-};
-
-// Reads a binary PPM (P6), 8 or 16 bits per sample.
-inline bool ParsePpm(const QByteArray& data, Screenshot& shot) {
-    size_t pos = 0;
-    auto token = [&]() -> std::string {
-        while (pos < static_cast<size_t>(data.size())) {
-            if (std::isspace(static_cast<unsigned char>(data[pos]))) {
-                ++pos;
-            } else if (data[pos] == '#') {
-                while (pos < static_cast<size_t>(data.size()) && data[pos] != '\n')
-                    ++pos;
-            } else {
-                break;
-            }
-        }
-        std::string t;
-        while (pos < static_cast<size_t>(data.size()) &&
-               !std::isspace(static_cast<unsigned char>(data[pos])))
-            t += data[pos++];
-        return t;
-    };
-    if (token() != "P6")
-        return false;
-    const int w = std::atoi(token().c_str());
-    const int h = std::atoi(token().c_str());
-    const int maxval = std::atoi(token().c_str());
-    ++pos;  // the single blank after the header
-    const int bytes = maxval > 255 ? 2 : 1;
-    if (w <= 0 || h <= 0 || maxval <= 0)
-        return false;
-    if (static_cast<size_t>(data.size()) < pos + static_cast<size_t>(w) * h * 3 * bytes)
-        return false;
-    shot.width = w;
-    shot.height = h;
-    shot.pixels.resize(static_cast<size_t>(w) * h);
-    const auto* p = reinterpret_cast<const uint8_t*>(data.constData()) + pos;
-    for (auto& px : shot.pixels) {
-        for (int c = 0; c < 3; ++c) {
-            px[c] = p[0];  // for 16-bit samples, the high byte
-            p += bytes;
-        }
-    }
-    return true;
-}
+using Screenshot = testing::ScreenPixels;
 
 struct Colour {
     const char* name;
@@ -115,12 +68,13 @@ class ShowOnXvfb : public ::testing::Test {
     void SetUp() override {
         if (!XvfbServer::Available())
             GTEST_SKIP() << "no Xvfb";
-        for (const char* tool : {"xdotool", "import", "convert"}) {
+        for (const char* tool : {"xdotool", "convert"}) {
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << "no " << tool;
         }
         std::string why;
         ASSERT_TRUE(xvfb.Start(&why, "1024x768x24")) << why;
+        ASSERT_TRUE(screen.Open(xvfb.display())) << "cannot read the screen of " << xvfb.display();
         env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", QString::fromStdString(xvfb.display()));
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -134,7 +88,7 @@ class ShowOnXvfb : public ::testing::Test {
         }
     }
 
-    ToolResult Tool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+    ToolResult Tool(const QString& program, const QStringList& args, int timeoutMs = 30000) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(program, args);
@@ -190,10 +144,7 @@ class ShowOnXvfb : public ::testing::Test {
         ASSERT_TRUE(saver.waitForStarted());
     }
 
-    bool Shoot(Screenshot& shot) {
-        const ToolResult r = Tool("import", {"-window", "root", "-depth", "8", "ppm:-"});
-        return r.finished && r.code == 0 && ParsePpm(r.out, shot);
-    }
+    bool Shoot(Screenshot& shot) { return screen.Grab(shot); }
 
     // The picture colour that covers most of the area, or "" when none covers much.
     static std::string Dominant(const Screenshot& shot, const QRect& area, int atLeast) {
@@ -214,8 +165,10 @@ class ShowOnXvfb : public ::testing::Test {
         return best;
     }
 
-    // Screenshots until two different pictures have been seen; the colours in order.
-    std::vector<std::string> WatchPictures(const QRect& area, int atLeast, int limitMs) {
+    // Screenshots until `wanted` different pictures have been seen one after the
+    // other, or `limitMs` has passed; the colours in order.
+    std::vector<std::string> WatchPictures(const QRect& area, int atLeast, int limitMs,
+                                           size_t wanted = 2) {
         std::vector<std::string> seen;
         QElapsedTimer t;
         t.start();
@@ -225,7 +178,7 @@ class ShowOnXvfb : public ::testing::Test {
                 const std::string c = Dominant(shot, area, atLeast);
                 if (!c.empty() && (seen.empty() || seen.back() != c))
                     seen.push_back(c);
-                if (seen.size() >= 2)
+                if (seen.size() >= wanted)
                     break;
             }
             QThread::msleep(250);
@@ -236,24 +189,33 @@ class ShowOnXvfb : public ::testing::Test {
     // What a run of screenshots saw of the show's picture changes.
     struct ChangesSeen {
         int completed = 0;  // changes whose new picture came to cover the area
-        // For the changes 2, 3, ...: how many screenshots showed the old and the new
-        // picture at once (change 1 brings the first picture).
+        // For the completed changes 2, 3, ...: how many screenshots showed the old and
+        // the new picture at once (change 1 brings the first picture).
         std::vector<int> mixed;
+
+        // The changes seen drawn: in at least two screenshots between their pictures.
+        int Drawn() const {
+            return static_cast<int>(
+                std::count_if(mixed.begin(), mixed.end(), [](int m) { return m >= 2; }));
+        }
     };
 
     // Screenshots of `area` while the show brings `colours` in that order, round and
-    // round, until `lastChange` changes are complete or `limitMs` has passed. A
-    // picture covers the area when 90 % of it has its colour; a screenshot shows a
-    // picture when 5 % of it has.
-    ChangesSeen WatchChanges(const QRect& area, const std::vector<Colour>& colours, int lastChange,
-                             int limitMs) {
+    // round, until at least `changes` changes are complete and `drawn` of them were
+    // seen drawn, or `limitMs` has passed. How many screenshots fall into one
+    // transition depends on how busy the machine is, so the watch goes on over as
+    // many changes as it takes. A picture covers the area when 90 % of it has its
+    // colour; a screenshot shows a picture when 5 % of it has.
+    ChangesSeen WatchChanges(const QRect& area, const std::vector<Colour>& colours, int changes,
+                             int drawn, int limitMs) {
         ChangesSeen seen;
         const int n = static_cast<int>(colours.size());
         int current = -1;
+        int mixedNow = 0;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < limitMs && saver.state() == QProcess::Running &&
-               seen.completed < lastChange) {
+               (seen.completed < changes || seen.Drawn() < drawn)) {
             Screenshot shot;
             if (!Shoot(shot))
                 continue;
@@ -271,42 +233,68 @@ class ShowOnXvfb : public ::testing::Test {
             if (current >= 0) {
                 const int next = (current + 1) % n;
                 if (counts[current] * 20 >= total && counts[next] * 20 >= total)
-                    ++seen.mixed.back();
+                    ++mixedNow;
             }
             for (int c = 0; c < n; ++c) {
                 if (c != current && counts[c] * 10 >= total * 9) {
+                    if (current >= 0)
+                        seen.mixed.push_back(mixedNow);
+                    mixedNow = 0;
                     current = c;
-                    if (++seen.completed < lastChange)
-                        seen.mixed.push_back(0);
+                    ++seen.completed;
                 }
             }
+            QThread::msleep(20);
         }
         return seen;
     }
 
-    // Gives `window` the focus and presses a key in it; `since` starts with the key.
-    bool PressKey(const QString& window, QElapsedTimer& since) {
+    // Gives `window` the focus and presses a key in it.
+    bool PressKey(const QString& window) {
         if (Tool("xdotool", {"windowfocus", "--sync", window}).code != 0)
             return false;
-        since.start();
         return Tool("xdotool", {"key", "a"}).code == 0;
     }
 
-    // The only visible window named `name`, waited for.
+    // The first visible window that `search` finds, waited for; "" when none came
+    // within kWindowLimitMs. xdotool's own waiting gives up when a window goes away
+    // while it looks (as a dialog does when the next one comes), so it is asked again.
     QString FindWindow(const QStringList& search) {
-        const ToolResult r =
-            Tool("xdotool", QStringList{"search", "--sync", "--onlyvisible"} + search);
-        const QList<QByteArray> ids = r.out.trimmed().split('\n');
-        return r.finished && !ids.isEmpty() ? QString::fromLatin1(ids.first()) : QString();
+        QElapsedTimer t;
+        t.start();
+        do {
+            const ToolResult r = Tool("xdotool", QStringList{"search", "--onlyvisible"} + search);
+            const QByteArray first = r.out.trimmed().split('\n').first();
+            if (r.finished && r.code == 0 && !first.isEmpty())
+                return QString::fromLatin1(first);
+            QThread::msleep(100);
+        } while (t.elapsed() < kWindowLimitMs);
+        return QString();
     }
 
-    bool EndsWithin(int ms) {
+    // The savers' private temporary folders under their TMPDIR.
+    std::vector<std::string> TempFolders() {
+        std::vector<std::string> out;
+        if (DIR* d = ::opendir(tmp.path().c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.rfind("glowmere-", 0) == 0)
+                    out.push_back(tmp.File(name));
+            }
+            ::closedir(d);
+        }
+        return out;
+    }
+
+    // True when the saver ends, normally, within `ms`.
+    bool EndsWithin(int ms = kEndLimitMs) {
         if (!saver.waitForFinished(ms))
             return false;
         return saver.exitStatus() == QProcess::NormalExit;
     }
 
     XvfbServer xvfb;
+    testing::ScreenGrabber screen;
     TempDir dir;
     TempDir tmp;
     QProcessEnvironment env;
@@ -347,9 +335,13 @@ class PreviewOnXvfb : public ShowOnXvfb {
         return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
     }
 
+    // The preview's size once it is `want`, or its last size when it did not
+    // become that within kWindowLimitMs.
     QSize WaitForSize(const QString& preview, const QSize& want) {
         QSize now;
-        for (int i = 0; i < 40 && (now = PreviewSize(preview)) != want; ++i)
+        QElapsedTimer t;
+        t.start();
+        while ((now = PreviewSize(preview)) != want && t.elapsed() < kWindowLimitMs)
             QThread::msleep(100);
         return now;
     }

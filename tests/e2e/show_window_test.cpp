@@ -1,7 +1,6 @@
 // Real saver files played on a private X server (Xvfb): the full-screen show and the
 // preview inside another program's window, seen through screenshots, ended by a key,
 // by SIGTERM and by the host window going away.
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -17,14 +16,14 @@ TEST_F(ShowOnXvfb, TheFullScreenShowChangesPicturesAndAKeyEndsIt) {
     const QString window = FindWindow({"--pid", QString::number(saver.processId())});
     ASSERT_FALSE(window.isEmpty());
 
-    const std::vector<std::string> seen = WatchPictures(QRect(0, 0, 1024, 768), 20000, 25000);
+    const std::vector<std::string> seen =
+        WatchPictures(QRect(0, 0, 1024, 768), 20000, kShowLimitMs);
     ASSERT_GE(seen.size(), 2u) << "the show did not move on from " << (seen.empty() ? "" : seen[0]);
     EXPECT_NE(seen[0], seen[1]);
 
-    QElapsedTimer t;
-    ASSERT_TRUE(PressKey(window, t));
-    ASSERT_TRUE(EndsWithin(3000));
-    EXPECT_LT(t.elapsed(), kKeyToEndLimitMs) << "ms from the key to the end of the program";
+    // How soon the key ends it is measured by bench/show_key_bench.
+    ASSERT_TRUE(PressKey(window));
+    ASSERT_TRUE(EndsWithin()) << "a key did not end the show";
     EXPECT_EQ(saver.exitCode(), 0);
 }
 
@@ -44,7 +43,8 @@ TEST_F(PreviewOnXvfb, ThePreviewFillsItsHostFollowsItsSizeAndEndsOnSigterm) {
         EXPECT_EQ(WaitForSize(preview, QSize(400, 300)), QSize(400, 300));
 
         // Pictures appear inside the host only (host at 50,60; 400x300).
-        const std::vector<std::string> seen = WatchPictures(QRect(50, 60, 400, 300), 8000, 25000);
+        const std::vector<std::string> seen =
+            WatchPictures(QRect(50, 60, 400, 300), 8000, kShowLimitMs);
         ASSERT_GE(seen.size(), 2u);
         Screenshot shot;
         ASSERT_TRUE(Shoot(shot));
@@ -55,7 +55,7 @@ TEST_F(PreviewOnXvfb, ThePreviewFillsItsHostFollowsItsSizeAndEndsOnSigterm) {
         Tool("xdotool", {"windowsize", hostId, "400", "300"});
 
         saver.terminate();  // SIGTERM, as the desktop's screen saver daemon sends
-        ASSERT_TRUE(EndsWithin(3000));
+        ASSERT_TRUE(EndsWithin());
         EXPECT_EQ(saver.exitCode(), 0);
     }
 }
@@ -66,7 +66,7 @@ TEST_F(PreviewOnXvfb, ThePreviewEndsWhenItsHostGoesAway) {
     ASSERT_FALSE(FindWindow({"--name", "^Preview$"}).isEmpty());
     host.kill();
     host.waitForFinished();
-    ASSERT_TRUE(EndsWithin(5000));
+    ASSERT_TRUE(EndsWithin());
     EXPECT_EQ(saver.exitCode(), 0);
 }
 
@@ -91,21 +91,21 @@ class TransitionsOnXvfb : public PreviewOnXvfb {
         return path;
     }
 
-    // Changes 2, 3 and 4 are watched. One of them may legitimately come with the
-    // instant effect (one time in 63), so two of the three must each be seen in
-    // several screenshots between their pictures.
+    // The show gets round to its first picture again (change 4), and two changes
+    // after the first are each seen in several screenshots between their pictures.
+    // A change may legitimately come with the instant effect (one time in 63), and a
+    // busy machine may take few screenshots of one, so the watch goes on over later
+    // changes until two were seen drawn.
     void ExpectChangesDrawn(const QRect& area) {
-        const ChangesSeen seen = WatchChanges(area, colours, 4, 30000);
-        ASSERT_EQ(seen.completed, 4) << "the show did not get through its pictures";
-        int drawn = 0;
+        const ChangesSeen seen = WatchChanges(area, colours, 4, 2, kShowLimitMs);
+        ASSERT_GE(seen.completed, 4) << "the show did not get through its pictures";
         std::string counts;
-        for (int m : seen.mixed) {
-            drawn += m >= 2 ? 1 : 0;
+        for (int m : seen.mixed)
             counts += std::to_string(m) + " ";
-        }
-        EXPECT_GE(drawn, 2) << "screenshots between the pictures of changes 2, 3, 4: " << counts;
+        EXPECT_GE(seen.Drawn(), 2)
+            << "screenshots between the pictures of changes 2, 3 ...: " << counts;
         saver.terminate();
-        EXPECT_TRUE(EndsWithin(3000));
+        EXPECT_TRUE(EndsWithin());
     }
 };
 

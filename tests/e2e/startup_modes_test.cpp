@@ -3,7 +3,11 @@
 // waits for the user, when the desktop stops it.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <csignal>
+#include <fstream>
+#include <string>
 
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
@@ -21,9 +25,24 @@ struct RunResult {
     QByteArray errors;
 };
 
+// True once the process has a handler of its own for SIGTERM (the status file's
+// mask of caught signals, in hexadecimal, has bit 15 set).
+bool CatchesSigterm(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (SIGTERM - 1)) & 1;
+        }
+    }
+    return false;
+}
+
 // `waits`: the run shows a show, a dialog or a question, and goes on until
 // something stops it: stop it as the desktop's screen saver daemon does, with
-// SIGTERM.
+// SIGTERM, once it has been given a moment to get there and is ready for it (a
+// busy machine may take longer than that moment to start it).
 RunResult RunSaver(const std::string& path, const QStringList& args, const QProcessEnvironment& env,
                    bool waits) {
     QProcess p;
@@ -32,7 +51,12 @@ RunResult RunSaver(const std::string& path, const QStringList& args, const QProc
     RunResult r;
     r.finished = waits && p.waitForFinished(1500);
     if (waits && !r.finished) {
-        p.terminate();
+        QElapsedTimer t;
+        t.start();
+        while (!r.finished && !CatchesSigterm(p.processId()) && t.elapsed() < 60000)
+            r.finished = p.waitForFinished(50);
+        if (!r.finished)
+            p.terminate();
     }
     r.finished = r.finished || p.waitForFinished(60000);
     if (!r.finished) {

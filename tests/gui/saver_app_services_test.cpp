@@ -37,20 +37,25 @@ TEST(QtMessageBox, ShowsCaptionTextIconAndButtonsAndReportsTheAnswer) {
     for (const auto& c : cases) {
         QString seenTitle, seenText;
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        Qt::TextFormat seenFormat = Qt::AutoText;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             seenTitle = box->windowTitle();
             seenText = box->text();
             seenIcon = box->icon();
+            seenFormat = box->textFormat();
             box->button(c.press)->click();
         });
         QtMessageBoxService service;
-        EXPECT_EQ(service.Show("Line one\nZweite Zeile \xC3\xA4", "Caption", c.icon, c.buttons),
-                  c.answer);
+        EXPECT_EQ(
+            service.Show("Line one\nZweite <b>Zeile</b> \xC3\xA4", "Caption", c.icon, c.buttons),
+            c.answer);
         EXPECT_EQ(seenTitle, "Caption");
-        EXPECT_EQ(seenText, QString::fromUtf8("Line one\nZweite Zeile \xC3\xA4"));
+        EXPECT_EQ(seenText, QString::fromUtf8("Line one\nZweite <b>Zeile</b> \xC3\xA4"));
         EXPECT_EQ(seenIcon, c.qicon);
+        // A path in the text may look like markup; it is shown as written.
+        EXPECT_EQ(seenFormat, Qt::PlainText);
     }
 }
 

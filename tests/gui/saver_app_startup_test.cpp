@@ -12,6 +12,7 @@
 #include "runtime/base/show_clock.h"
 #include "tests/support/saver_app_fakes.h"
 #include "tests/support/saver_builder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace glowmere {
@@ -22,6 +23,7 @@ using testing::ReadFileBytes;
 using testing::RecordingBoxes;
 using testing::RecordingDispatch;
 using testing::SaverBuilder;
+using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -85,11 +87,49 @@ TEST_F(StartupTest, EachModeReachesItsWindowOrDialog) {
     }
 }
 
-TEST_F(StartupTest, APreviewWithoutWindowUsesTheDaemonsWindow) {
+// The desktop's screen saver names its window in XSCREENSAVER_WINDOW: "/s" draws the
+// full show into it, a preview without a window of its own goes there; its settings'
+// preview appends "--window-id", which makes even "/s" a preview in that window.
+TEST_F(StartupTest, TheDesktopsWindowTakesTheSaverAndThePreview) {
     const std::string path = Saver();
     ::setenv("XSCREENSAVER_WINDOW", "0x200007", 1);
-    App({"/p", "0"}, path)->InitInstance();
-    EXPECT_EQ(dispatch.parent, 0x200007u);
+    const struct {
+        std::vector<std::string> args;
+        std::string call;
+        uint64_t parent;
+        uint64_t desktopWindow;
+    } cases[] = {
+        {{"/s"}, "saver", 0, 0x200007},
+        {{"/p", "0"}, "preview", 0x200007, 0},
+        {{"/s", "--window-id", "0x1a"}, "preview", 0x1a, 0},
+        {{"/p", "--window-id", "0x1a"}, "preview", 0x1a, 0},
+        {{"/t"}, "saver", 0, 0},  // the editor's test run has a window of its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.args[1] : c.args[0]);
+        dispatch = RecordingDispatch();
+        auto app = App(c.args, path);
+        app->InitInstance();
+        EXPECT_EQ(dispatch.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(dispatch.parent, c.parent);
+        EXPECT_EQ(dispatch.desktopWindow, c.desktopWindow);
+        app->ExitInstance();
+    }
+    // The installation's Run choice is the user's own start: a window of its own.
+    dispatch = RecordingDispatch();
+    InstallDlgFields run;
+    run.Action = 1;
+    run.RunAfter = 1;
+    run.SetAsDefault = 0;
+    dispatch.installChoice = run;
+    const ScopedEnv home("HOME", dir.path().c_str());
+    const ScopedEnv data("XDG_DATA_HOME", nullptr);
+    const ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    auto app = App({}, Saver("Show.exe"));
+    app->InitInstance();
+    EXPECT_EQ(dispatch.calls, (std::vector<std::string>{"install dialog", "saver"}));
+    EXPECT_EQ(dispatch.desktopWindow, 0u);
+    app->ExitInstance();
     ::unsetenv("XSCREENSAVER_WINDOW");
 }
 
@@ -294,8 +334,9 @@ TEST_F(StartupTest, CountMediaGoesByExtensionWithoutRegardToCase) {
     SaverBuilder b;
     b.SetStub("KESTRUN");
     for (const char* name :
-         {"a.jpg", "b.JPEG", "c.Gif", "jpg", "d.wav", "e.MID", "f.midi", "g.mp3", "h.avi", "i.MOV",
-          "j.mpg", "k.mpe", "l.mpeg", "m.swf", "n.txt", "o.png", "p.bmp", "jpg.q"}) {
+         {"a.jpg", "b.JPEG", "c.Gif", "jpg",    "d.wav",  "e.MID",  "f.midi", "g.mp3",
+          "h.avi", "i.MOV",  "j.mpg", "k.mpe",  "l.mpeg", "m.swf",  "n.txt",  "o.png",
+          "p.bmp", "jpg.q",  "r.MP4", "s.webm", "t.ogg",  "u.flac", "v.aac"}) {
         b.AddBlob(name, "x");
     }
     const std::string path = dir.File("media.scr");
@@ -305,8 +346,8 @@ TEST_F(StartupTest, CountMediaGoesByExtensionWithoutRegardToCase) {
     int pictures = -1, movies = -1, music = -1, flash = -1;
     app->CountMedia(pictures, movies, music, flash);
     EXPECT_EQ(pictures, 4);
-    EXPECT_EQ(music, 4);
-    EXPECT_EQ(movies, 5);
+    EXPECT_EQ(music, 6);
+    EXPECT_EQ(movies, 7);
     EXPECT_EQ(flash, 1);
 }
 

@@ -59,12 +59,12 @@ TEST(InstallDlg, ShowsTheShowWithInstallPreselectedAndItsTexts) {
     } controls[] = {
         {dlg.PreviewButton(), "&Preview Screen Saver", "Start Screen Saver with no installation"},
         {dlg.InstallButton(), "&lnstall Screen Saver",
-         "Install Screen Saver into windows\nSee Display Settings | Screen Savers\nfor "
+         "Install Screen Saver for the desktop\nSee the desktop's Screen Saver settings\nfor "
          "configuration and selection"},
         {dlg.FlashButton(), " Install Flash Player ",
          "Flash Player not found.\nPlease install Macromedia Flash Player."},
         {dlg.SetAsDefaultBox(), "&Set as default screen saver",
-         "Set this Screen Saver as\ndefault Windows Screen Saver"},
+         "Set this Screen Saver as\nthe desktop's default Screen Saver"},
         {dlg.RunAfterBox(), "&Run screen saver ", "Start Screen Saver after installation"},
         {dlg.ConfigureAfterBox(), "&Configure", "Launch Settings Dialog of Screen Saver"},
     };

@@ -74,9 +74,15 @@ class SaverInstall : public TempHome {
 
 TEST(InstallNames, TheInstalledFileAndTheDisplayTitle) {
     const std::pair<const char*, const char*> files[] = {
-        {"Holiday.exe", "Holiday.scr"}, {"Holiday.EXE", "Holiday.scr"}, {"a.b.exe", "a.scr"},
-        {"Night.scr.exe", "Night.scr"}, {"x.tar.gz.exe", "x.tar.scr"},  {"noext", "noext.scr"},
+        {"Holiday.exe", "Holiday.scr"},
+        {"Holiday.EXE", "Holiday.scr"},
+        {"a.b.exe", "a.scr"},
+        {"Night.scr.exe", "Night.scr"},
+        {"x.tar.gz.exe", "x.tar.scr"},
+        {"noext", "noext.scr"},
         {"Holiday.Scr", "Holiday.scr"},
+        {"Autumn Garden.exe", "Autumn_Garden.scr"},
+        {"it's #1.v2.exe", "it_s__1.scr"},
     };
     for (const auto& [own, installed] : files) {
         EXPECT_EQ(InstallTargetFileName(own), installed) << own;
@@ -144,6 +150,59 @@ TEST_F(SaverInstall, QuietDefaultInstallCopiesRegistersAndMakesItTheDefault) {
         settings.rfind("# mine\nlock:\t\tFalse\nmode:\t\tone\nprograms:\t\\\n\t\tmaze -root", 0),
         0u)
         << settings;
+}
+
+// An earlier version installed "Autumn Garden.exe" as "Autumn Garden.scr" and listed
+// it quoted, with the preview's "/p". Installing again puts it under the name the
+// desktop runs unquoted and takes the earlier copy's place: its entry (where it was,
+// unless the saver is made the default now), its uninstall values, and the file.
+TEST_F(SaverInstall, AnEarlierInstallUnderTheNameWithASpaceIsReplaced) {
+    builder.strings()[SaverName] = "Autumn Garden";
+    const std::string own = Saver("Autumn Garden.exe");
+    const std::string target = Installed("Autumn_Garden.scr");
+    const std::string former = Installed("Autumn Garden.scr");
+    const std::string list = "programs: \\\n  maze -root \\n\\\n  %s \\n\\\n  xflame \\n\\\n\n";
+    auto withEntry = [&](const std::string& entry) {
+        std::string text = list;
+        return text.replace(text.find("%s"), 2, entry);
+    };
+    const std::string formerEntry = "\"Autumn Garden Screen Saver\" '" + former + "' /p";
+    const std::string entry = "\"Autumn Garden Screen Saver\" " + target + " /s";
+    const struct {
+        const char* arg;
+        std::string after;  // the desktop's settings afterwards
+    } cases[] = {
+        {"/q", "mode: one\nselected: 1\n" + withEntry(entry)},
+        {"/i",
+         "mode: one\nselected: 2\nprograms: \\\n  maze -root \\n\\\n  xflame \\n\\\n\t\t\t\t" +
+             entry + " \\n\\\n\ntimeout:\t0:10:00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        ASSERT_TRUE(MakeSaverInstallFolder());
+        ASSERT_TRUE(WriteFileBytes(former, "the earlier saver"));
+        ASSERT_TRUE(WriteFileBytes(home + "/.xscreensaver",
+                                   "mode: one\nselected: 1\n" + withEntry(formerEntry)));
+        ASSERT_TRUE(WriteUninstallValues("Autumn Garden", former));
+        // The earlier copy is recognised as the default, so it can still uninstall.
+        EXPECT_EQ(DefaultSaver(), former);
+        EXPECT_TRUE(SaverCanUninstall(former));
+        boxes.shown.clear();
+
+        auto app = Start(own, {c.arg});
+        EXPECT_EQ(app->InstallResult, 0);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+        EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(own));
+        EXPECT_FALSE(FileExists(former));
+        EXPECT_EQ(ReadFileBytes(home + "/.xscreensaver"), c.after);
+        EXPECT_EQ(DefaultSaver(), target);
+        EXPECT_TRUE(SaverCanUninstall(target));
+        UninstallValues values;
+        ASSERT_TRUE(ReadUninstallValues("Autumn Garden", values));
+        EXPECT_EQ(values.UninstallString, "\"" + target + "\" /uninstall");
+        EXPECT_EQ(app->ExitInstance(), 0);
+        ASSERT_TRUE(RemoveSaverFile(target));
+    }
 }
 
 TEST_F(SaverInstall, QuietInstallAsksBeforeOverwritingAndLeavesTheDefaultAlone) {
@@ -357,9 +416,7 @@ TEST_F(SaverInstall, UninstallClearsTheDefaultOnlyWhenItIsThisSaver) {
         }
         ASSERT_EQ(ownerBoxes.shown.size(), 1u);
         EXPECT_EQ(ownerBoxes.shown[0].caption, "Uninstallation done.");
-        EXPECT_EQ(ownerBoxes.shown[0].text,
-                  "Screen saver is removed or will be removed at the next restart of your "
-                  "system.");
+        EXPECT_EQ(ownerBoxes.shown[0].text, "Screen saver is removed from your system.");
         EXPECT_EQ(ownerBoxes.shown[0].icon, MbIconWarning);
         EXPECT_FALSE(FileExists(target));
         EXPECT_EQ(DefaultSaver(), c.ours ? "" : other);

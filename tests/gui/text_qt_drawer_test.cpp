@@ -99,6 +99,40 @@ TEST_F(QtTextDrawerTest, MeasuresLinesWithoutPrefixProcessing) {
     EXPECT_EQ(drawer.MeasureText(*font, ""), (TextSize{0, font->LineHeight()}));
 }
 
+// A measured line holds its letters whole: drawn with room to spare below, no ink
+// of g, j, p, q or y reaches past the line's height, whatever the face, weight and
+// size. A text placed by that height against the bottom edge keeps its tails.
+TEST_F(QtTextDrawerTest, DescendersStayWithinTheMeasuredLine) {
+    const std::string text = "gjpqy gyp";
+    for (const char* face : {"Arial", "Times New Roman", "Courier New", "Verdana"}) {
+        for (const int weight : {400, 700}) {
+            for (int pixels = 8; pixels <= 120; ++pixels) {
+                FontSpec desc;
+                desc.face = face;
+                desc.weight = weight;
+                desc.height = -pixels;
+                auto font = drawer.CreateFont(desc);
+                const TextSize size = drawer.MeasureText(*font, text);
+                CDisplayDib target;
+                ASSERT_TRUE(target.Create(size.width + 10, size.height + pixels));
+                DrawContext dc(target);
+                drawer.DrawText(dc, *font, text,
+                                Rect::FromXYWH(5, 0, size.width, target.GetHeight()), 0xFFFFFF);
+                int lowest = -1;
+                for (int y = 0; y < target.GetHeight(); ++y) {
+                    for (int x = 0; x < target.GetWidth(); ++x) {
+                        if ((target.GetPixel(x, y) & 0xFFFFFF) != 0)
+                            lowest = y;
+                    }
+                }
+                ASSERT_LT(lowest, size.height)
+                    << face << " " << weight << " at " << pixels << " pixels: ink in row " << lowest
+                    << " of a line " << size.height << " high";
+            }
+        }
+    }
+}
+
 TEST_F(QtTextDrawerTest, RenderStaysInsideTheBoxAndTheClip) {
     CDisplayDib target;
     ASSERT_TRUE(target.Create(320, 120));

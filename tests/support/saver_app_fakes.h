@@ -40,8 +40,9 @@ class RecordingDispatch : public RunModeDispatch {
         this->parent = parent;
         return makeWindow;
     }
-    bool CreateSaverWindow(CSaverApp&) override {
+    bool CreateSaverWindow(CSaverApp&, uint64_t desktopWindow) override {
         calls.push_back("saver");
+        this->desktopWindow = desktopWindow;
         return makeWindow;
     }
     int RunMessageLoop() override {
@@ -51,6 +52,7 @@ class RecordingDispatch : public RunModeDispatch {
 
     std::vector<std::string> calls;
     uint64_t parent = 0;
+    uint64_t desktopWindow = 0;  // the saver window's host, when the desktop made one
     // The installation dialog as it was shown, and the choices it is closed with
     // by OK; none: it is cancelled.
     InstallDlgFields installShown;

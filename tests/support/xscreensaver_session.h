@@ -33,12 +33,12 @@ class XScreenSaverSession {
     // Starts "xscreensaver -no-splash" as the user on `display`; true once the
     // daemon answers. Its output goes to "<parentFolder>/xscreensaver.log".
     bool StartDaemon(const std::string& display, std::string* error = nullptr,
-                     int timeoutMs = 10000);
+                     int timeoutMs = 60000);
     // Blanks the screen now, which starts the selected saver.
     bool Activate(std::string* error = nullptr);
     // Runs `command` as the user with a clean environment (HOME, DISPLAY, PATH, a
     // runtime folder of its own); its exit code, or -1.
-    int RunAsUser(const std::vector<std::string>& command, int timeoutMs = 5000);
+    int RunAsUser(const std::vector<std::string>& command, int timeoutMs = 20000);
     // The daemon's output so far.
     std::string DaemonLog() const;
 

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -71,22 +72,34 @@ TEST_F(XScreenSaverDefault, SelectedSaverRunsInXScreenSaversWindow) {
     ASSERT_TRUE(session.StartDaemon(xvfb.display(), &error)) << error;
     ASSERT_TRUE(session.Activate(&error)) << error;
     const std::string report = session.Home() + "/probe-report";
-    ASSERT_TRUE(WaitForFile(report, 10000)) << session.DaemonLog();
+    ASSERT_TRUE(WaitForFile(report, testing::kXScreenSaverLimitMs)) << session.DaemonLog();
     const std::string text = ReadFileBytes(report);
-    EXPECT_EQ(text.substr(0, text.find("window=")), "arg=/p\n") << text;
+    EXPECT_EQ(text.substr(0, text.find("window=")), "arg=/s\n") << text;
     EXPECT_NE(text.find("window=0x"), std::string::npos) << text;
     EXPECT_NE(text.find("size=800x600"), std::string::npos) << text;
     EXPECT_EQ(text.find("error="), std::string::npos) << text;
 
-    // What is on the screen: the probe's colour, all over XScreenSaver's window.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const QImage image = Screenshot("xscreensaver-default-saver.png");
+    // What is on the screen: the probe's colour, all over XScreenSaver's window, once
+    // the probe has drawn (it reports before it draws).
+    const QPoint points[] = {QPoint(400, 300), QPoint(5, 5), QPoint(795, 595)};
+    auto isProbe = [](const QColor& c) {
+        return std::abs(c.red() - 32) < 8 && std::abs(c.green() - 192) < 8 &&
+               std::abs(c.blue() - 96) < 8;
+    };
+    QImage image;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing::kXScreenSaverLimitMs);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        image = Screenshot("xscreensaver-default-saver.png");
+    } while (std::chrono::steady_clock::now() < deadline &&
+             (image.isNull() ||
+              !std::all_of(std::begin(points), std::end(points),
+                           [&](const QPoint& p) { return isProbe(image.pixelColor(p)); })));
     ASSERT_FALSE(image.isNull());
-    for (const QPoint p : {QPoint(400, 300), QPoint(5, 5), QPoint(795, 595)}) {
+    for (const QPoint p : points) {
         const QColor c = image.pixelColor(p);
-        EXPECT_TRUE(std::abs(c.red() - 32) < 8 && std::abs(c.green() - 192) < 8 &&
-                    std::abs(c.blue() - 96) < 8)
-            << p.x() << "," << p.y() << " is " << c.name().toStdString();
+        EXPECT_TRUE(isProbe(c)) << p.x() << "," << p.y() << " is " << c.name().toStdString();
     }
 }
 

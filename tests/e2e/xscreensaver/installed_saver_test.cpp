@@ -63,12 +63,14 @@ TEST_F(XScreenSaverInstall, QuietDefaultInstallRunsTheShowInXScreenSaversWindow)
     SaverBuilder builder;
     builder.AddFile(jpeg);
     builder.settings().PictureDelay = 60;
+    builder.settings().PictureResize = 1;  // fitted: 640x480 fills the 800x600 screen
     const std::string own = session.Home() + "/Holiday.exe";
     ASSERT_EQ(builder.Write(own), ArcOk);
     ASSERT_TRUE(session.OwnHome());
 
     ASSERT_TRUE(session.StartDaemon(xvfb.display(), &error)) << error;
-    ASSERT_EQ(session.RunAsUser({own, "/i"}, 30000), 0) << session.DaemonLog();
+    ASSERT_EQ(session.RunAsUser({own, "/i"}, testing::kXScreenSaverLimitMs), 0)
+        << session.DaemonLog();
     std::string installed;
     std::string chosen;
     {
@@ -88,7 +90,8 @@ TEST_F(XScreenSaverInstall, QuietDefaultInstallRunsTheShowInXScreenSaversWindow)
     // fitted to all of it.
     QImage image;
     double share = 0.0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing::kXScreenSaverLimitMs);
     while (std::chrono::steady_clock::now() < deadline && share < 0.999) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         image = Screenshot("xscreensaver-installed-saver.png");

@@ -18,6 +18,10 @@
 
 namespace glowmere::testing {
 
+// How long the tests wait for what XScreenSaver, a saver it starts or an
+// installation does, each taking a second or so: this long only means a hang.
+constexpr int kXScreenSaverLimitMs = 120000;
+
 class XScreenSaverTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -47,7 +51,7 @@ class XScreenSaverTest : public ::testing::Test {
         import.start("import",
                      {"-window", "root", "-display", QString::fromStdString(xvfb.display()),
                       QString::fromStdString(shotPath)});
-        if (!import.waitForFinished(10000) || import.exitCode() != 0) {
+        if (!import.waitForFinished(30000) || import.exitCode() != 0) {
             return QImage();
         }
         return QImage(QString::fromStdString(shotPath));

@@ -237,6 +237,49 @@ TEST_F(BackgroundDlgTest, OkTakesTheBoxesAndRefusesAnAngleThatIsNoNumber) {
     EXPECT_EQ(dlg->m_Colors.Gradient, 1);
 }
 
+TEST_F(BackgroundDlgTest, AnAngleFromOutsideTheRangeIsRefusedNotClamped) {
+    struct Case {
+        int angle;
+        int gradient;
+        int randomAngle;
+        bool refused;
+    };
+    const Case cases[] = {
+        {-30, 1, 0, true},
+        {400, 1, 0, true},
+        // Out of the user's reach, the angle stays as it came.
+        {400, 0, 0, false},
+        {-30, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        BackgroundColors colors;
+        colors.Angle = c.angle;
+        colors.Gradient = c.gradient;
+        colors.RandomAngle = c.randomAngle;
+        auto dlg = Open(colors);
+        EXPECT_EQ(dlg->AngleSpin()->text().toInt(), c.angle);
+        EXPECT_EQ(dlg->DirectionCombo()->currentIndex(), kUseAngleItem);
+        const size_t boxes = dialogs.Boxes().size();
+        dlg->accept();
+        if (!c.refused) {
+            EXPECT_EQ(dlg->result(), QDialog::Accepted);
+            EXPECT_EQ(dlg->m_Colors.Angle, c.angle);
+            continue;
+        }
+        ASSERT_EQ(dialogs.Boxes().size(), boxes + 1);
+        EXPECT_EQ(dialogs.Boxes().back().text, "Please enter an integer between 0 and 360.");
+        EXPECT_TRUE(dlg->isVisible());
+        // The arrows come back into the range; a good angle is taken.
+        dlg->AngleSpin()->stepBy(1);
+        EXPECT_EQ(dlg->AngleSpin()->value(), c.angle < 0 ? 1 : 360);
+        dlg->AngleSpin()->setValue(90);
+        dlg->accept();
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(dlg->m_Colors.Angle, 90);
+    }
+}
+
 TEST_F(BackgroundDlgTest, EditingColoursChangesNothingOnCancel) {
     BackgroundColors colors;
     colors.StartColor = kRed;
@@ -313,7 +356,9 @@ TEST_F(BackgroundDlgTest, TheChoosersTakeAnImageAndColours) {
     EXPECT_FALSE(request.multiSelect);
     EXPECT_TRUE(request.fileMustExist);
     ASSERT_FALSE(request.filters.empty());
-    EXPECT_EQ(request.filters[0].patterns, "*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif");
+    EXPECT_EQ(
+        request.filters[0].patterns.rfind("*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif;", 0),
+        0u);
 
     CMovieBackgroundDlg movies(dialogs);
     movies.m_nType = CMovieBackgroundDlg::kColor;

@@ -7,11 +7,11 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -26,6 +26,7 @@
 #include "runtime/archive/temp_folder.h"
 #include "tests/e2e/show_on_xvfb.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/unit/imaging/format_fixtures.h"
 #include "tests/unit/imaging/picture_fixtures.h"
@@ -37,6 +38,7 @@ using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::RecordingOpener;
 using testing::TempDir;
+using testing::WriteFileBytes;
 
 std::string Jpeg(int w, int h) {
     const std::vector<uint8_t> bytes = fixtures::MakeJpeg(fixtures::MakePattern(w, h));
@@ -50,10 +52,8 @@ class GatedRuntime : public RuntimeStub {
   public:
     explicit GatedRuntime(std::string bytes) : bytes_(std::move(bytes)) {}
     bool Load(std::span<const uint8_t>& bytes) override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::this_thread::get_id() != windowThread_ && !open &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::this_thread::get_id() != windowThread_)
+            testing::PollUntil([this] { return open.load(); });
         bytes = {reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
         return true;
     }
@@ -64,9 +64,11 @@ class GatedRuntime : public RuntimeStub {
     std::thread::id windowThread_ = std::this_thread::get_id();
 };
 
-// Stands in for the runtime in Test: notes its arguments, one a line, and ends.
-std::string RecordingRuntime(const std::string& record) {
-    return "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record + "'\nsleep 0.3\nexit 0\n";
+// Stands in for the runtime in Test: notes its arguments, one a line, and ends once
+// `go` is there.
+std::string RecordingRuntime(const std::string& record, const std::string& go) {
+    return "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record + "'\n" +
+           testing::ShellWaitForFile(go) + "exit 0\n";
 }
 
 template <typename T>
@@ -305,7 +307,9 @@ TEST_F(BuildCommandsTest, AFailedWriteSaysWhyAndLeavesNoFile) {
     EXPECT_FALSE(FileExists(out));  // not even the empty file that tried the name
     CBuildProgressDlg* dlg = w.ProgressDlg();
     ASSERT_NE(dlg, nullptr);
+    // Every line is there when the command returns, however soon the write failed.
     const QStringList lines = Lines(*dlg);
+    ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.back().toStdString(),
               "Screen saver not created: the screen saver program is missing from the editor.");
     EXPECT_FALSE(lines.contains("Screen saver sucessfully created"));
@@ -313,6 +317,10 @@ TEST_F(BuildCommandsTest, AFailedWriteSaysWhyAndLeavesNoFile) {
     EXPECT_EQ(dlg->CloseButton()->text(), "OK");
 }
 
+// Cancel while the write runs stops it and keeps nothing. More cancels while it
+// stops (a second click, Esc, the close box, all at once) change nothing: the
+// window stays, with the writer, until the write has ended, and the editor builds
+// again afterwards.
 TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
     GatedRuntime runtime(std::string(4096, 'R'));
@@ -323,6 +331,8 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     bool mainWindowTookInput = true;
     QString buttonWhileBusy;
     bool stayedAfterCancel = false;
+    bool stayedThroughEveryCancel = false;
+    QPointer<CBuildProgressDlg> cancelled;
     QTimer clicker;
     clicker.setInterval(2);
     QObject::connect(&clicker, &QTimer::timeout, [&] {
@@ -330,10 +340,18 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
         if (dlg == nullptr || !dlg->m_bBusy)
             return;
         clicker.stop();
+        cancelled = dlg;
         mainWindowTookInput = w.isEnabled();
         buttonWhileBusy = dlg->CloseButton()->text();
         QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
         stayedAfterCancel = dlg->isVisible() && dlg->m_bContinue == 0;
+        QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        dlg->close();
+        // Whatever those did comes due now, while the writer still holds the window.
+        QTest::qWait(50);
+        stayedThroughEveryCancel =
+            cancelled && cancelled->isVisible() && w.ProgressDlg() == cancelled.data();
         runtime.open = true;
     });
     clicker.start();
@@ -341,16 +359,28 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     EXPECT_FALSE(mainWindowTookInput);
     EXPECT_EQ(buttonWhileBusy, "Cancel");
     EXPECT_TRUE(stayedAfterCancel);
+    EXPECT_TRUE(stayedThroughEveryCancel);
     EXPECT_FALSE(FileExists(out));
-    ASSERT_NE(w.ProgressDlg(), nullptr);
-    EXPECT_EQ(Lines(*w.ProgressDlg()).back(), "Screen saver not created: cancelled.");
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(w.ProgressDlg(), cancelled.data());
+    ASSERT_FALSE(Lines(*cancelled).isEmpty());
+    EXPECT_EQ(Lines(*cancelled).back(), "Screen saver not created: cancelled.");
+    EXPECT_EQ(cancelled->CloseButton()->text(), "OK");
     EXPECT_TRUE(w.isEnabled());
+
+    // Idle now: OK closes it, and a new build writes the saver.
+    QTest::mouseClick(cancelled->CloseButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(cancelled);
+    dialogs.AcceptFile(out);
+    EXPECT_EQ(w.ChooseOutputAndBuild(), out);
+    EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
 }
 
 TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
-    const std::string record = dir.File("arguments");
-    GatedRuntime runtime(RecordingRuntime(record));
+    const std::string record = dir.File("arguments"), go = dir.File("go");
+    GatedRuntime runtime(RecordingRuntime(record, go));
     w.SetRuntimeProgram(&runtime);
 
     QString caption, text;
@@ -364,8 +394,11 @@ TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
             disabledWhileWriting = !w.isEnabled();
             runtime.open = true;
         }
-        if (runtime.open && FileExists(record))
-            disabledWhileRunning = disabledWhileRunning || !w.isEnabled();
+        // The saver waits until the window has been seen while it runs.
+        if (runtime.open && FileExists(record) && !FileExists(go)) {
+            disabledWhileRunning = !w.isEnabled();
+            dir.Write("go", "");
+        }
     });
     watch.start();
     QTest::mouseClick(w.Button(command::TestButton), Qt::LeftButton);
@@ -387,7 +420,7 @@ TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
 TEST_F(BuildCommandsTest, CancelInThePleaseWaitWindowRunsNothing) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
     const std::string record = dir.File("arguments");
-    GatedRuntime runtime(RecordingRuntime(record));
+    GatedRuntime runtime(RecordingRuntime(record, dir.File("go")));
     w.SetRuntimeProgram(&runtime);
     QTimer watch;
     watch.setInterval(2);
@@ -407,6 +440,25 @@ TEST_F(BuildCommandsTest, CancelInThePleaseWaitWindowRunsNothing) {
     EXPECT_TRUE(dialogs.Asked().empty());  // a cancel is no failure to report
 }
 
+// Without a private folder of its own Test writes nothing, runs nothing, and says
+// why.
+TEST_F(BuildCommandsTest, TestWithoutItsPrivateFolderSaysWhy) {
+    CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
+    w.SetPrivateFolderQuery([](std::string* why) {
+        *why = "/tmp: Permission denied";
+        return std::string();
+    });
+    w.OnCommand(command::TestButton);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(dialogs.Boxes()[0].text,
+              "Screen saver not created: the file could not be written.\n\n/tmp: Permission "
+              "denied");
+    EXPECT_EQ(dialogs.Boxes()[0].caption, "Screen saver not created");
+    EXPECT_EQ(dialogs.Boxes()[0].icon, BoxIcon::Error);
+    EXPECT_EQ(VisibleWindowOf<CPleaseWaitDlg>(), nullptr);
+    EXPECT_TRUE(w.isEnabled());
+}
+
 TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     CMainWizardDlg& w = Open("Beach.exe", {dir.Write("a.jpg", Jpeg(16, 16))});
     w.OnCommand(command::SetAsDefault);
@@ -418,8 +470,9 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, installed);
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
-    EXPECT_EQ(dialogs.Boxes()[0].text,
-              "Screen saver is successfuly created.\nIt is now default Windows screen saver.");
+    EXPECT_EQ(
+        dialogs.Boxes()[0].text,
+        "Screen saver is successfuly created.\nIt is now the desktop's default screen saver.");
     EXPECT_EQ(dialogs.Boxes()[0].caption, "Screen saver created!");
     ASSERT_NE(w.ProgressDlg(), nullptr);
     EXPECT_FALSE(w.ProgressDlg()->isVisible());
@@ -437,17 +490,38 @@ TEST_F(BuildCommandsTest, SetAsDefaultInstallsTheSaverAndSelectsIt) {
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, installed);
 
-    // A name no file may have: the product's own name.
+    // A name no file may have: the product's own name, in a file name the desktop's
+    // list runs unquoted.
     w.SetFreeSpaceQuery(FreeDiskSpace);
     w.Document().Strings[SaverName] = "Sun/Sea";
     w.ScatterDocumentToPages();
     w.OnCommand(command::SetAsDefault);
-    const std::string fallback = SaverInstallPath("VOMR generated screen saver.scr");
+    const std::string fallback = SaverInstallPath("VOMR_generated_screen_saver.scr");
     EXPECT_EQ(testing::SaverReadBack(fallback).result, ArcOk);
     ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
     EXPECT_EQ(selected, fallback);
+    EXPECT_NE(ReadFileBytes(ScreenSaverConfigPath())
+                  .find("\"VOMR generated screen saver\" " + fallback + " /s"),
+              std::string::npos);
+
+    // A name with a space, set as default by an earlier version under that very name
+    // and listed quoted: the saver goes under the unquoted name and takes the
+    // earlier copy's place, which goes.
+    const std::string former = SaverInstallPath("Sun Sea.scr");
+    ASSERT_TRUE(WriteFileBytes(former, "the earlier saver"));
+    ASSERT_EQ(SetDefaultScreenSaver(former, "Sun Sea"), ScreenSaverResult::Ok);
+    w.Document().Strings[SaverName] = "Sun Sea";
+    w.ScatterDocumentToPages();
+    w.OnCommand(command::SetAsDefault);
+    const std::string renamed = SaverInstallPath("Sun_Sea.scr");
+    EXPECT_EQ(testing::SaverReadBack(renamed).result, ArcOk);
+    EXPECT_FALSE(FileExists(former));
+    ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
+    EXPECT_EQ(selected, renamed);
+    EXPECT_EQ(ReadFileBytes(ScreenSaverConfigPath()).find(former), std::string::npos);
     RemoveSaverFile(installed);
     RemoveSaverFile(fallback);
+    RemoveSaverFile(renamed);
 }
 
 // The saver that Build writes plays on a private X server.
@@ -481,7 +555,10 @@ TEST_F(BuiltSaverOnXvfb, TheBuiltShowPlaysBothPictures) {
     ASSERT_EQ(w.ChooseOutputAndBuild(), out);
 
     StartSaver(out, {"/s"});
-    const std::vector<std::string> seen = WatchPictures(QRect(0, 0, 1024, 768), 20000, 25000);
+    // Both pictures come within seconds; the limit is for a saver that hangs, on a
+    // machine busy enough to make every screenshot slow.
+    const std::vector<std::string> seen =
+        WatchPictures(QRect(0, 0, 1024, 768), 20000, 2 * testing::kHangLimitMs);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "red"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "blue"), seen.end());
 }

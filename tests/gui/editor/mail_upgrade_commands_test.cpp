@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 
 #include "editor/document/editor_commands.h"
@@ -124,7 +129,7 @@ TEST_F(MailUpgradeCommandsTest, WithoutAMailProgramTheUserIsTold) {
     PathFirst path(dir.path(), false);
     window->OnCommand(command::EmailSupport);
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
-    EXPECT_EQ(dialogs.Boxes()[0].text, "Mapi is not installed on this computer\n");
+    EXPECT_EQ(dialogs.Boxes()[0].text, "The mail program is not installed on this computer\n");
 }
 
 TEST_F(MailUpgradeCommandsTest, ANewerVersionOpensTheDialogWithThePlainServerText) {
@@ -165,6 +170,104 @@ TEST_F(MailUpgradeCommandsTest, ANewerVersionOpensTheDialogWithThePlainServerTex
     SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
     settings.RemoveValue(kUpgradeServerSection, kUpgradeServerKey);
     settings.RemoveValue(kUpgradeServerSection, kUpgradeDownloadPageKey);
+}
+
+// Answers every request only once the test lets it.
+class HeldReplyServer {
+  public:
+    HeldReplyServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (socket->readAll().contains("\r\n\r\n"))
+                        waiting_ = socket;
+                });
+            }
+        });
+    }
+    bool Asked() const { return waiting_ != nullptr; }
+    void Release() {
+        if (!waiting_)
+            return;
+        waiting_->write("HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n1.0.0 (build 0)");
+        waiting_->disconnectFromHost();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(server_.serverPort()); }
+
+  private:
+    QTcpServer server_;
+    QPointer<QTcpSocket> waiting_;
+};
+
+// While the mail program or the maker's server is waited for, a click on Build,
+// F9 and Ctrl+N reach a window that refuses them: nothing of them runs, neither
+// then nor once the wait is over.
+TEST_F(MailUpgradeCommandsTest, InputDuringTheWaitsRunsNothing) {
+    testing::WriteProject(dir.File("night.lvx"), "Night", {}, "Good night");
+    state.Arguments = {dir.File("night.lvx")};
+    window->OnAppOpenFile();
+    ASSERT_TRUE(window->Button(command::BuildButton)->isEnabled());
+
+    const std::string go = dir.File("go");
+    const std::string folder = dir.File("slow-bin");
+    ::mkdir(folder.c_str(), 0700);
+    const std::string fake = folder + "/xdg-email";
+    // Waits for the test's word, at most 20 s.
+    testing::WriteFileBytes(fake, "#!/bin/sh\ni=0\nwhile [ ! -e '" + go +
+                                      "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
+    ::chmod(fake.c_str(), 0700);
+    PathFirst path(folder);
+    HeldReplyServer server;
+    {
+        SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
+        settings.WriteString(kUpgradeServerSection, kUpgradeServerKey, server.Address());
+        settings.Sync();
+    }
+
+    struct Wait {
+        const char* name;
+        int command;
+        std::function<bool()> started;
+        std::function<void()> release;
+    };
+    const Wait waits[] = {
+        {"the support mail", command::EmailSupport, [] { return true; },
+         [&] { testing::WriteFileBytes(go, ""); }},
+        {"the upgrade check", command::CheckUpgrade, [&] { return server.Asked(); },
+         [&] { server.Release(); }},
+    };
+    for (const Wait& wait : waits) {
+        ::unlink(go.c_str());
+        bool clicked = false, refusedInput = false;
+        QTimer clicker;
+        clicker.setInterval(20);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (clicked || !wait.started())
+                return;
+            clicked = true;
+            refusedInput = !window->isEnabled();
+            QTest::mouseClick(window->Button(command::BuildButton), Qt::LeftButton);
+            QTest::keyClick(window.get(), Qt::Key_F9);
+            QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+            wait.release();
+        });
+        clicker.start();
+        window->OnCommand(wait.command);
+        clicker.stop();
+        EXPECT_TRUE(clicked) << wait.name;
+        EXPECT_TRUE(refusedInput) << wait.name;
+        EXPECT_TRUE(window->isEnabled()) << wait.name;
+        // Whatever was queued runs now, if anything was kept.
+        QTest::qWait(100);
+        for (const auto& question : dialogs.Asked())  // no Build, no New
+            EXPECT_NE(question.kind, ScriptedDialogService::Kind::ChooseFiles) << wait.name;
+        EXPECT_EQ(window->ProgressDlg(), nullptr) << wait.name;
+    }
+    // The upgrade check's answer: the version is not newer.
+    EXPECT_EQ(dialogs.Boxes().size(), 1u);
+    SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
+    settings.RemoveValue(kUpgradeServerSection, kUpgradeServerKey);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,24 @@ TEST_F(MainWizardTest, APageThatRefusesToBeLeftStays) {
     Page(0).refuseLeaving = false;
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.ActivePageIndex(), 2);
+}
+
+TEST_F(MainWizardTest, AfterARefusedChangeTheColumnShowsThePageThatStayed) {
+    CMainWizardDlg& w = Open();
+    QTest::keyClick(&w, Qt::Key_F4);
+    Page(PagePictures).refuseLeaving = true;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"page button", [&] { QTest::mouseClick(w.PageButton(PageText), Qt::LeftButton); }},
+        {"Next", [&] { w.Button(command::NextButton)->click(); }},
+        {"Previous", [&] { w.Button(command::PreviousButton)->click(); }},
+        {"F3", [&] { QTest::keyClick(&w, Qt::Key_F3); }},
+    };
+    for (const auto& [way, run] : ways) {
+        run();
+        EXPECT_EQ(w.ActivePageIndex(), PagePictures) << way;
+        for (int i = 0; i < kWizardPageCount; ++i)
+            EXPECT_EQ(w.PageButton(i)->isChecked(), i == PagePictures) << way << " " << i;
+    }
 }
 
 TEST_F(MainWizardTest, TheSelectorHidesThePageForAnIndexBeyondTheSix) {
@@ -429,7 +448,7 @@ TEST_F(MainWizardTest, AddFilesSendsEachFileToItsPages) {
     using Files = std::vector<std::vector<std::string>>;
     EXPECT_EQ(Page(PagePictures).added, (Files{{chosen[3], chosen[0]}}));
     EXPECT_EQ(Page(PageSound).added, (Files{{chosen[1]}}));
-    EXPECT_EQ(Page(PageMovies).added, (Files{{chosen[1]}}));
+    EXPECT_EQ(Page(PageMovies).added, (Files{{chosen[2], chosen[1]}}));
     EXPECT_EQ(Page(PageFlash).added, (Files{{chosen[4]}}));
     EXPECT_TRUE(Page(PageGeneral).added.empty());
     EXPECT_TRUE(Page(PageText).added.empty());

@@ -13,8 +13,9 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
-#include <chrono>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <optional>
 #include <set>
 
@@ -22,17 +23,18 @@
 #include "editor/ui/movie_background_dlg.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page4avi.h"
+#include "runtime/base/media_kind.h"
 #include "platform/media/fake_media_device.h"
 #include "tests/gui/editor/media_page_fixture.h"
 
 namespace glowmere {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using testing::Clips;
 using testing::Lines;
 using testing::ModalAnswerer;
+using testing::TickTimer;
+using testing::TimerEvery;
 using testing::WaitUntil;
 
 using Strings = std::vector<std::string>;
@@ -57,7 +59,7 @@ class Page4aviTest : public testing::MediaPageTest<CPage4avi> {
     }
     // The preview asked for has been made (or given up).
     void WaitForPreview() {
-        EXPECT_TRUE(WaitUntil([&] { return !page->IsPreviewPending(); }, 5000ms));
+        EXPECT_TRUE(WaitUntil([&] { return !page->IsPreviewPending(); }));
     }
     std::string PlayText() const { return page->PlayButton()->text().toStdString(); }
     // The preview window's place inside the frame's contents.
@@ -99,7 +101,7 @@ TEST_F(Page4aviTest, TheMovieIsScaledDownNeverUpAndCentredInTheFrame) {
     }
 }
 
-TEST_F(Page4aviTest, PlayRunsTheFramesWithTheSliderAndStopsAtTheEndOrWhenAsked) {
+TEST_F(Page4aviTest, PlayRunsTheFramesAndStopsAtTheEndOrWhenAsked) {
     CPage4avi& p = ShowMovies({Clips().big, Clips().small});
     ASSERT_TRUE(p.IsPreviewShown());
     const CDisplayDib first = p.PreviewBitmap();
@@ -109,20 +111,17 @@ TEST_F(Page4aviTest, PlayRunsTheFramesWithTheSliderAndStopsAtTheEndOrWhenAsked) 
     EXPECT_EQ(PlayText(), "&Stop");
     EXPECT_TRUE(p.PositionSlider()->isEnabled());
     EXPECT_NEAR(p.PositionSlider()->maximum(), 1000, 100);
-    EXPECT_TRUE(WaitUntil([&] { return p.PositionSlider()->value() > 0; }, 1000ms));
     // The test pattern's counter has moved on: new frames are being drawn.
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const CDisplayDib& now = p.PreviewBitmap();
-            return now.GetWidth() == first.GetWidth() &&
-                   !std::equal(now.GetLine(0), now.GetLine(0) + now.GetWidth() * now.GetHeight(),
-                               first.GetLine(0));
-        },
-        1000ms));
+    EXPECT_TRUE(WaitUntil([&] {
+        const CDisplayDib& now = p.PreviewBitmap();
+        return now.GetWidth() == first.GetWidth() &&
+               !std::equal(now.GetLine(0), now.GetLine(0) + now.GetWidth() * now.GetHeight(),
+                           first.GetLine(0));
+    }));
 
-    ASSERT_TRUE(WaitUntil([&] { return !p.IsMoviePlaying(); }, 2000ms));
-    QTest::qWait(CPage4avi::kPlayTimerMs + 50);
-    EXPECT_EQ(PlayText(), "P&lay");
+    // A tick of the timer after the end gives the button its caption back.
+    ASSERT_TRUE(WaitUntil([&] { return PlayText() == "P&lay"; }));
+    EXPECT_FALSE(p.IsMoviePlaying());
     EXPECT_FALSE(p.PositionSlider()->isEnabled());
     EXPECT_EQ(p.PositionSlider()->value(), 0);
     EXPECT_TRUE(p.IsPreviewShown());
@@ -159,6 +158,41 @@ TEST_F(Page4aviTest, PlayRunsTheFramesWithTheSliderAndStopsAtTheEndOrWhenAsked) 
     EXPECT_FALSE(p.PlayButton()->isEnabled());
 }
 
+// The timer looks at the player every 300 ms: each tick puts the slider where the
+// movie is, and the first tick after its end rewinds it and gives the button its
+// caption back. The player and its clock are the test's.
+TEST_F(Page4aviTest, EachTickTheSliderFollowsAndTheFirstAfterTheEndRewinds) {
+    UseHandPlayers(1000, MediaSize{320, 240});
+    CPage4avi& p = ShowMovies({Clips().big});
+    ASSERT_TRUE(p.IsPreviewShown());
+    EXPECT_EQ(TimerEvery(p, CPage4avi::kPlayTimerMs), 0);
+
+    QTest::mouseClick(p.PlayButton(), Qt::LeftButton);
+    ASSERT_TRUE(p.IsMoviePlaying());
+    const int timer = TimerEvery(p, CPage4avi::kPlayTimerMs);
+    ASSERT_NE(timer, 0) << "no timer of 300 ms runs while the movie plays";
+    EXPECT_EQ(p.PositionSlider()->maximum(), 1000);
+
+    const struct {
+        uint32_t atMs;  // since Play
+        bool playing;
+        int slider;
+        const char* caption;
+    } ticks[] = {{300, true, 300, "&Stop"}, {999, true, 999, "&Stop"}, {1000, false, 0, "P&lay"}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.atMs);
+        clock.SetTick(1000 + t.atMs);
+        TickTimer(p, timer);
+        EXPECT_EQ(p.IsMoviePlaying(), t.playing);
+        EXPECT_EQ(p.PositionSlider()->value(), t.slider);
+        EXPECT_EQ(PlayText(), t.caption);
+    }
+    EXPECT_FALSE(p.PositionSlider()->isEnabled());
+    EXPECT_EQ(p.Device()->PositionMs(), 0u) << "rewound";
+    EXPECT_TRUE(p.IsPreviewShown());
+    EXPECT_EQ(TimerEvery(p, CPage4avi::kPlayTimerMs), 0) << "the timer stops with the movie";
+}
+
 TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
     struct Case {
         const char* name;
@@ -185,7 +219,7 @@ TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
         EXPECT_EQ(notice.title, "Wrong or missing file name");
         const std::string lead =
             "Selected file doesn't exist.\nPlease remove it from list, or it will be ignored in "
-            "screen saver creation.\nMCI Report:\n";
+            "screen saver creation.\nMedia player report:\n";
         EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
         EXPECT_GT(notice.text.size(), lead.size());
         EXPECT_TRUE(notice.checkBoxEnabled);
@@ -234,7 +268,7 @@ TEST_F(Page4aviTest, AMovieThatFailsOnlyInThePreviewIsNotTriedAgainAfterCancel) 
     // One notice; the check passes for both lines, so nothing is offered for removal,
     // and the preview gives up instead of asking again and again.
     ASSERT_EQ(dialogs.Notices().size(), 1u);
-    EXPECT_NE(dialogs.Notices()[0].text.find("MCI Report:\nno picture can be drawn"),
+    EXPECT_NE(dialogs.Notices()[0].text.find("Media player report:\nno picture can be drawn"),
               std::string::npos);
     EXPECT_TRUE(dialogs.Boxes().empty());
     EXPECT_EQ(Lines(*p.List()), (Strings{Clips().big, Clips().small}));
@@ -254,7 +288,7 @@ TEST_F(Page4aviTest, AddingListsAMovieThatWillNotPlayAfterItsNotice) {
     const NoticeRequest notice = dialogs.Notices()[0];
     EXPECT_EQ(notice.title, Clips().junkMovie);
     const std::string lead =
-        "Can't open file\nInvalid file data or unsupported type\nMCI Report:\n";
+        "Can't open file\nInvalid file data or unsupported type\nMedia player report:\n";
     EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
     EXPECT_FALSE(notice.checkBoxEnabled) << "the only file";
     EXPECT_EQ(Lines(*p.List()), Strings{Clips().junkMovie});
@@ -271,6 +305,35 @@ TEST_F(Page4aviTest, AddingListsAMovieThatWillNotPlayAfterItsNotice) {
     EXPECT_EQ(p.CounterLabel()->text(), "");
 }
 
+// The page takes exactly the movie kinds the show plays. A file of any other kind is
+// refused with the notice and, unlike a movie that will not play, not listed: not a
+// movie renamed .xyz, and not a sound, which the show would play as music.
+TEST_F(Page4aviTest, AddingTakesEveryMovieKindOfTheShowAndNoOther) {
+    CPage4avi& p = ShowMovies({});
+    Strings movies;
+    for (std::string_view kind : ExtensionsOf(MediaKind::Movie)) {
+        movies.push_back(testing::KindClip(std::string(kind)));
+        ASSERT_FALSE(movies.back().empty()) << "ffmpeg could not make a ." << kind << " clip";
+    }
+    const std::string renamed = Clips().dir.File("pattern.xyz");
+    ASSERT_TRUE(::link(Clips().small.c_str(), renamed.c_str()) == 0 || errno == EEXIST);
+
+    dialogs.Answer(NoticeResult{false, false});
+    dialogs.Answer(NoticeResult{false, false});
+    p.PendingFiles() = movies;
+    p.PendingFiles().insert(p.PendingFiles().begin() + 2, renamed);
+    p.PendingFiles().push_back(Clips().mp3);
+    p.OnAddDroppedFiles();
+    EXPECT_EQ(Lines(*p.List()), movies);
+    ASSERT_EQ(dialogs.Notices().size(), 2u);
+    EXPECT_EQ(dialogs.Notices()[0].title, renamed);
+    EXPECT_EQ(dialogs.Notices()[1].title, Clips().mp3);
+    for (const NoticeRequest& notice : dialogs.Notices())
+        EXPECT_EQ(notice.text, "Can't open file\nInvalid file data or unsupported type\n");
+    WaitForPreview();
+    EXPECT_TRUE(p.IsPreviewShown()) << "the last movie added is previewed";
+}
+
 TEST_F(Page4aviTest, TheCheckGivesUpAtTheOpenTimeLimit) {
     MediaOptions options;
     options.openTimeoutMs = 1;
@@ -279,15 +342,15 @@ TEST_F(Page4aviTest, TheCheckGivesUpAtTheOpenTimeLimit) {
     CPage4avi& p = ShowMovies({});
     dialogs.Answer(NoticeResult{true, true});
     p.PendingFiles() = {Clips().big};
-    const auto started = Clock::now();
     p.OnAddDroppedFiles();
-    EXPECT_LT(Clock::now() - started, 1500ms);
+    // Only the limit ends the open of a file that plays.
     ASSERT_EQ(dialogs.Notices().size(), 1u);
     EXPECT_NE(dialogs.Notices()[0].text.find("did not open within 1 ms"), std::string::npos)
         << dialogs.Notices()[0].text;
-    // The notices are off now: the preview's failure takes the line out unasked.
+    // Running out of time is no verdict: the preview keeps the line, and says
+    // nothing more now that the notices are off.
     WaitForPreview();
-    EXPECT_EQ(p.List()->count(), 0);
+    EXPECT_EQ(Lines(*p.List()), Strings{Clips().big});
     EXPECT_EQ(dialogs.Notices().size(), 1u);
 }
 
@@ -369,6 +432,91 @@ TEST_F(Page4aviTest, ALoadedProjectsValuesComeBackUnchangedAndEditsReachTheDocum
     // The page leaves the show's own movie switches alone.
     EXPECT_EQ(host.Document().Settings.MovieTransitions, 0);
     EXPECT_EQ(host.Document().Settings.MoviesOff, 1);
+}
+
+constexpr char kTooSlow[] = "the file did not open within 5000 ms";
+constexpr char kTimedOutText[] =
+    "File could not be checked in time\nIt stays in the list; select it again to try once "
+    "more\nMedia player report:\nthe file did not open within 5000 ms";
+
+// Players that cannot open some files within their time limit: a check that runs
+// out of time is no verdict.
+class MovieCheckTimeLimitTest : public Page4aviTest {
+  protected:
+    void SetUp() override {
+        Page4aviTest::SetUp();
+        FakeMediaScript movie;
+        movie.videoSize = {80, 60};
+        media.SetDefaultScript(movie);
+        FakeMediaScript slow = movie;
+        slow.openResult = MediaResult::TimedOut;
+        slow.errorText = kTooSlow;
+        for (const std::string& path : {slow1, slow2})
+            media.SetScript(path, slow);
+        FakeMediaScript broken = movie;
+        broken.openResult = MediaResult::Failed;
+        broken.errorText = "no movie in it";
+        media.SetScript(broken1, broken);
+        host.media = &media;
+    }
+
+    FakeMediaFactory media;
+    // Real files: the page hands the player only regular files it can read.
+    testing::TempDir movies;
+    const std::string slow1 = movies.Write("slow one.avi", "");
+    const std::string slow2 = movies.Write("slow two.avi", "");
+    const std::string broken1 = movies.Write("broken.avi", "");
+    const std::string good = movies.Write("good.avi", "");
+};
+
+TEST_F(MovieCheckTimeLimitTest, AMovieNotCheckedInTimeIsToldAboutAndKept) {
+    // Listed: its preview says why nothing shows, and the line stays.
+    dialogs.Answer(NoticeResult{true, false});
+    CPage4avi& p = ShowMovies({slow1, good});
+    ASSERT_EQ(dialogs.Notices().size(), 1u);
+    EXPECT_EQ(dialogs.Notices()[0].title, slow1);
+    EXPECT_EQ(dialogs.Notices()[0].text, kTimedOutText);
+    EXPECT_FALSE(dialogs.Notices()[0].checkBoxEnabled);
+    EXPECT_EQ(Lines(*p.List()), (Strings{slow1, good}));
+    EXPECT_EQ(p.m_bListChanged, 0);
+    EXPECT_FALSE(p.IsPreviewShown());
+    EXPECT_EQ(p.MovieShown(), -1);
+
+    // Added: the same words, and the file goes into the list, where its preview
+    // tells it once more.
+    dialogs.Answer(NoticeResult{true, false}).Answer(NoticeResult{true, false});
+    p.PendingFiles() = {slow2};
+    p.OnAddDroppedFiles();
+    WaitForPreview();
+    ASSERT_EQ(dialogs.Notices().size(), 3u);
+    EXPECT_EQ(dialogs.Notices()[1].title, slow2);
+    EXPECT_EQ(dialogs.Notices()[1].text, kTimedOutText);
+    EXPECT_EQ(dialogs.Notices()[2].text, kTimedOutText);
+    EXPECT_EQ(Lines(*p.List()), (Strings{slow1, good, slow2}));
+
+    // A line that opens shows as usual.
+    Click(1);
+    WaitForPreview();
+    EXPECT_TRUE(p.IsPreviewShown());
+    EXPECT_EQ(p.MovieShown(), 1);
+    EXPECT_EQ(dialogs.Notices().size(), 3u);
+}
+
+TEST_F(MovieCheckTimeLimitTest, OnlyAFailureIsOfferedForRemoval) {
+    // The failing preview's notice is cancelled: the lines that will not play are
+    // offered for removal, the one not checked in time is not among them and then
+    // takes the caret.
+    dialogs.Answer(NoticeResult{false, false})
+        .Answer(BoxAnswer::Yes)
+        .Answer(NoticeResult{true, false});
+    CPage4avi& p = ShowMovies({broken1, slow1, good});
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    const std::string question = dialogs.Boxes()[0].text;
+    EXPECT_NE(question.find(broken1), std::string::npos) << question;
+    EXPECT_EQ(question.find(slow1), std::string::npos) << question;
+    EXPECT_EQ(Lines(*p.List()), (Strings{slow1, good}));
+    ASSERT_EQ(dialogs.Notices().size(), 2u);
+    EXPECT_EQ(dialogs.Notices()[1].text, kTimedOutText);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The Flash page offscreen in the main window, its control on a clock of the test's
 // own: files added by their SWF header (plain and zlib-packed) or refused with the
 // notice, the note shown once in place of the installer, the preview standing on
-// the first frame and Play running the timeline to its end, missing files, the keys
-// and the Add chooser, and the settings on their way into the document and a saver.
+// the first frame and Play running the timeline to its end, listed files that are
+// gone or hold no animation, the keys and the Add chooser, and the settings on
+// their way into the document and a saver.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -31,6 +32,8 @@ namespace {
 using swf_fixtures::MakeSwf;
 using swf_fixtures::SwfSpec;
 using testing::ModalAnswerer;
+using testing::TickTimer;
+using testing::TimerEvery;
 
 std::vector<std::string> Lines(const QListWidget& list) {
     std::vector<std::string> lines;
@@ -128,21 +131,38 @@ TEST_F(FlashPageTest, FilesGoInByTheirHeaderAndTheNoteInPlaceOfTheInstallerComes
     EXPECT_EQ(p.List()->count(), 2);
     EXPECT_FALSE(dialogs.Notices()[1].checkBoxEnabled);
 
-    // Ticked: the file goes in, and later ones silently; they stay in the list when
-    // previewed, with nothing to show.
+    // Ticked: the file goes in, and later ones silently. The user chose to keep them:
+    // previewed, they show nothing and are neither reported nor dropped. What the
+    // show would not take for an animation (no ".swf") stays out even then, its
+    // header whatever it may be.
     const std::string text = dir.Write("notes.txt", "plain text");
+    const std::string renamed = dir.Write("plain.xyz", testing::ReadFileBytes(fws));
     dialogs.Answer(NoticeResult{true, true});
-    Drop({junk, text});
-    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{fws, cws, junk, text}));
+    Drop({junk, text, renamed});
+    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{fws, cws, junk}));
     EXPECT_EQ(dialogs.Notices().size(), 3u);
     EXPECT_EQ(p.ShownLine(), -1);
     EXPECT_FALSE(p.Control()->IsWindowVisible());
+    p.List()->setCurrentRow(2);
+    Settle();
+    EXPECT_EQ(dialogs.Notices().size(), 3u);
+    EXPECT_EQ(p.List()->count(), 3);
 
     // The note is not repeated when the page comes again.
     window->ShowPage(PageText);
     window->ShowPage(PageFlash);
     Settle();
     EXPECT_EQ(dialogs.Boxes().size(), 1u);
+
+    // A list that comes from the project again was kept by no one: a file in it that
+    // does not load is reported and dropped.
+    Doc().FlashFiles = {junk, fws};
+    window->ScatterDocumentToPages();
+    dialogs.Answer(NoticeResult{true, false});
+    Settle();
+    EXPECT_EQ(dialogs.Notices().size(), 4u);
+    EXPECT_EQ(Lines(*p.List()), std::vector<std::string>{fws});
+    EXPECT_EQ(p.ShownLine(), 0);
 }
 
 TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
@@ -164,11 +184,15 @@ TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
     EXPECT_TRUE(p.IsPlayTimerActive());
     clock.Advance(100);
     EXPECT_EQ(Frame(), 2);
-    // Past the last frame the animation stops, not looping, and timer 2 gives the
-    // button its caption back within a second.
+    // Past the last frame the animation stops, not looping, and timer 2, which looks
+    // once a second, gives the button its caption back at its next tick.
     clock.Advance(1000);
     EXPECT_FALSE(p.IsPlaying());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.PlayButton()->text() == "P&lay"; }, 2000));
+    static_assert(CPage6swf::kPlayCheckMs == 1000);
+    const int timer = TimerEvery(p, CPage6swf::kPlayCheckMs);
+    ASSERT_NE(timer, 0);
+    TickTimer(p, timer);
+    EXPECT_EQ(p.PlayButton()->text(), "P&lay");
     EXPECT_FALSE(p.IsPlayTimerActive());
     EXPECT_EQ(Frame(), 1);
     EXPECT_TRUE(p.Control()->IsWindowVisible());
@@ -190,8 +214,9 @@ TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
     EXPECT_FALSE(p.Control()->IsWindowVisible());
 }
 
-TEST_F(FlashPageTest, AMissingFileIsReportedAndDroppedUnlessTheNoticeIsCancelled) {
+TEST_F(FlashPageTest, AFileThatShowsNothingIsReportedAndDroppedUnlessTheNoticeIsCancelled) {
     struct Case {
+        std::vector<std::string> listed;
         NoticeResult notice;
         std::optional<BoxAnswer> others;
         std::vector<std::string> left;
@@ -200,14 +225,18 @@ TEST_F(FlashPageTest, AMissingFileIsReportedAndDroppedUnlessTheNoticeIsCancelled
     const std::string gone1 = dir.File("gone1.swf");
     const std::string gone2 = dir.File("gone2.swf");
     const Case cases[] = {
-        {{true, false}, BoxAnswer::Yes, {fws, cws}, 1},
+        {{fws, gone1, gone2, cws}, {true, false}, BoxAnswer::Yes, {fws, cws}, 1},
         // The other missing line stays and takes the caret: it is not reported again.
-        {{true, false}, BoxAnswer::No, {fws, gone2, cws}, -1},
-        {{false, false}, std::nullopt, {fws, gone1, gone2, cws}, -1},
+        {{fws, gone1, gone2, cws}, {true, false}, BoxAnswer::No, {fws, gone2, cws}, -1},
+        {{fws, gone1, gone2, cws}, {false, false}, std::nullopt, {fws, gone1, gone2, cws}, -1},
+        // A file that is there but holds no animation goes the same way.
+        {{fws, junk, cws}, {true, false}, std::nullopt, {fws, cws}, 1},
+        {{fws, junk, cws}, {false, true}, std::nullopt, {fws, cws}, 1},
+        {{fws, junk, cws}, {false, false}, std::nullopt, {fws, junk, cws}, -1},
     };
     for (const Case& c : cases) {
         CPage6swf& p = ShowFlashPage();
-        Doc().FlashFiles = {fws, gone1, gone2, cws};
+        Doc().FlashFiles = c.listed;
         window->ScatterDocumentToPages();
         Settle();
         dialogs.Answer(c.notice);
@@ -221,7 +250,7 @@ TEST_F(FlashPageTest, AMissingFileIsReportedAndDroppedUnlessTheNoticeIsCancelled
         EXPECT_EQ(Lines(*p.List()), c.left);
         EXPECT_EQ(p.ShownLine(), c.shown);
         EXPECT_EQ(p.List()->currentRow(), 1);
-        EXPECT_EQ(p.m_bListChanged, c.left.size() < 4 ? 1 : 0);
+        EXPECT_EQ(p.m_bListChanged, c.left.size() < c.listed.size() ? 1 : 0);
         TearDown();
         dialogs = ScriptedDialogService();
     }

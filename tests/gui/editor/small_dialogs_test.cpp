@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "editor/document/about_text.h"
 #include "editor/ui/about_dlg.h"
@@ -92,6 +93,45 @@ TEST_F(SmallDialogsTest, TheQtServiceRunsTheNotice) {
     EXPECT_TRUE(answer.Handled());
     EXPECT_TRUE(result.accepted);
     EXPECT_FALSE(result.dontShowAgain);
+}
+
+// A path may hold what looks like markup: the box and the notice show it as
+// written, character for character.
+TEST_F(SmallDialogsTest, BoxesShowMarkupInTheirTextAsWritten) {
+    const std::string path = "/home/u/<b>x</b><a href=\"http://example.com\">y</a>.lvx";
+    QtDialogService service;
+    QLabel* shown = nullptr;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    const auto look = [&](QWidget* modal) {
+        for (QLabel* label : modal->findChildren<QLabel*>()) {
+            if (label->text().contains(QStringLiteral("<b>"))) {
+                shown = label;
+                text = label->text();
+                format = label->textFormat();
+            }
+        }
+    };
+    const std::function<void()> opens[] = {
+        [&] {
+            ModalAnswerer answer(look);
+            MessageBoxRequest box;
+            box.text = "File " + path + " doesn't exist\nIt will be ignored";
+            box.caption = path;
+            service.MessageBox(box);
+        },
+        [&] {
+            ModalAnswerer answer(look);
+            service.Notice({path, "Cannot open " + path, true});
+        },
+    };
+    for (const auto& open : opens) {
+        shown = nullptr;
+        open();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(text.contains(QString::fromStdString(path))) << text.toStdString();
+        EXPECT_EQ(format, Qt::PlainText);
+    }
 }
 
 TEST_F(SmallDialogsTest, EnterShowsAnotherTipEachTime) {

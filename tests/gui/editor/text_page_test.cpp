@@ -2,19 +2,29 @@
 // and reopened unchanged; the list shows tokens expanded; editing, removing, the
 // keys of the list and the message field; placements typed as numbers and the
 // marquee's position; values a project holds that the controls cannot show are
-// kept, and opening a project asks no question afterwards; the preview plays.
+// kept, and opening a project asks no question afterwards; the preview plays; at
+// the window's minimum size no control of any page, or of any kind, is cut;
+// settings not yet applied survive an edit, and a marquee number out of sight
+// never keeps the page.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QToolButton>
 #include <cstring>
+#include <functional>
 
 #include "editor/document/editor_commands.h"
 #include "editor/document/main_wizard_rules.h"
@@ -25,6 +35,7 @@
 #include "runtime/text/date_time_tokens.h"
 #include "runtime/text/txt_effect.h"
 #include "tests/gui/editor/page_test_support.h"
+#include "tests/support/poll_until.h"
 
 namespace glowmere {
 namespace {
@@ -38,6 +49,48 @@ std::unique_ptr<CTxtEffect> Message(const std::string& text, int kind, int flags
     message->Kind = kind;
     message->Flags = flags;
     return message;
+}
+
+// Whether `control` shows less than it needs: a button's or a label's text, a
+// combo's current entry, a spin box's number.
+bool Squeezed(QWidget* control) {
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        return combo->fontMetrics().horizontalAdvance(combo->currentText()) > field.width();
+    }
+    // A wrapping label needs the height of its lines at its width.
+    if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && label->wordWrap())
+        return label->height() < label->heightForWidth(label->width());
+    const bool text = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control);
+    const QSize least = text ? control->sizeHint() : control->minimumSizeHint();
+    if (!text && !qobject_cast<QAbstractSpinBox*>(control))
+        return false;
+    return control->width() < least.width() || control->height() < least.height();
+}
+
+// The controls of `page` that are cut: not wholly inside the page, or squeezed.
+std::vector<std::string> CutControls(QWidget* page) {
+    std::vector<std::string> cut;
+    for (QWidget* child : page->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(page) || child->isWindow())
+            continue;
+        const QRect place(child->mapTo(page, QPoint(0, 0)), child->size());
+        if (page->rect().contains(place) && !Squeezed(child))
+            continue;
+        QString name = child->metaObject()->className();
+        if (auto* button = qobject_cast<QAbstractButton*>(child))
+            name += " \"" + button->text() + "\"";
+        else if (auto* label = qobject_cast<QLabel*>(child))
+            name += " \"" + label->text() + "\"";
+        else if (auto* combo = qobject_cast<QComboBox*>(child))
+            name += " \"" + combo->currentText() + "\"";
+        cut.push_back(name.toStdString());
+    }
+    return cut;
 }
 
 class TextPageTest : public testing::WizardPageTest {
@@ -60,6 +113,20 @@ class TextPageTest : public testing::WizardPageTest {
         Button(CPage5txt::kAddButton)->click();
     }
     std::string Counter() { return Control<QLabel>(CPage5txt::kCounter)->text().toStdString(); }
+    // The text page shown with a Marquee message whose number field is in use and
+    // has been emptied by the user.
+    void OpenWithEmptiedMarqueeNumber() {
+        Open(PageText);
+        AddMessage("Marquee");
+        Combo(CPage5txt::kKindCombo)->setCurrentIndex(4);
+        Combo(CPage5txt::kMarqueeCombo)->setCurrentIndex(0);
+        auto* number = Control<QLineEdit>(CPage5txt::kMarqueeEdit);
+        ASSERT_TRUE(number->isEnabled());
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Backspace);
+        ASSERT_TRUE(number->text().isEmpty());
+    }
     // A project whose messages are `messages`, opened with the text page shown.
     void OpenWith(std::vector<std::unique_ptr<CTxtEffect>> messages) {
         const std::string path = dir.File("messages.lvx");
@@ -419,7 +486,7 @@ TEST_F(TextPageTest, ThePreviewShowsTheSelectedMessageAtRest) {
                 count += (frame.GetPixel(x, y) & 0xFF) > 0x80;
         return count;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lit() > 50; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lit() > 50; }, testing::kHangLimitMs));
     // The page never animates a message: the picture stays as it is.
     const CDisplayDib first = preview->Frame();
     QTest::qWait(400);
@@ -430,6 +497,114 @@ TEST_F(TextPageTest, ThePreviewShowsTheSelectedMessageAtRest) {
     Button(CPage5txt::kClearButton)->click();
     EXPECT_FALSE(preview->HasMessage());
     EXPECT_EQ(lit(), 0);
+}
+
+TEST_F(TextPageTest, AtTheWindowsMinimumSizeNoControlOfAnyPageOrKindIsCut) {
+    Open(PageGeneral);
+    // The window opens on the screen, and showing the widest page does not resize it.
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
+    const QSize opened = window->size();
+    window->ShowPage(PageText);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), opened);
+
+    auto atLeast = [&](int page) {
+        window->ShowPage(page);
+        QCoreApplication::processEvents();
+        window->resize(window->minimumSize());
+        QCoreApplication::processEvents();
+        return CutControls(window->PageAt(page));
+    };
+    for (int page = 0; page < kWizardPageCount; ++page)
+        EXPECT_EQ(atLeast(page), std::vector<std::string>{}) << "page " << page;
+
+    // Every kind lays the effect controls out its own way.
+    AddMessage("Hello");
+    for (int entry = 0; entry < Combo(CPage5txt::kKindCombo)->count(); ++entry) {
+        Combo(CPage5txt::kKindCombo)->setCurrentIndex(entry);
+        EXPECT_EQ(atLeast(PageText), std::vector<std::string>{})
+            << Combo(CPage5txt::kKindCombo)->currentText().toStdString();
+    }
+}
+
+TEST_F(TextPageTest, SettingsNotYetAppliedSurviveAnEditTakenOrCancelled) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        int finishButton;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"accepted with a new text", " there", CPage5txt::kAddButton, "Hello there"},
+        {"accepted as it was", "", CPage5txt::kAddButton, "Hello"},
+        {"cancelled", " there", CPage5txt::kEditButton, "Hello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(PageText);
+        AddMessage("Hello");
+        Combo(CPage5txt::kKindCombo)->setCurrentIndex(0);  // Static Text
+        auto* duration = Control<QSpinBox>(CPage5txt::kDurationSpin);
+        auto* horizontal = Combo(CPage5txt::kHorizontalCombo);
+        duration->setValue(25);
+        horizontal->setCurrentIndex(1);  // Left of screen
+        Button(CPage5txt::kEditButton)->click();
+        QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(Edit(), c.typed);
+        Button(c.finishButton)->click();
+
+        ASSERT_FALSE(Page().IsEditing());
+        const CTxtEffect& item = *Page().Items()[0];
+        EXPECT_EQ(item.GetText(), c.text);
+        EXPECT_EQ(item.Duration, 25000);
+        EXPECT_EQ(item.Flags & 0xF000, 0x1000);
+        EXPECT_EQ(duration->value(), 25);
+        EXPECT_EQ(horizontal->currentText(), "Left of screen");
+    }
+}
+
+TEST_F(TextPageTest, AMarqueeNumberTheUserCannotSeeNeverKeepsThePage) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"list cleared", [&] { Button(CPage5txt::kClearButton)->click(); }},
+        {"last message removed", [&] { Button(CPage5txt::kRemoveButton)->click(); }},
+        {"direction changed",
+         [&] {
+             Combo(CPage5txt::kDirectionCombo)->setCurrentIndex(2);  // Bottom to Top
+             EXPECT_EQ(Combo(CPage5txt::kMarqueeCombo)->currentText(), "Center of screen");
+             EXPECT_FALSE(Control<QLineEdit>(CPage5txt::kMarqueeEdit)->isEnabled());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWithEmptiedMarqueeNumber();
+        c.act();
+        QTest::mouseClick(window->PageButton(PageGeneral), Qt::LeftButton);
+        EXPECT_EQ(window->ActivePageIndex(), PageGeneral);
+        EXPECT_TRUE(window->PageButton(PageGeneral)->isChecked());
+        EXPECT_FALSE(window->PageButton(PageText)->isChecked());
+        EXPECT_TRUE(dialogs.Boxes().empty());
+        dialogs = ScriptedDialogService();
+    }
+}
+
+TEST_F(TextPageTest, AnEmptiedMarqueeNumberInSightKeepsThePageButNotTheOptions) {
+    OpenWithEmptiedMarqueeNumber();
+    QTest::mouseClick(Control<QCheckBox>(CPage5txt::kSynchronizeCheck), Qt::LeftButton);
+    QTest::mouseClick(window->PageButton(PageGeneral), Qt::LeftButton);
+    EXPECT_EQ(window->ActivePageIndex(), PageText);
+    EXPECT_TRUE(window->PageButton(PageText)->isChecked());
+    EXPECT_FALSE(window->PageButton(PageGeneral)->isChecked());
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(dialogs.Boxes()[0].text, "Please enter an integer.");
+    // A save still takes the ticked box.
+    window->GatherPagesIntoDocument(true);
+    EXPECT_EQ(Doc().Settings.TextFollowsItem, 1);
 }
 
 }  // namespace

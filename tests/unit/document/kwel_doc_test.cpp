@@ -2,6 +2,7 @@
 // the File commands with the user's answers, and the notices about missing files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "editor/document/kwel_doc.h"
 #include "editor/document/scripted_dialog_service.h"
+#include "tests/support/forked.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/document/document_fixtures.h"
 
@@ -234,6 +237,41 @@ TEST_F(KwelDocTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
     EXPECT_EQ(doc.Modified, 1);
 }
 
+// A project file without its owner's write permission is not replaced, whoever
+// saves (root too): the box says why, and Save As is offered.
+TEST_F(KwelDocTest, AReadOnlyProjectIsNotWrittenAndSaveAsIsOffered) {
+    const std::string path = dir.Write("show.lvx", "OLD");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    doc.PathName = path;
+    doc.Modified = 1;
+    const std::string why = path + ": Permission denied";
+
+    dialogs.CancelFiles();
+    EXPECT_EQ(doc.SaveProject(), CKwelDoc::kNameCancelled);
+    EXPECT_EQ(ReadFileBytes(path), "OLD");
+    EXPECT_EQ(doc.PathName, path);
+    EXPECT_EQ(doc.Modified, 1);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(dialogs.Boxes()[0].text,
+              "Cannnot save file.\rPlease check file name or screen saver name.\n\n" + why);
+    EXPECT_EQ(dialogs.Boxes()[0].caption, "Saving file error");
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(dialogs.Asked()[1].files.mode, FileDialogMode::Save);
+
+    // Save As onto it fails the same way; under another name the project is saved.
+    dialogs.AcceptFile(path);
+    EXPECT_EQ(doc.SaveProjectAs(), CKwelDoc::kWriteFailed);
+    EXPECT_EQ(ReadFileBytes(path), "OLD");
+    EXPECT_NE(dialogs.Boxes().back().text.find(why), std::string::npos);
+    const std::string other = dir.File("copy.lvx");
+    dialogs.AcceptFile(other);
+    // The box again, then the chooser: the new name takes the project.
+    EXPECT_EQ(doc.SaveProject(), CKwelDoc::kSaved);
+    EXPECT_EQ(doc.PathName, other);
+    EXPECT_EQ(ReadFileBytes(other).substr(0, 7), "ZERP210");
+    EXPECT_EQ(ReadFileBytes(path), "OLD");
+}
+
 TEST_F(KwelDocTest, SavingKeepsPermissionsAndWritesThroughALink) {
     const std::string real = dir.Write("real.lvx", "OLD");
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
@@ -288,6 +326,56 @@ TEST_F(KwelDocTest, OpenAndNewAskFirstAndKeepTheProjectWhenStopped) {
     EXPECT_EQ(doc.PathName, "");
     EXPECT_EQ(doc.Strings[SaverName], "");
     EXPECT_EQ(doc.ProjectFolder, dir.path());
+}
+
+// What is no project file is refused without waiting on it or reading it whole:
+// a FIFO is a file that cannot be opened, a huge or junk file is no project. Each
+// load ends in its box (a hang is killed at the limit), takes little memory, and
+// leaves the open project as it was.
+TEST_F(KwelDocTest, AFifoOrAHugeFileIsRefusedQuicklyAndSmall) {
+    doc.PathName = dir.File("open.lvx");
+    doc.Strings[SaverName] = "open";
+    ASSERT_EQ(doc.WriteProjectFile(), 1);
+    const std::string fifo = dir.File("x.lvx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeros = dir.File("y.lvx");
+    ASSERT_EQ(::truncate(dir.Write("y.lvx", "").c_str(), off_t{300} << 20), 0);
+    const std::string junk = dir.File("z.lvx");
+    ASSERT_EQ(::truncate(dir.Write("z.lvx", "").c_str(), off_t{200} << 20), 0);
+
+    const std::string notAProject = "This is not Glowmere project";
+    const std::string cannotLoad = "Cannot load this project\ndue to unknown error\n";
+    struct Case {
+        std::string path;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {fifo, {"Cannot open file"}},
+        {zeros, {notAProject, cannotLoad}},  // over the size limit
+        {junk, {notAProject, cannotLoad}},   // under it: refused by its first bytes
+    };
+    constexpr long kMaxGrowthKb = 100 * 1024;
+    for (const Case& c : cases) {
+        const int outcome = testing::RunForked(
+            [&] {
+                const long before = testing::ProcessStatusKb(::getpid(), "VmRSS");
+                const int loaded = doc.OpenProjectFile(c.path);
+                const long peak = testing::ProcessStatusKb(::getpid(), "VmHWM");
+                std::vector<std::string> texts;
+                for (const MessageBoxRequest& box : dialogs.Boxes())
+                    texts.push_back(box.text);
+                return (loaded == 0 ? 0 : 1) | (texts == c.boxes ? 0 : 2) |
+                       (before > 0 && peak - before < kMaxGrowthKb ? 0 : 4) |
+                       (doc.Strings[SaverName] == "open" ? 0 : 8);
+            },
+            std::chrono::seconds(30));
+        EXPECT_EQ(outcome, 0) << c.path;
+    }
+    // In this process too, for the box's caption: the file that was named.
+    EXPECT_EQ(doc.OpenProjectFile(fifo), 0);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(dialogs.Boxes()[0].caption, fifo);
+    EXPECT_EQ(doc.PathName, dir.File("open.lvx"));
 }
 
 TEST_F(KwelDocTest, AProjectNamedRelativeToTheCurrentFolderIsKeptByItsFullPath) {

@@ -5,6 +5,7 @@
 
 #include "editor/document/editor_strings.h"
 #include "editor/document/main_wizard_rules.h"
+#include "runtime/base/media_kind.h"
 #include "editor/document/recent_file_list.h"
 #include "editor/document/scripted_dialog_service.h"
 
@@ -69,8 +70,15 @@ TEST(AddFilesRouting, EachFileGoesToThePagesWhosePatternsHoldItsExtension) {
     };
     const Case cases[] = {
         {{"/p/photo.JPG"}, {{PagePictures, {"/p/photo.JPG"}}}},
-        {{"/p/clip.mov"}, {}},
-        // The routing is a text search in the patterns: ".mp" is in "*.mp3" and "*.mpg".
+        // Every kind the show plays has its page.
+        {{"/p/clip.mov"}, {{PageMovies, {"/p/clip.mov"}}}},
+        {{"/p/clip.MP4", "/p/song.flac", "/p/scan.pcx"},
+         {{PagePictures, {"/p/scan.pcx"}},
+          {PageSound, {"/p/song.flac"}},
+          {PageMovies, {"/p/clip.MP4"}}}},
+        {{"/p/clip.xyz"}, {}},
+        // The routing is a text search in the patterns: ".mp" is in "*.mp3" and "*.mpg"
+        // (the page then refuses what the show would not play).
         {{"/p/a.mp"}, {{PageSound, {"/p/a.mp"}}, {PageMovies, {"/p/a.mp"}}}},
         {{"/p/x.swf", "/p/y.mid", "/p/z.mpeg", "/p/w.tif"},
          {{PagePictures, {"/p/w.tif"}},
@@ -161,7 +169,7 @@ TEST(FilterStrings, ClassicFilterStringsSplitIntoEntries) {
         ParseFilterString(LoadEditorString(EditorString::SoundFilter));
     ASSERT_EQ(sound.size(), 5u);
     EXPECT_EQ(sound[0].description, "Sound and Music Files (*.wav;*.mid;*.mp3)");
-    EXPECT_EQ(sound[0].patterns, "*.wav; *.mid; *.mp3");
+    EXPECT_EQ(sound[0].patterns.rfind("*.wav; *.mid; *.mp3; ", 0), 0u);
     EXPECT_EQ(sound[4].patterns, "*.*");
     const std::vector<FileFilter> all =
         ParseFilterString(LoadEditorString(EditorString::AddFilesFilter));
@@ -173,6 +181,63 @@ TEST(FilterStrings, ClassicFilterStringsSplitIntoEntries) {
     EXPECT_TRUE(ParseFilterString("").empty());
     EXPECT_EQ(ParseFilterString("A|*.a").size(), 1u);
     EXPECT_TRUE(ParseFilterString("A").empty());
+}
+
+// The choosers keep the patterns they had, in their order and style, and then list
+// every other file the show plays (the pictures: every file the editor reads), each
+// once.
+TEST(FilterStrings, EachChooserListsEveryFileOfItsKind) {
+    const std::vector<std::string_view> pictures(PictureFileExtensions().begin(),
+                                                 PictureFileExtensions().end());
+    std::vector<std::string_view> everything = pictures;
+    for (MediaKind kind : {MediaKind::Music, MediaKind::Movie, MediaKind::Flash}) {
+        for (std::string_view e : ExtensionsOf(kind))
+            everything.push_back(e);
+    }
+    const struct {
+        EditorString filter;
+        const char* entry;   // how its label begins
+        const char* before;  // the patterns it always had
+        std::vector<std::string_view> extensions;
+    } cases[] = {
+        {EditorString::PictureFilter, "Image Files",
+         "*.jpg; *.jpeg; *.png; *.bmp; *.gif; *.tga; *.tif", pictures},
+        {EditorString::SoundFilter, "Sound and Music", "*.wav; *.mid; *.mp3",
+         ExtensionsOf(MediaKind::Music)},
+        {EditorString::MovieFilter, "Movie Files", "*.avi;*.mpg;*.mge;*.mpeg",
+         ExtensionsOf(MediaKind::Movie)},
+        {EditorString::AddFilesFilter, "All supported",
+         "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif;*.wav;*.mid;*.mp3;*.avi;*.mpg;*.mge;*.mpeg;"
+         "*.swf",
+         everything},
+        {EditorString::AddFilesFilter, "Image Files", "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.tif",
+         pictures},
+        {EditorString::AddFilesFilter, "Sound and Music", "*.wav;*.mid;*.mp3",
+         ExtensionsOf(MediaKind::Music)},
+        {EditorString::AddFilesFilter, "Movie Files", "*.avi;*.mpg;*.mge;*.mpeg",
+         ExtensionsOf(MediaKind::Movie)},
+    };
+    for (const auto& c : cases) {
+        const std::vector<FileFilter> entries = ParseFilterString(LoadEditorString(c.filter));
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back().patterns, "*.*");
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const FileFilter& f) {
+            return f.description.rfind(c.entry, 0) == 0;
+        });
+        ASSERT_NE(entry, entries.end()) << c.entry;
+        const std::string& patterns = entry->patterns;
+        SCOPED_TRACE(entry->description + ": " + patterns);
+        EXPECT_EQ(patterns.rfind(c.before, 0), 0u);
+        const bool spaced = std::string(c.before).find("; ") != std::string::npos;
+        const std::string separator = spaced ? "; " : ";";
+        const std::string listed = separator + patterns + separator;
+        for (std::string_view e : c.extensions) {
+            const std::string one = separator + "*." + std::string(e) + separator;
+            const size_t at = listed.find(one);
+            EXPECT_NE(at, std::string::npos) << e;
+            EXPECT_EQ(listed.find(one, at + 1), std::string::npos) << e << " twice";
+        }
+    }
 }
 
 }  // namespace

@@ -93,6 +93,20 @@ TEST(BuildMemberPaths, BackgroundsFirstThenTheListsInOrder) {
     EXPECT_EQ(BuildMemberPaths(doc)[1], "/m/bg.jpg");
 }
 
+// A project may list a file whose kind the show never plays (an older version let it
+// in): the saver is built without it. Pictures are converted, whatever their names.
+TEST(BuildMemberPaths, LeavesOutWhatTheShowWouldNotPlay) {
+    KwelDocFields doc;
+    doc.PictureFiles = {"/p/scan.pcx", "/p/photo"};
+    doc.SoundFiles = {"/s/a.OGG", "/s/b.aac", "/s/c.mp4", "C:\\old\\d.MID"};
+    doc.MovieFiles = {"/v/a.webm", "/v/b.xyz", "/v/c.mp3", "/v/d.M4V"};
+    doc.FlashFiles = {"/f/a.swf", "/f/b.fla"};
+    const std::vector<std::string> expected = {"/p/scan.pcx",    "/p/photo",  "/s/a.OGG",
+                                               "C:\\old\\d.MID", "/v/a.webm", "/v/d.M4V",
+                                               "/f/a.swf"};
+    EXPECT_EQ(BuildMemberPaths(doc), expected);
+}
+
 TEST(NeededBytes, CountsTheFullStringsOnceAndSumsIn64Bits) {
     SaverStrings strings;
     strings[SaverName] = "12345";

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "editor/build/build_decisions.h"
 #include "editor/build/build_job.h"
 #include "editor/build/embedded_runtime.h"
 #include "editor/document/scripted_dialog_service.h"
+#include "tests/support/forked.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/imaging/format_fixtures.h"
@@ -78,18 +80,21 @@ TEST_F(BuildJobTest, MembersComeInArchiveOrderAndMissingOnesAreToldAndSkipped) {
     doc.PictureFiles = {dir.Write("1.jpg", "1"), dir.File("gone.jpg"), dir.Write("2.gif", "2")};
     doc.SoundFiles = {dir.Write("a.mp3", "a")};
     ::mkdir(dir.File("folder.avi").c_str(), 0700);
-    doc.MovieFiles = {dir.File("folder.avi")};
+    // A FIFO is no file to pack: told and skipped, without waiting on it.
+    ASSERT_EQ(::mkfifo(dir.File("pipe.avi").c_str(), 0600), 0);
+    doc.MovieFiles = {dir.File("folder.avi"), dir.File("pipe.avi")};
     ASSERT_TRUE(Prepare());
 
     const std::vector<std::string> expected = {doc.Strings[PictureBgImagePath], doc.PictureFiles[0],
                                                doc.PictureFiles[2], doc.SoundFiles[0]};
     EXPECT_EQ(MemberPaths(), expected);
     const std::vector<MessageBoxRequest> boxes = dialogs.Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].text, "File " + dir.File("gone.jpg") + " doesn't exist\nIt will be ignored");
     EXPECT_EQ(boxes[0].caption, "Wrong or missing file name");
     EXPECT_EQ(boxes[0].icon, BoxIcon::Warning);
     EXPECT_EQ(boxes[1].text.find("File " + dir.File("folder.avi")), 0u);
+    EXPECT_EQ(boxes[2].text.find("File " + dir.File("pipe.avi")), 0u);
     // The job writes from the document.
     EXPECT_EQ(job.Strings, &doc.Strings);
     EXPECT_EQ(job.Settings, &doc.Settings);
@@ -234,6 +239,65 @@ TEST_F(WriteSaverTest, AFailedOrCancelledWriteLeavesTheOutputAsItWas) {
     EXPECT_EQ(ReadFileBytes(out), "the saver from before");
     EXPECT_EQ(Write(runtime, dir.File("new.scr")), ArcCancelled);
     EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a.jpg", "show.scr"}));
+}
+
+// A write that stops part-way, by a cancel or a member that shrank since it was
+// measured, leaves the saver it was to replace byte for byte, and nothing else.
+TEST_F(WriteSaverTest, AWriteThatStopsPartWayLeavesTheOldSaverWhole) {
+    const std::string big = dir.Write("big.jpg", std::string(3 << 20, 'p'));
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16)), big};
+    ASSERT_TRUE(Prepare());
+    const std::string before = "the saver from before " + std::string(1 << 20, 's');
+    const std::string out = dir.Write("show.scr", before);
+    struct Way {
+        const char* name;
+        std::function<void()> atSecondMember;
+        ArchiveResult result;
+    };
+    const Way ways[] = {
+        {"cancelled", [&] { progress.m_bContinue = 0; }, ArcCancelled},
+        {"a source that shrinks", [&] { ASSERT_EQ(::truncate(big.c_str(), 1000), 0); },
+         ArcCannotCreate},
+    };
+    for (const Way& way : ways) {
+        progress.m_bContinue = 1;
+        const ArchiveResult result = WriteSaverFile(
+            job, runtime, out,
+            [&](ArchiveProgress*, int code, int index) {
+                if (code == ProgressMemberStart && index == 1)
+                    way.atSecondMember();
+            },
+            &progress);
+        EXPECT_EQ(result, way.result) << way.name;
+        EXPECT_EQ(ReadFileBytes(out), before) << way.name;
+        EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a.jpg", "big.jpg", "show.scr"}))
+            << way.name;
+    }
+}
+
+// In a folder that takes no new file, no saver can be written whole beside the
+// old one: that one stays as it is, and the reason is given.
+TEST_F(WriteSaverTest, WithoutAPrivateFolderBesideItTheOutputIsNotTouched) {
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(Prepare());
+    const std::string folder = dir.File("savers");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string out = folder + "/show.scr";
+    ASSERT_TRUE(testing::WriteFileBytes(out, "the saver from before"));
+    ASSERT_EQ(::chmod(out.c_str(), 0666), 0);  // the file itself could be rewritten
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+
+    const std::string expected = folder + ": Permission denied";
+    const int outcome = testing::RunAsNormalUser([&] {
+        std::string why = "not told";
+        const ArchiveResult result = WriteSaverFile(job, runtime, out, nullptr, &progress, &why);
+        return (result == ArcCannotCreate ? 0 : 1) | (why == expected ? 0 : 2);
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(ReadFileBytes(out), "the saver from before");
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"show.scr"}));
 }
 
 TEST_F(WriteSaverTest, ConvertedBackgroundsKeepTheNamesTheShowLooksFor) {

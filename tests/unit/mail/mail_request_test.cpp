@@ -74,7 +74,7 @@ TEST(MailRequests, SupportAndSaverFields) {
 }
 
 TEST(SendMail, WhatTheUserIsToldTable) {
-    const std::string notInstalled = "Mapi is not installed on this computer\n";
+    const std::string notInstalled = "The mail program is not installed on this computer\n";
     const struct {
         const char* name;
         ChildResult result;
@@ -85,10 +85,7 @@ TEST(SendMail, WhatTheUserIsToldTable) {
         {"still with the client", {ChildStatus::StillRunning, -1}, true, ""},
         {"no xdg-email", {ChildStatus::NotFound, -1}, false, notInstalled},
         {"no mail client", {ChildStatus::Exited, 3}, false, notInstalled},
-        {"unusable",
-         {ChildStatus::CannotStart, -1},
-         false,
-         "Failed to get one of the functions pointer in MAPI32.DLL\n"},
+        {"unusable", {ChildStatus::CannotStart, -1}, false, "Failed to start the mail program\n"},
         {"client failed",
          {ChildStatus::Exited, 4},
          false,

@@ -85,7 +85,7 @@ TEST_F(XdgEmail, MissingOneGivesTheNotInstalledBox) {
     ScriptedDialogService dialogs;
     EXPECT_FALSE(MailSupport(Run, dialogs));
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
-    EXPECT_EQ(dialogs.Boxes()[0].text, "Mapi is not installed on this computer\n");
+    EXPECT_EQ(dialogs.Boxes()[0].text, "The mail program is not installed on this computer\n");
 }
 
 TEST_F(XdgEmail, ItsFailureCodeReachesTheBox) {

@@ -47,6 +47,7 @@ struct ClipSpec {
     std::string videoCodec = "mpeg4";
     std::string audioCodec = "libmp3lame";  // empty: silent
     std::string format;                     // empty: from the file's extension
+    std::vector<std::string> videoOptions;  // after the video codec
 };
 
 // ffmpeg's moving test pattern (its frame counter changes every frame) with a
@@ -64,14 +65,62 @@ inline bool MakeClip(const std::string& path, const ClipSpec& shape) {
     if (!shape.audioCodec.empty()) {
         args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + duration});
     }
-    if (shape.width > 0)
+    if (shape.width > 0) {
         args.insert(args.end(), {"-c:v", shape.videoCodec, "-q:v", "4"});
+        args.insert(args.end(), shape.videoOptions.begin(), shape.videoOptions.end());
+    }
     if (!shape.audioCodec.empty())
         args.insert(args.end(), {"-c:a", shape.audioCodec});
     if (!shape.format.empty())
         args.insert(args.end(), {"-f", shape.format});
     args.push_back(path);
     return RunQuietly(args);
+}
+
+// A clip for one of the extensions the show plays (`extension` in lower case,
+// without the dot), in the container and codecs files of that name hold: for a
+// movie the moving test pattern with a tone, for music the tone alone. MIDI is
+// written by MakeMidiFor.
+inline ClipSpec ClipSpecFor(const std::string& extension) {
+    ClipSpec spec;
+    if (extension == "mpg" || extension == "mpe" || extension == "mpeg") {
+        spec.videoCodec = "mpeg1video";
+        spec.audioCodec = "mp2";
+        spec.format = "mpeg";
+    } else if (extension == "mov" || extension == "mp4" || extension == "m4v") {
+        spec.videoCodec = "libx264";
+        spec.videoOptions = {"-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+        spec.audioCodec = "aac";
+        spec.format = extension == "mov" ? "mov" : "mp4";  // ffmpeg's "m4v" is raw video
+    } else if (extension == "webm") {
+        spec.videoCodec = "libvpx-vp9";
+        spec.videoOptions = {"-deadline", "realtime", "-cpu-used", "8"};
+        spec.audioCodec = "libopus";
+    } else if (extension == "ogv") {
+        spec.videoCodec = "libtheora";
+        spec.audioCodec = "libvorbis";
+        spec.format = "ogg";
+    } else if (extension == "mkv") {
+        spec.format = "matroska";
+    }
+    // Music: sound only.
+    const struct {
+        const char* extension;
+        const char* codec;
+        const char* format;
+    } music[] = {
+        {"wav", "pcm_s16le", "wav"}, {"mp3", "libmp3lame", "mp3"}, {"ogg", "libvorbis", "ogg"},
+        {"oga", "flac", "ogg"},      {"opus", "libopus", "opus"},  {"flac", "flac", "flac"},
+        {"m4a", "aac", "mp4"},
+    };
+    for (const auto& m : music) {
+        if (extension == m.extension) {
+            spec.width = 0;
+            spec.audioCodec = m.codec;
+            spec.format = m.format;
+        }
+    }
+    return spec;
 }
 
 // A MIDI variable-length number.

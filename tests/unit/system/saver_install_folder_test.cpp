@@ -51,6 +51,25 @@ TEST_F(SaverInstallFolderTest, FolderFollowsTheDataHome) {
     }
 }
 
+TEST(SaverFileName, KeepsOnlyWhatACommandNeedsNoQuotesFor) {
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Holiday", "Holiday"},
+        {"Autumn Garden", "Autumn_Garden"},
+        {"a.b_c-D9", "a.b_c-D9"},
+        {"it's \"x\" $HOME;`id`|*?", "it_s__x___HOME__id____"},
+        {"tab\there/and\\back", "tab_here_and_back"},
+        {"Ünïcödé Sky", "_n_c_d__Sky"},  // one '_' per character, not per byte
+        {"日本", "__"},
+        {"\x80\xff", "__"},  // bytes that are no character still give one each
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaverFileNameFor(c.name), c.file) << c.name;
+}
+
 TEST_F(SaverInstallFolderTest, CopyKeepsTheProgramRunnable) {
     ASSERT_TRUE(MakeSaverInstallFolder());
     const struct {

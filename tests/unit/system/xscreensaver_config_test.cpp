@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/system/xscreensaver_config.h"
 
@@ -16,7 +17,7 @@ const std::string kSaver = "/h/My Savers/it's \"Holiday\".scr";
 const std::string kQuotedSaver = "'/h/My Savers/it'\\\\''s \"Holiday\".scr'";
 const std::string kLabel = "Holiday Screen Saver";
 // Our entry for kSaver as the file holds it.
-const std::string kEntry = "\t\t\t\t\"Holiday Screen Saver\" " + kQuotedSaver + " /p \\n";
+const std::string kEntry = "\t\t\t\t\"Holiday Screen Saver\" " + kQuotedSaver + " /s \\n";
 
 // As xscreensaver-settings writes it, shortened: comments, other settings, a
 // programs list with a visual, a disabled entry and the closing blank line.
@@ -122,6 +123,68 @@ TEST(XScreenSaverConfig, SetDefaultRewritesOnlyItsOwnLines) {
     }
 }
 
+// Entries an earlier version wrote (the preview "/p", a path under the old file name)
+// are written anew in their place: marks kept, later copies gone, the selection still
+// on the same program.
+TEST(XScreenSaverConfig, RenewRewritesOurOldEntriesInPlace) {
+    const std::string saver = "/s/Autumn_Garden.scr";
+    const std::vector<std::string> former = {"/s/Autumn Garden.scr"};
+    const std::string list =
+        "programs: \\\n"
+        "  maze -root \\n\\\n"
+        "  - GL: \"Old\" '/s/Autumn Garden.scr' /p \\n\\\n"
+        "  c-hack \\n\\\n"
+        "  \"Old\" /s/Autumn_Garden.scr /p \\n\\\n"
+        "  d-hack \\n\\\n"
+        "\n";
+    const std::string renewed =
+        "programs: \\\n"
+        "  maze -root \\n\\\n"
+        "  - GL: \"Autumn Garden\" /s/Autumn_Garden.scr /s \\n\\\n"
+        "  c-hack \\n\\\n"
+        "  d-hack \\n\\\n"
+        "\n";
+    const struct {
+        const char* selected;
+        const char* after;  // the selection afterwards
+        std::string runs;   // what the desktop runs afterwards
+    } cases[] = {
+        {"2", "2", "c-hack"},  // before the removed copy: unchanged
+        {"4", "3", "d-hack"},  // after it: one place up
+        {"3", "1", saver},     // the removed copy itself: its first entry
+        {"1", "1", saver},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        XScreenSaverConfig config("mode: one\nselected: " + std::string(c.selected) + "\n" + list);
+        ASSERT_TRUE(config.RenewEntries(saver, "Autumn Garden", former));
+        EXPECT_EQ(config.Text(), "mode: one\nselected: " + std::string(c.after) + "\n" + renewed);
+        EXPECT_EQ(config.DefaultSaver(), c.runs);
+        // Once renewed there is nothing left to renew.
+        XScreenSaverConfig again(config.Text());
+        EXPECT_FALSE(again.RenewEntries(saver, "Autumn Garden", former));
+        EXPECT_EQ(again.Text(), config.Text());
+    }
+    // A list that never ran this saver is left alone: renewing adds nothing.
+    for (const std::string& text : {kSettingsFile, std::string(), std::string("mode: one\n")}) {
+        XScreenSaverConfig config(text);
+        EXPECT_FALSE(config.RenewEntries(saver, "Autumn Garden", former));
+        EXPECT_EQ(config.Text(), text);
+    }
+}
+
+// Making the saver the default takes the place of its entries under an earlier name.
+TEST(XScreenSaverConfig, SetDefaultReplacesTheEntriesOfFormerPaths) {
+    XScreenSaverConfig config(
+        "mode: one\nselected: 0\nprograms: \\\n  \"Old\" '/s/Autumn Garden.scr' /p \\n\\\n"
+        "  maze -root \\n\\\n\n");
+    ASSERT_TRUE(
+        config.SetDefault("/s/Autumn_Garden.scr", "Autumn Garden", {"/s/Autumn Garden.scr"}));
+    EXPECT_EQ(config.Text(),
+              "mode: one\nselected: 1\nprograms: \\\n  maze -root \\n\\\n"
+              "\t\t\t\t\"Autumn Garden\" /s/Autumn_Garden.scr /s \\n\\\n\ntimeout:\t0:10:00\n");
+}
+
 TEST(XScreenSaverConfig, ClearRemovesOurEntryAndSelectsNothing) {
     XScreenSaverConfig config(kSettingsFile);
     ASSERT_TRUE(config.SetDefault(kSaver, kLabel));
@@ -140,7 +203,7 @@ TEST(XScreenSaverConfig, ClearLeavesAnyOtherDefaultUntouched) {
         "mode: one\nselected: 0\nprograms: maze -root\n",
         ours.Text(),  // another of our savers
         // The saver's path alone, not run as our entry: not ours to clear.
-        "mode: one\nselected: 0\nprograms: " + kQuotedSaver + " /s\n",
+        "mode: one\nselected: 0\nprograms: " + kQuotedSaver + " /c\n",
     };
     for (const std::string& text : others) {
         XScreenSaverConfig config(text);
@@ -197,7 +260,10 @@ TEST(XScreenSaverConfig, EntriesOfOursAreRecognisedDefensively) {
         {"\"L\" '/a/x.scr' /p; rm -rf ~", ""},
         {"\"L\" '/a/x.scr' /p > /tmp/log", ""},
         {"\"L\" '/a/x.scr' /p extra", ""},
-        {"\"L\" '/a/x.scr' /s", ""},
+        {"\"L\" '/a/x.scr' /s", "/a/x.scr"},
+        {"\"L\" /a/Autumn_Garden.scr /s", "/a/Autumn_Garden.scr"},
+        {"\"L\" '/a/x.scr' /c", ""},
+        {"\"L\" '/a/x.scr' /s /p", ""},
         {"\"L\" 'x.scr' /p", ""},
         {"\"L\" '/a/unfinished /p", ""},
         {"\"L\" /a/x.scr /p\\", ""},
@@ -215,13 +281,15 @@ TEST(XScreenSaverConfig, EntriesOfOursAreRecognisedDefensively) {
 }
 
 // The shell that XScreenSaver runs the entry with must see exactly the saver's path
-// and "/p", whatever the path holds.
+// and "/s", whatever the path holds; a plain path goes unquoted, as XScreenSaver's
+// settings take the command's first word for the program.
 TEST(XScreenSaverConfig, EntryRunsThePathThroughTheShell) {
     const std::string paths[] = {
         "/home/me/My Savers/Holiday.scr",
         "/home/me/it's/Night \"Sky\".scr",
         "/home/me/back\\slash/$HOME/`id`/a;b|c&d*?.scr",
         "/home/me/-dash/ünïcödé:colon.scr",
+        "/home/me/.local/share/glowmere/savers/Autumn_Garden-2.scr",
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -244,7 +312,11 @@ TEST(XScreenSaverConfig, EntryRunsThePathThroughTheShell) {
             out.append(buffer, n);
         }
         EXPECT_EQ(::pclose(p), 0);
-        EXPECT_EQ(out, "<" + path + "></p>");
+        EXPECT_EQ(out, "<" + path + "></s>");
+        const bool plain = path.find_first_not_of(
+                               "abcdefghijklmnopqrstuvwxyz"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") == std::string::npos;
+        EXPECT_EQ(command.rfind(path + " ", 0) == 0, plain) << command;
     }
 }
 
@@ -260,7 +332,7 @@ TEST(XScreenSaverConfig, PathsNoEntryCanHoldAreRefused) {
 
 TEST(XScreenSaverConfig, LabelFallsBackToTheFileName) {
     EXPECT_EQ(XScreenSaverConfig::SaverEntry("/a/Beach.scr", "\"\\"),
-              "\"Beach.scr\" '/a/Beach.scr' /p");
+              "\"Beach.scr\" /a/Beach.scr /s");
 }
 
 }  // namespace
