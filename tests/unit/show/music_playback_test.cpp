@@ -134,6 +134,7 @@ class LoggedFactory : public MediaFactory {
     SystemMediaFactory real_{[] {
         MediaOptions options;
         options.audioOutput = "null";
+        options.openTimeoutMs = testing::kHangLimitMs;  // a busy machine opens slowly
         return options;
     }()};
 };
