@@ -28,6 +28,7 @@ Prints one line per violation, "check: ..."; exits 1 when there is any.
 """
 
 import fnmatch
+import functools
 import os
 import re
 import sys
@@ -98,7 +99,12 @@ def relative(real):
 def resolve(including, name, quoted):
     """The file an include names, as a path from the top; None for a file outside
     the tree (a system or outside library's header)."""
-    bases = ([os.path.dirname(os.path.join(ROOT, including))] if quoted else []) + INCLUDE_ROOTS
+    return resolve_in(os.path.dirname(including) if quoted else None, name)
+
+
+@functools.lru_cache(maxsize=None)
+def resolve_in(folder, name):
+    bases = ([os.path.join(ROOT, folder)] if folder is not None else []) + INCLUDE_ROOTS
     for base in bases:
         candidate = os.path.join(base, name)
         if os.path.isfile(candidate):
