@@ -20,7 +20,7 @@
 #include "platform/qt/qt_text_drawer.h"
 #include "runtime/base/draw_lock.h"
 #include "runtime/window/exit_watchdog.h"
-#include "runtime/window/x11_window_query.h"
+#include "platform/qt/x11_window_query.h"
 
 namespace glowmere {
 

@@ -8,7 +8,7 @@
 
 #include "editor/commands/command_line_build.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/imaging/picture_fixtures.h"

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/show/movie_placement.h"
 #include "tests/unit/show/show_fixture.h"
