@@ -18,6 +18,7 @@
 #include "editor/ui/animated_picture_widget.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
+#include "editor/ui/media_preview_area.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_background_dlg.h"
@@ -25,16 +26,11 @@
 
 namespace glowmere {
 
-// The fixed area in which the selected picture is previewed.
-class PicturePreviewArea : public QFrame {
+// The area in which the selected picture is previewed: a still one is drawn here, an
+// animated one plays in a control over it.
+class PicturePreviewArea : public MediaPreviewArea {
   public:
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 150;
-
-    explicit PicturePreviewArea(QWidget* parent) : QFrame(parent) {
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setFixedSize(kWidth + 2 * frameWidth(), kHeight + 2 * frameWidth());
-    }
+    using MediaPreviewArea::MediaPreviewArea;
 
     // The still picture to draw at `rect` (inside the contents), or none.
     void SetPicture(const CDisplayDib* picture, const Rect& rect) {
@@ -44,19 +40,14 @@ class PicturePreviewArea : public QFrame {
     }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.fillRect(area, palette().color(QPalette::Window));
-        if (picture_ != nullptr && !picture_->IsEmpty()) {
-            const QImage image(picture_->GetBits(), picture_->GetWidth(), picture_->GetHeight(),
-                               static_cast<qsizetype>(picture_->GetStride()), QImage::Format_RGB32);
-            painter.drawImage(QRect(area.left() + rect_.left, area.top() + rect_.top, rect_.Width(),
-                                    rect_.Height()),
-                              image);
-        }
-        painter.end();
-        QFrame::paintEvent(event);
+    void DrawPreview(QPainter& painter, const QRect& area) override {
+        if (picture_ == nullptr || picture_->IsEmpty())
+            return;
+        const QImage image(picture_->GetBits(), picture_->GetWidth(), picture_->GetHeight(),
+                           static_cast<qsizetype>(picture_->GetStride()), QImage::Format_RGB32);
+        painter.drawImage(
+            QRect(area.left() + rect_.left, area.top() + rect_.top, rect_.Width(), rect_.Height()),
+            image);
     }
 
   private:

@@ -22,6 +22,7 @@
 #include "editor/document/kwel_doc.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
+#include "editor/ui/media_preview_area.h"
 #include "editor/ui/movie_background_dlg.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
@@ -105,10 +106,7 @@ void CPage4avi::BuildControls() {
     slider_->setTickPosition(QSlider::NoTicks);
     slider_->setRange(0, 0);
     slider_->setEnabled(false);
-    frame_ = new QFrame(this);
-    frame_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    frame_->setFixedSize(kFrameWidth + 2 * frame_->frameWidth(),
-                         kFrameHeight + 2 * frame_->frameWidth());
+    frame_ = new MediaPreviewArea(this);
 
     auto* delayLabel = new QLabel(tr("Delay between movies (sec) :"), this);
     delay_ = MakeNumber(kMaxDelay);

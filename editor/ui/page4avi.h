@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/ui/media_list_page.h"
+#include "editor/ui/media_preview_area.h"
 #include "runtime/graphics/display_dib.h"
 #include "runtime/graphics/geometry.h"
 
@@ -34,8 +35,8 @@ class CPage4avi : public CMediaListPage {
     static constexpr int kMaxDelay = 60;
     static constexpr int kMaxTransitionTime = 30;
     // The area the preview is fitted into.
-    static constexpr int kFrameWidth = 200;
-    static constexpr int kFrameHeight = 150;
+    static constexpr int kFrameWidth = MediaPreviewArea::kWidth;
+    static constexpr int kFrameHeight = MediaPreviewArea::kHeight;
     // How often the slider follows a playing movie and its end is looked for.
     static constexpr int kPlayTimerMs = 300;
 

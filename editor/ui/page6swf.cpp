@@ -20,6 +20,7 @@
 #include "editor/document/kwel_doc.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
+#include "editor/ui/media_preview_area.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_preview_loader.h"
@@ -47,17 +48,12 @@ COLORREF ColorOf(const QColor& color) {
 // Where the Flash control's window would draw the animation. No player draws it
 // here, so the area shows the control's background with the animation's stage in
 // proportion, its size, frame count and rate, and the frame the timeline is on.
-class FlashPreviewArea : public QFrame {
+class FlashPreviewArea : public MediaPreviewArea {
   public:
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 150;
     // Room kept around the stage, so that its outline shows against the background.
     static constexpr int kMargin = 8;
 
-    explicit FlashPreviewArea(QWidget* parent) : QFrame(parent) {
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setFixedSize(kWidth + 2 * frameWidth(), kHeight + 2 * frameWidth());
-    }
+    using MediaPreviewArea::MediaPreviewArea;
 
     void SetControl(CShockwaveFlash* control) {
         control_ = control;
@@ -69,18 +65,9 @@ class FlashPreviewArea : public QFrame {
     }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.fillRect(area, palette().color(QPalette::Window));
-        if (control_ != nullptr && control_->IsWindowVisible())
-            DrawControl(painter, area);
-        painter.end();
-        QFrame::paintEvent(event);
-    }
-
-  private:
-    void DrawControl(QPainter& painter, const QRect& area) {
+    void DrawPreview(QPainter& painter, const QRect& area) override {
+        if (control_ == nullptr || !control_->IsWindowVisible())
+            return;
         CDisplayDib window;
         if (control_->CapturePicture(window)) {
             const QImage image(window.GetBits(), window.GetWidth(), window.GetHeight(),
@@ -121,6 +108,7 @@ class FlashPreviewArea : public QFrame {
         painter.drawText(area, Qt::AlignCenter, lines);
     }
 
+  private:
     CShockwaveFlash* control_ = nullptr;
     SwfHeader movie_;
 };
