@@ -1,6 +1,6 @@
 // Region work of the region transitions: the spiral's 1,681 cells added one by
-// one, the dissolve's scattered cells, sweep polygons at 4K, and a full-screen
-// copy clipped through the spiral region.
+// one, the dissolve's scattered cells, sweep polygons at 4K, polygons with a vertex
+// far off the screen, and a full-screen copy clipped through the spiral region.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -96,6 +96,17 @@ void SweepPolygon(benchmark::State& state) {
     }
 }
 
+// A triangle with a vertex far outside any screen (1e9 and 1e300 clamped to int),
+// as a sweep's corner near a quarter turn can make: scanned only as far as the
+// scan limit, so it costs no more than a polygon of that size.
+void FarVertexPolygon(benchmark::State& state) {
+    const double far = state.range(0) > 0 ? 1e300 : 1e9;
+    const std::vector<Point> triangle{{100, 50}, {200, 50}, {ClampToInt(far), ClampToInt(far)}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Region::FromPolygon(triangle));
+    state.SetLabel("goal: < 100 ms");
+}
+
 void ClippedCopy(benchmark::State& state) {
     const Region clip = state.range(0) > 0 ? Spiral(state.range(0)) : SeparateCells();
     CDisplayDib src, target;
@@ -114,6 +125,8 @@ BENCHMARK(BuildSpiral)->Arg(840)->Arg(1681)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildSeparateCells)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildScattered)->Arg(1681)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SweepPolygon)->Unit(benchmark::kMicrosecond);
+// Argument: 0 for a vertex at 1e9, 1 for one at 1e300.
+BENCHMARK(FarVertexPolygon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Argument: spiral cells, or 0 for the 1,681 separate cells.
 BENCHMARK(ClippedCopy)->Arg(840)->Arg(1681)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,8 @@
 // CPU cost of a full-screen movie through the software render path, by hand (never
 // as a test): a 1920x1080 clip made with ffmpeg plays through the media layer with
 // its sound on the null output, and each new frame is fetched into a bitmap of the
-// screen's size, as the show's repaint would. Prints the process's processor time
-// as a share of one core, for each codec.
+// screen's size, as the show's repaint would. Prints the frames shown a second and
+// the process's processor time as a share of one core, for each codec.
 //
 //   media_movie_bench [seconds=10] [width=1920] [height=1080]
 #include <sys/resource.h>
@@ -119,8 +119,10 @@ int main(int argc, char** argv) {
     };
     std::printf("%dx%d movie at 25 frames a second, %.0f s, shown at %dx%d\n\n", width, height,
                 seconds, width, height);
-    std::printf("| movie | frames shown | CPU, share of one core | fetch of one frame |\n");
-    std::printf("|---|---|---|---|\n");
+    std::printf(
+        "| movie | frames shown | a second (goal: 25, the movie's rate) | CPU, share of "
+        "one core | fetch of one frame |\n");
+    std::printf("|---|---|---|---|---|\n");
     for (const Kind& kind : kinds) {
         testing::ClipSpec shape;
         shape.seconds = seconds;
@@ -137,8 +139,8 @@ int main(int argc, char** argv) {
         const Result r = PlayMovie(path, width, height);
         if (!r.ok)
             return 1;
-        std::printf("| %s | %d in %.1f s | %.1f %% | %.2f ms |\n", kind.name, r.frames, r.wall,
-                    100.0 * r.cpu / r.wall, r.fetchMs);
+        std::printf("| %s | %d in %.1f s | %.1f | %.1f %% | %.2f ms |\n", kind.name, r.frames,
+                    r.wall, r.frames / r.wall, 100.0 * r.cpu / r.wall, r.fetchMs);
     }
     return 0;
 }

@@ -17,16 +17,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/lone_page.h"
 #include "bench/photo_picture.h"
 #include "bench/run_stats.h"
 #include "bench/scratch_folder.h"
-#include "editor/document/editor_state.h"
-#include "editor/document/kwel_doc.h"
 #include "editor/document/scripted_dialog_service.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/page2img.h"
-#include "editor/ui/page_host.h"
 #include "platform/imaging/byte_source.h"
 #include "platform/imaging/jpeg_encoder.h"
 #include "platform/imaging/picture_decoder.h"
@@ -40,23 +38,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kPictureW = 6000, kPictureH = 4000;
-
-class BenchHost : public PageHost {
-  public:
-    BenchHost() : doc_(dialogs_) {}
-    CKwelDoc& Document() override { return doc_; }
-    DialogService& Dialogs() override { return dialogs_; }
-    RememberedFolders& Folders() override { return folders_; }
-    CMyPage* ActivePage() const override { return active; }
-    CMyPage* PageAt(int) const override { return active; }
-    bool UpdateCommandStates() override { return true; }
-    CMyPage* active = nullptr;
-
-  private:
-    ScriptedDialogService dialogs_;
-    CKwelDoc doc_;
-    RememberedFolders folders_;
-};
 
 bool WriteJpegFile(const std::string& path, const CDisplayDib& picture, int quality) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -88,15 +69,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    BenchHost host;
+    ScriptedDialogService dialogs;
+    testing::LonePageHost host(dialogs);
     host.Document().PictureFiles = {small, big};
     CPage2img page(host);
-    page.LoadFromDocument(host.Document());
-    page.resize(480, 340);
-    page.show();
-    page.CreatePageWindow();
-    host.active = &page;
-    page.OnSetActive();
+    bench::ShowAlone(page, host, 480, 340);
 
     // The page's event loop: the longest time between two turns of a timer that asks
     // to run all the time is how long the window could not answer the user.

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -80,9 +80,23 @@ void QuitOnTerminate(QCoreApplication& app) {
     ::sigaction(SIGINT, &sa, nullptr);
 }
 
+// An exception nobody catches ends the program. It says so first in a line written
+// without taking memory (there may be none left), so that whoever watches the
+// program can tell such an end from others; the usual report follows when it can.
+std::terminate_handler g_previous_terminate = nullptr;
+
+[[noreturn]] void OnUncaughtException() {
+    static const char kLine[] = "KESTRUN: ended by an exception nobody caught\n";
+    [[maybe_unused]] const ssize_t r = ::write(2, kLine, sizeof kLine - 1);
+    if (g_previous_terminate)
+        g_previous_terminate();
+    std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_previous_terminate = std::set_terminate(OnUncaughtException);
     // The arguments are the saver's own; Qt sees none of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     EnsureRuntimeDir();
@@ -94,7 +108,7 @@ int main(int argc, char** argv) {
     QuitOnTerminate(qt);
     // After SIGTERM or SIGINT, and once the show's loop has ended, the program has
     // this long to end by itself before the watchdog ends it.
-    glowmere::ExitWatchdog watchdog(std::chrono::milliseconds(1500));
+    glowmere::ExitWatchdog watchdog(glowmere::ExitWatchdog::kProgramLimit);
 
     glowmere::QtMessageBoxService boxes;
     glowmere::RuntimeRunModes modes;

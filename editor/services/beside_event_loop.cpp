@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace glowmere {
@@ -11,21 +12,31 @@ void RunBesideEventLoop(const std::function<void()>& work, const std::function<v
     QEventLoop loop;
     std::atomic<bool> done{false};
     std::exception_ptr failure;
-    std::thread worker([&] {
+    auto run = [&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
         done = true;
-        // Queued: the loop may not have started yet, and then sees it first thing.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    };
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            run();
+            // Queued: the loop may not have started yet, and then sees it first thing.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // Out of threads: the work runs here, the windows still until it ends.
+        run();
+    }
     if (!done)
         loop.exec();
     if (!done && stopEarly)
         stopEarly();
-    worker.join();
+    if (worker.joinable())
+        worker.join();
     if (failure)
         std::rethrow_exception(failure);
 }

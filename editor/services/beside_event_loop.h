@@ -9,7 +9,8 @@
 
 namespace glowmere {
 
-// Runs `work` on a new thread and this thread's events until it has ended. When
+// Runs `work` on a new thread and this thread's events until it has ended (when no
+// thread can be made, `work` runs on this one and nothing else does meanwhile). When
 // the loop ends first (the application is quitting), `stopEarly` is called (it
 // may ask the work to stop) and the work is still waited for. What the work throws
 // is thrown here once it has ended.

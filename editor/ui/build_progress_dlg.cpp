@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "editor/build/build_decisions.h"
-
 namespace glowmere {
 
 CBuildProgressDlg::CBuildProgressDlg(QWidget* mainWindow)
@@ -60,15 +58,13 @@ void CBuildProgressDlg::AddLine(const std::string& line) {
     list_->repaint();
 }
 
-void CBuildProgressDlg::Report(int code, const std::string& line) {
+void CBuildProgressDlg::ShowDone() {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, code, line] { Report(code, line); }, Qt::QueuedConnection);
+            this, [this] { ShowDone(); }, Qt::QueuedConnection);
         return;
     }
-    AddLine(line);
-    if (code == ProgressFileClosed || code == ProgressWriteFailed)
-        SetBusy(false);
+    SetBusy(false);
 }
 
 void CBuildProgressDlg::reject() {
@@ -81,12 +77,6 @@ void CBuildProgressDlg::reject() {
     }
     hide();
     emit MakeDone();
-}
-
-void BuildProgressCallback(CBuildProgressDlg* dlg, const SelfExtractor& job, int code, int index) {
-    if (dlg == nullptr)
-        return;
-    dlg->Report(code, BuildProgressLine(job, code, index));
 }
 
 }  // namespace glowmere

@@ -1,7 +1,7 @@
 // CBuildProgressDlg: the window that lists the steps while Build or Set as default
 // writes a saver. Its one button cancels while the write runs and closes the
 // window once it has ended. The writer runs on a thread of its own, so the window
-// takes clicks all along; its lines may be reported from that thread.
+// takes clicks all along; its lines and its end may be reported from that thread.
 #pragma once
 
 #include <QPointer>
@@ -14,8 +14,6 @@ class QPushButton;
 
 namespace glowmere {
 
-class SelfExtractor;
-
 class CBuildProgressDlg : public CModelessDlg {
     Q_OBJECT
   public:
@@ -25,12 +23,16 @@ class CBuildProgressDlg : public CModelessDlg {
 
     // Busy: the button reads "Cancel"; idle: "OK".
     void SetBusy(bool busy);
+
+    // --- CommandProgress ---
     // Appends `line`, selects it and repaints the list at once. From another
     // thread the line is handed to the window's thread.
-    void AddLine(const std::string& line);
-    // The line for a writer code: appended, and the codes that end a write make
-    // the window idle.
-    void Report(int code, const std::string& line);
+    void AddLine(const std::string& line) override;
+    // Idle ("OK"), from any thread.
+    void ShowDone() override;
+    void Minimise() override { showMinimized(); }
+    // Hidden without telling the main window: the object stays.
+    void Hide() override { hide(); }
 
     QListWidget* List() const { return list_; }
     QPushButton* CloseButton() const { return m_btnClose; }
@@ -52,9 +54,5 @@ class CBuildProgressDlg : public CModelessDlg {
   private:
     QListWidget* list_;
 };
-
-// The writer's callback during Build and Set as default: the line for `code` (about
-// member `index` of `job`) into the window; nothing without a window.
-void BuildProgressCallback(CBuildProgressDlg* dlg, const SelfExtractor& job, int code, int index);
 
 }  // namespace glowmere

@@ -1,4 +1,3 @@
-#include "editor/ui/wait_cursor.h"
 #include "editor/ui/main_wizard_dlg.h"
 
 #include <QAction>
@@ -16,18 +15,12 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "editor/build/build_decisions.h"
-#include "editor/build/embedded_runtime.h"
 #include "editor/document/command_line_helper.h"
 #include "editor/document/editor_commands.h"
 #include "editor/document/help_pages.h"
-#include "editor/document/mail_request.h"
 #include "editor/document/main_wizard_rules.h"
-#include "editor/document/upgrade_check.h"
 #include "editor/document/url_opener.h"
 #include "editor/document/web_pages.h"
 #include "editor/services/beside_event_loop.h"
@@ -39,20 +32,16 @@
 #include "editor/ui/caption_button.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/input_refusal.h"
-#include "editor/ui/modeless_dlg.h"
 #include "editor/ui/my_page.h"
 #include "editor/ui/page_factory.h"
 #include "editor/ui/page_selector_bar.h"
 #include "editor/ui/please_wait_dlg.h"
 #include "editor/ui/tip_of_the_day_dlg.h"
 #include "editor/ui/upgrade_dlg.h"
+#include "editor/ui/wait_cursor.h"
 #include "platform/system/child_process.h"
-#include "platform/system/desktop_screen_saver.h"
-#include "platform/system/saver_install_folder.h"
 #include "editor/ui/editor_settings.h"
 #include "platform/qt/settings_store.h"
-#include "runtime/archive/temp_folder.h"
-#include "runtime/base/regular_file.h"
 
 namespace glowmere {
 namespace {
@@ -109,7 +98,10 @@ CMainWizardDlg::CMainWizardDlg(EditorState& state, DialogService& dialogs, UrlOp
       dialogs_(dialogs),
       opener_(opener),
       createPage_(createPage ? std::move(createPage) : PageFactory(CreateWizardPage)),
-      m_pDoc(std::make_unique<CKwelDoc>(dialogs)) {
+      m_pDoc(std::make_unique<CKwelDoc>(dialogs)),
+      project_(*m_pDoc, state_, dialogs_),
+      saver_(*m_pDoc, state_.Folders, dialogs_, *this),
+      outside_(dialogs_, MailProgramWhileBusy()) {
     m_pDoc->AddToRecentFiles = [this](const std::string& path) { state_.RecentFiles.Add(path); };
     setWindowIcon(ApplicationIcon());
     BuildWindow();
@@ -581,25 +573,6 @@ void CMainWizardDlg::UpdateRecentFilesMenu() {
     }
 }
 
-void CMainWizardDlg::FoldersIntoDocument() {
-    const RememberedFolders& f = state_.Folders;
-    m_pDoc->SetProjectFolder(f.FirtProjectFolder);
-    m_pDoc->SetFolderImage(f.FolderImage);
-    m_pDoc->SetFolderMusic(f.FolderMusic);
-    m_pDoc->SetFolderMovies(f.FolderMovies);
-    m_pDoc->SetFolderFlash(f.FolderFlash);
-    m_pDoc->SetFolderPictures(f.FolderPictures);
-}
-
-void CMainWizardDlg::FoldersFromDocument() {
-    RememberedFolders& f = state_.Folders;
-    f.FolderImage = m_pDoc->GetFolderImage();
-    f.FolderMusic = m_pDoc->GetFolderMusic();
-    f.FolderMovies = m_pDoc->GetFolderMovies();
-    f.FolderFlash = m_pDoc->GetFolderFlash();
-    f.FolderPictures = m_pDoc->GetFolderPictures();
-}
-
 // --- The document's commands ---
 
 void CMainWizardDlg::OnFileNew() {
@@ -614,64 +587,38 @@ void CMainWizardDlg::OnFileNew() {
     UpdateMenuCommandUI();
 }
 
+void CMainWizardDlg::ShowLoadedProject() {
+    ScatterDocumentToPages();
+    if (CMyPage* page = ActivePage())
+        page->UpdateData(false);
+}
+
 void CMainWizardDlg::OnFileOpen() {
     GatherPagesIntoDocument(true);
     m_arrRecentMenu.clear();
     m_btnTest->setEnabled(false);
-    FoldersIntoDocument();
     // A load that fails leaves the document on the project still open, and so the
     // pages keep showing it.
-    if (m_pDoc->OpenProject()) {
-        state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-        ScatterDocumentToPages();
-        if (CMyPage* page = ActivePage())
-            page->UpdateData(false);
-        FoldersFromDocument();
-        state_.RecentFiles.Add(m_pDoc->PathName);
-    }
+    if (project_.Open())
+        ShowLoadedProject();
     UpdateTitle();
     UpdateCommandStates();
     UpdateMenuCommandUI();
 }
 
-void CMainWizardDlg::ShowBox(EditorString text, EditorString caption, BoxIcon icon) {
-    ShowBox(LoadEditorString(text), LoadEditorString(caption), icon);
-}
-
-void CMainWizardDlg::ShowBox(const std::string& text, const std::string& caption, BoxIcon icon) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = caption;
-    box.icon = icon;
-    dialogs_.MessageBox(box);
-}
-
 void CMainWizardDlg::OnFileSave() {
-    SaveDocument(&CKwelDoc::SaveProject);
+    SaveDocument(&ProjectCommands::Save);
 }
 
 void CMainWizardDlg::OnFileSaveAs() {
-    SaveDocument(&CKwelDoc::SaveProjectAs);
+    SaveDocument(&ProjectCommands::SaveAs);
 }
 
-void CMainWizardDlg::SaveDocument(int (CKwelDoc::*save)()) {
+void CMainWizardDlg::SaveDocument(bool (ProjectCommands::*save)(bool hasContent)) {
     m_arrRecentMenu.clear();
     GatherPagesIntoDocument(true);
-    if (!UpdateCommandStates()) {
-        ShowBox(EditorString::ProjectIsEmpty, EditorString::NothingToSaveCaption,
-                BoxIcon::Information);
-    } else {
-        FoldersIntoDocument();
-        // Only a written file renames the project: a cancelled or failed dialog, or a
-        // failed write, leaves title and folder as they were.
-        const int result = ((*m_pDoc).*save)();
-        if (result == CKwelDoc::kSaved) {
-            state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-            UpdateTitle();
-        } else if (result == CKwelDoc::kDialogFailed) {
-            ShowBox(EditorString::CannotSaveFile, EditorString::SavingFileError, BoxIcon::Error);
-        }
-    }
+    if ((project_.*save)(UpdateCommandStates()))
+        UpdateTitle();
     UpdateMenuCommandUI();
 }
 
@@ -679,50 +626,24 @@ void CMainWizardDlg::OnRecentFile(int id) {
     GatherPagesIntoDocument(true);
     m_btnTest->setEnabled(false);
     m_arrRecentMenu.clear();
-    const size_t index = static_cast<size_t>(id - command::RecentFirst);
-    if (index >= state_.RecentFiles.Entries().size())
+    const ProjectCommands::RecentOutcome outcome =
+        project_.OpenRecent(static_cast<size_t>(id - command::RecentFirst));
+    if (outcome == ProjectCommands::RecentOutcome::NoEntry)
         return;
-    const std::string path = state_.RecentFiles.Entries()[index];
-    // Checked without opening anything but a regular file: a FIFO at the name
-    // would hold the window for ever.
-    if (!CanReadRegularFile(path)) {
-        MessageBoxRequest box;
-        box.text = LoadEditorString(EditorString::CannotOpenFile);
-        box.caption = path;
-        box.icon = BoxIcon::Error;
-        dialogs_.MessageBox(box);
-        state_.RecentFiles.Remove(index);
-        UpdateMenuCommandUI();
-        return;
-    }
-    // Keeping the open project is no reason to drop the entry: only a failed load
-    // is.
-    if (m_pDoc->SaveModified()) {
-        if (m_pDoc->LoadProjectFile(path)) {
-            state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-            ScatterDocumentToPages();
-            UpdateCommandStates();
-            UpdateTitle();
-        } else {
-            state_.RecentFiles.Remove(index);
-        }
+    if (outcome == ProjectCommands::RecentOutcome::Loaded) {
+        ScatterDocumentToPages();
+        UpdateCommandStates();
+        UpdateTitle();
     }
     UpdateMenuCommandUI();
 }
 
 void CMainWizardDlg::OnAppOpenFile() {
-    for (const std::string& argument : state_.Arguments) {
-        if (!IsProjectFileArgument(argument) || m_pDoc->OpenProjectFile(argument) != 1)
-            continue;
-        state_.Folders.FirtProjectFolder = m_pDoc->ProjectFolder;
-        ScatterDocumentToPages();
-        if (CMyPage* page = ActivePage())
-            page->UpdateData(false);
-        FoldersFromDocument();
-        UpdateCommandStates();
-        UpdateTitle();
-        break;
-    }
+    if (!project_.OpenFromCommandLine())
+        return;
+    ShowLoadedProject();
+    UpdateCommandStates();
+    UpdateTitle();
 }
 
 void CMainWizardDlg::OnAddFiles() {
@@ -791,7 +712,7 @@ void CMainWizardDlg::OnAppLeaving() {
 
 void CMainWizardDlg::OnMakeDone() {
     // The window a write still reports to stays until the write has ended (it went
-    // idle a moment before the writer returned): MakeScreenSaver lets it go then.
+    // idle a moment before the writer returned): RunLongWork lets it go then.
     if (!m_pProgressDlg || m_pProgressDlg.get() == writingTo_)
         return;
     // Told from inside the window's own click: it goes once that has returned.
@@ -800,43 +721,76 @@ void CMainWizardDlg::OnMakeDone() {
 
 // --- Build, Test, Set as default, mail and upgrade ---
 
-std::string CMainWizardDlg::MakeOutputName() const {
-    return ::glowmere::MakeOutputName(m_pDoc->Strings);
+CommandProgress& CMainWizardDlg::ShowBuildProgress() {
+    m_pProgressDlg.reset();
+    m_pProgressDlg = std::make_unique<CBuildProgressDlg>(this);
+    connect(m_pProgressDlg.get(), &CBuildProgressDlg::MakeDone, this, &CMainWizardDlg::OnMakeDone);
+    m_pProgressDlg->SetBusy(true);
+    m_pProgressDlg->show();
+    return *m_pProgressDlg;
 }
 
-RuntimeStub& CMainWizardDlg::Runtime() const {
-    return runtime_ != nullptr ? *runtime_ : FindRuntimeResource(kRuntimeResourceId);
+CommandProgress* CMainWizardDlg::BuildProgress() {
+    return m_pProgressDlg.get();
 }
 
-int CMainWizardDlg::StopPreviewForWrite(bool movieOnly) {
+void CMainWizardDlg::DropBuildProgress() {
+    m_pProgressDlg.reset();
+}
+
+std::unique_ptr<CommandProgress> CMainWizardDlg::ShowPleaseWait(const std::string& text) {
+    return std::make_unique<CPleaseWaitDlg>(this, 1, std::string(), text);
+}
+
+void CMainWizardDlg::RunLongWork(CommandProgress& shown, const std::function<void()>& work) {
+    WaitCursor wait;
+    // A window that shows the work and disables this one itself (the please-wait
+    // window) gives it back itself.
+    const bool disable = isEnabled();
+    if (disable)
+        setEnabled(false);
+    writingTo_ = &shown;
+    {
+        BusyScope busy(busy_);
+        // The loop also ends when the application quits: the work stops then.
+        RunBesideEventLoop(work, [&] { shown.m_bContinue = 0; });
+    }
+    // Work that ended before the loop began left what it told the window waiting in
+    // the queue: it arrives now, ahead of the lines the command adds next.
+    if (auto* window = dynamic_cast<QObject*>(&shown))
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+    writingTo_ = nullptr;
+    if (disable)
+        setEnabled(true);
+    // Closed with "OK" between the writer's last line and its return.
+    if (m_pProgressDlg && m_pProgressDlg.get() == &shown && m_pProgressDlg->isHidden())
+        m_pProgressDlg.reset();
+}
+
+ChildResult CMainWizardDlg::RunAndWait(const std::vector<std::string>& argv) {
+    ChildResult run;
+    {
+        BusyScope busy(busy_);
+        InputRefusal refuse;
+        RunBesideEventLoop([&] { run = RunChildProcess(argv); });
+    }
+    activateWindow();
+    raise();
+    update();
+    return run;
+}
+
+void CMainWizardDlg::PausePreviews(bool movieOnly) {
     CMyPage* page = ActivePage();
     if (page != nullptr && (activePage_ == PageMovies || (!movieOnly && activePage_ == PageSound)))
         page->StopPreview();
-    return activePage_;
+    pausedPage_ = activePage_;
 }
 
-void CMainWizardDlg::RestorePreview(int page) {
-    if (page == PageMovies)
+void CMainWizardDlg::ResumePreviews() {
+    if (pausedPage_ == PageMovies)
         pages_[PageMovies]->RefreshPreview();
-}
-
-ArchiveResult CMainWizardDlg::WriteWhileResponsive(CModelessDlg& shown,
-                                                   const std::function<ArchiveResult()>& write) {
-    // The write runs beside the event loop, so that the window showing it repaints
-    // and takes Cancel at any moment; the writer tests the flag between chunks.
-    BusyScope busy(busy_);
-    ArchiveResult result = ArcCannotCreate;
-    RunBesideEventLoop(
-        [&] {
-            try {
-                result = write();
-            } catch (...) {
-                result = ArcCannotCreate;
-            }
-        },
-        // The loop also ends when the application quits: the write stops then.
-        [&] { shown.m_bContinue = 0; });
-    return result;
+    pausedPage_ = -1;
 }
 
 void CMainWizardDlg::OnBuild() {
@@ -845,231 +799,27 @@ void CMainWizardDlg::OnBuild() {
 }
 
 std::optional<std::string> CMainWizardDlg::ChooseOutputAndBuild() {
-    const int shownPage = StopPreviewForWrite(false);
     // The output name and the dialog start from what the pages show now.
     GatherPagesIntoDocument(true);
-    std::string name = MakeOutputName();
-    if (name.empty())
-        name = LoadEditorString(EditorString::Untitled);
-    const FileDialogResult chosen =
-        dialogs_.ChooseFiles(OutputFileRequest(name, *m_pDoc, state_.Folders.ScrnSaverFolder));
-    if (chosen.outcome != FileDialogOutcome::Accepted || chosen.paths.empty()) {
-        RestorePreview(shownPage);
-        return std::nullopt;
-    }
-    const std::string& choice = chosen.paths.front();
-    if (choice != m_pDoc->Strings[OutputPath]) {
-        m_pDoc->Strings[OutputPath] = choice;
-        m_pDoc->Modified = 1;
-    }
-    struct stat info {};
-    if (::stat(choice.c_str(), &info) == 0)
-        state_.Folders.ScrnSaverFolder = S_ISDIR(info.st_mode) ? choice : ParentFolderOf(choice);
-
-    const std::string path = MakeOutputName();
-    const OutputFileState output = PrepareOutputFile(path);
-    if (output == OutputFileState::Exists) {
-        MessageBoxRequest box;
-        box.text = LoadEditorString(EditorString::ReplaceOutputFile);
-        box.caption = path;
-        box.icon = BoxIcon::Question;
-        box.buttons = BoxButtons::YesNo;
-        if (dialogs_.MessageBox(box) != BoxAnswer::Yes) {
-            RestorePreview(shownPage);
-            return std::nullopt;
-        }
-    } else if (output == OutputFileState::Invalid) {
-        ShowBox(LoadEditorString(EditorString::CannotCreateOutput), path, BoxIcon::Error);
-        RestorePreview(shownPage);
-        return std::nullopt;
-    }
-
-    ArchiveResult result = ArcCannotCreate;
-    if (PrepareBuildData(path)) {
-        std::string why;
-        result = MakeScreenSaver(path, &why);
-        if (m_pProgressDlg) {
-            if (result == ArcOk)
-                m_pProgressDlg->AddLine(BuildProgressLine(m_Job, ProgressJobCompleted, 0));
-            m_pProgressDlg->CloseButton()->setEnabled(true);
-        }
-        if (!why.empty())
-            ShowWriteFailure(result, why);
-    }
-    RestorePreview(shownPage);
-    if (result != ArcOk)
-        return std::nullopt;
-    return path;
-}
-
-bool CMainWizardDlg::PrepareBuildData(const std::string& outputPath) {
-    GatherPagesIntoDocument(true);
-    return ::glowmere::PrepareBuildData(*m_pDoc, m_Job, outputPath, Runtime(), dialogs_,
-                                        freeSpace_);
-}
-
-ArchiveResult CMainWizardDlg::MakeScreenSaver(const std::string& outputPath, std::string* why) {
-    m_pProgressDlg.reset();
-    m_pProgressDlg = std::make_unique<CBuildProgressDlg>(this);
-    CBuildProgressDlg* dlg = m_pProgressDlg.get();
-    connect(dlg, &CBuildProgressDlg::MakeDone, this, &CMainWizardDlg::OnMakeDone);
-    dlg->SetBusy(true);
-    dlg->show();
-
-    ArchiveResult result;
-    {
-        WaitCursor wait;
-        setEnabled(false);
-        writingTo_ = dlg;
-        result = WriteWhileResponsive(*dlg, [this, dlg, &outputPath, why] {
-            return WriteSaverFile(
-                m_Job, Runtime(), outputPath,
-                [this, dlg](ArchiveProgress*, int code, int index) {
-                    BuildProgressCallback(dlg, m_Job, code, index);
-                },
-                dlg, why);
-        });
-        writingTo_ = nullptr;
-        setEnabled(true);
-    }
-    if (dlg->isHidden()) {
-        // Closed with "OK" between the writer's last line and its return.
-        m_pProgressDlg.reset();
-        return result;
-    }
-    if (result == ArcCancelled) {
-        dlg->showMinimized();
-        return result;
-    }
-    struct stat info {};
-    if (result == ArcOk && ::stat(outputPath.c_str(), &info) == 0)
-        dlg->AddLine(SaverSizeLine(static_cast<uint64_t>(info.st_size)));
-    return result;
-}
-
-void CMainWizardDlg::ShowWriteFailure(ArchiveResult result, const std::string& why) {
-    std::string text = WriteFailureText(result);
-    if (!why.empty())
-        text += "\n\n" + why;
-    ShowBox(text, LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
+    return saver_.ChooseOutputAndBuild();
 }
 
 void CMainWizardDlg::OnTest() {
-    const int shownPage = StopPreviewForWrite(false);
-    std::string why;
-    const std::string folder = privateFolder_(&why);
-    if (folder.empty()) {
-        // Without a folder of its own there is nowhere to write the test saver.
-        ShowWriteFailure(ArcCannotCreate, why);
-    } else if (PrepareBuildData(folder)) {
-        CPleaseWaitDlg wait(this, 1, {}, LoadEditorString(EditorString::BuildingTestSaver));
-        m_strTestPath = folder + "ssaver.scr";
-        ArchiveResult result;
-        {
-            WaitCursor cursor;
-            result = WriteWhileResponsive(wait, [this, &wait, &why] {
-                return WriteSaverFile(m_Job, Runtime(), m_strTestPath, nullptr, &wait, &why);
-            });
-        }
-        if (result != ArcOk) {
-            wait.Close();
-            ::unlink(m_strTestPath.c_str());
-            if (result != ArcCancelled)
-                ShowWriteFailure(result, why);
-        } else {
-            RunTestSaver();
-            wait.Close();
-        }
-    }
-    RestorePreview(shownPage);
-}
-
-bool CMainWizardDlg::RunTestSaver() {
-    m_pProgressDlg.reset();
-    ChildResult run;
-    {
-        // The windows keep painting while the saver runs, but take no input.
-        BusyScope busy(busy_);
-        InputRefusal refuse;
-        RunBesideEventLoop([&] { run = RunChildProcess({m_strTestPath, "/t"}); });
-    }
-    activateWindow();
-    raise();
-    ::unlink(m_strTestPath.c_str());
-    update();
-    if (run.status != ChildStatus::Exited)
-        ShowBox(EditorString::TestCannotStart, EditorString::WriteFailedCaption, BoxIcon::Error);
-    return true;
+    GatherPagesIntoDocument(true);
+    saver_.Test();
 }
 
 void CMainWizardDlg::SetAsDefaultSaver() {
     GatherPagesIntoDocument(true);
-    MakeSaverInstallFolder();
-    const int shownPage = StopPreviewForWrite(true);
-
-    // The saver's own name when a file may have it, else the product's choice, in
-    // the characters the desktop's saver list can run unquoted. A saver already
-    // there (an earlier build, perhaps running now) keeps its bytes until the new
-    // one replaces it whole.
-    auto usable = [](const std::string& name) -> std::string {
-        // A name no file may have (a '/' in it) is not made into one.
-        if (SaverInstallPath(name + ".scr").empty())
-            return {};
-        const std::string candidate = SaverInstallPath(SaverFileNameFor(name) + ".scr");
-        if (candidate.empty() || PrepareOutputFile(candidate) == OutputFileState::Invalid)
-            return {};
-        return candidate;
-    };
-    const std::string name = DefaultSaverBaseName(m_pDoc->Strings);
-    std::string label = name;
-    std::string path = name.empty() ? std::string() : usable(name);
-    if (path.empty()) {
-        label = kDefaultSaverName;
-        path = usable(label);
-    }
-    if (path.empty()) {
-        ShowBox(WriteFailureText(ArcCannotCreate),
-                LoadEditorString(EditorString::WriteFailedCaption), BoxIcon::Error);
-        RestorePreview(shownPage);
-        return;
-    }
-    // Earlier versions wrote the saver under its name as it stands: that copy is
-    // replaced by this one, in the desktop's list too.
-    std::vector<std::string> former;
-    const std::string formerPath = SaverInstallPath(label + ".scr");
-    if (!formerPath.empty() && formerPath != path && ::access(formerPath.c_str(), F_OK) == 0)
-        former.push_back(formerPath);
-
-    if (!PrepareBuildData(path)) {
-        RestorePreview(shownPage);
-        return;
-    }
-    std::string why;
-    const ArchiveResult result = MakeScreenSaver(path, &why);
-    RestorePreview(shownPage);
-    if (result != ArcOk) {
-        if (result != ArcCancelled)
-            ShowWriteFailure(result, why);
-    } else if (SetDefaultScreenSaver(path, label, former) != ScreenSaverResult::Ok) {
-        ShowBox(FormatEditorString(EditorString::DefaultNotSet, path),
-                LoadEditorString(EditorString::DefaultNotSetCaption), BoxIcon::Error);
-    } else {
-        for (const std::string& earlier : former)
-            RemoveSaverFile(earlier);
-        ShowBox(EditorString::DefaultSaverCreated, EditorString::DefaultSaverCreatedCaption,
-                BoxIcon::Information);
-    }
-    if (m_pProgressDlg)
-        m_pProgressDlg->hide();
+    saver_.SetAsDefault();
 }
 
 void CMainWizardDlg::SendSaverByMail() {
-    ::glowmere::SendSaverByMail([this] { return ChooseOutputAndBuild(); }, MailProgramWhileBusy(),
-                                dialogs_);
+    outside_.SendSaverByMail([this] { return ChooseOutputAndBuild(); });
 }
 
 void CMainWizardDlg::MailSupport() {
-    ::glowmere::MailSupport(MailProgramWhileBusy(), dialogs_);
+    outside_.MailSupport();
 }
 
 MailProgram CMainWizardDlg::MailProgramWhileBusy() {
@@ -1082,13 +832,12 @@ MailProgram CMainWizardDlg::MailProgramWhileBusy() {
 void CMainWizardDlg::CheckForUpgrade() {
     WaitingFetcher fetcher(busy_);
     SettingsStore settings(kEditorMakerKey, kEditorApplicationName);
-    const std::string downloadPage = ReadUpgradeDownloadPage(settings);
-    ::glowmere::CheckForUpgrade(fetcher, ReadUpgradeServer(settings), dialogs_,
-                                [this, &downloadPage](UpgradeNotice notice) {
-                                    notice.DownloadPage = downloadPage;
-                                    CUpgradeDlg dlg(notice, opener_, nullptr);
-                                    dlg.exec();
-                                });
+    outside_.CheckForUpgrade(fetcher, ReadUpgradeServer(settings),
+                             ReadUpgradeDownloadPage(settings),
+                             [this](const UpgradeNotice& notice) {
+                                 CUpgradeDlg dlg(notice, opener_, nullptr);
+                                 dlg.exec();
+                             });
 }
 
 // --- Help and the rest ---

@@ -1,8 +1,10 @@
 // CMainWizardDlg: the editor's window. It stacks the six pages and shows one at a
 // time under a caption, with the page buttons on the left, the menu bar on top and
-// Previous, Next, Build and Test below; it owns the project document, runs every
-// command of the menu and the keys, and moves values between the pages and the
-// document at two points only: GatherPagesIntoDocument and ScatterDocumentToPages.
+// Previous, Next, Build and Test below; it owns the project document, dispatches
+// every command of the menu and the keys, and moves values between the pages and
+// the document at two points only: GatherPagesIntoDocument and
+// ScatterDocumentToPages. The commands' own work is done below it (editor/commands):
+// a handler gathers the pages, calls the command and shows what it changed.
 #pragma once
 
 #include <QMainWindow>
@@ -14,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/build/build_job.h"
+#include "editor/commands/command_window.h"
+#include "editor/commands/outside_commands.h"
+#include "editor/commands/project_commands.h"
+#include "editor/commands/saver_commands.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/document/mail_request.h"
 #include "editor/ui/page_host.h"
-#include "runtime/archive/self_extractor.h"
-#include "runtime/archive/temp_folder.h"
 
 class QAction;
 class QMenu;
@@ -32,12 +34,11 @@ namespace glowmere {
 
 class CBuildProgressDlg;
 class CCaptionButton;
-class CModelessDlg;
 class CMyPage;
 class CPageSelectorBar;
 class UrlOpener;
 
-class CMainWizardDlg : public QMainWindow, public PageHost {
+class CMainWizardDlg : public QMainWindow, public PageHost, private CommandWindow {
     Q_OBJECT
   public:
     using PageFactory = std::function<std::unique_ptr<CMyPage>(int templateId, PageHost& host)>;
@@ -98,26 +99,15 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // The build progress window has closed.
     void OnMakeDone();
 
-    // --- Build, Test, Set as default, mail and upgrade: each command's own work ---
+    // --- Build, Test, Set as default, mail and upgrade (SaverCommands, OutsideCommands) ---
     // F9 and the Build button: builds when the project has content.
     void OnBuild();
     // Asks for the output file and writes the saver; the path of the saver it
     // wrote, or nothing when it was cancelled or failed.
     std::optional<std::string> ChooseOutputAndBuild();
-    // The name Build offers: the output path or the saver's name, as a saver file.
-    std::string MakeOutputName() const;
-    // Gathers the pages and collects the build job for a saver at `outputPath`;
-    // false when the disk lacks room (the user has been told).
-    bool PrepareBuildData(const std::string& outputPath);
-    // Writes the collected job to `outputPath` under a new progress window; the
-    // writer's result. A write that fails leaves the output as it was; `why`, when
-    // given, says why no saver could be put there at all (empty otherwise).
-    ArchiveResult MakeScreenSaver(const std::string& outputPath, std::string* why = nullptr);
     // The Test button and File "Test screen saver": the saver written into the
     // private temporary folder, run with "/t" and removed.
     void OnTest();
-    // Runs the test saver and waits for it with the window disabled, then removes it.
-    bool RunTestSaver();
     // Writes the saver into the install folder and makes it the desktop's saver.
     void SetAsDefaultSaver();
     void SendSaverByMail();
@@ -144,15 +134,14 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     CPageSelectorBar* PageSelector() const { return m_wndPageSelector; }
     bool HasLeft() const { return left_; }
     CBuildProgressDlg* ProgressDlg() const { return m_pProgressDlg.get(); }
-    const std::string& TestPath() const { return m_strTestPath; }
+    const std::string& TestPath() const { return saver_.TestPath(); }
     // The program that heads the savers written (the embedded runtime when null),
-    // and where the room for a build is asked.
-    void SetRuntimeProgram(RuntimeStub* runtime) { runtime_ = runtime; }
-    void SetFreeSpaceQuery(FreeSpaceQuery query) { freeSpace_ = std::move(query); }
-    // Where Test writes its saver: the private temporary folder, or "" with the
-    // reason in `why`.
-    using PrivateFolderQuery = std::function<std::string(std::string* why)>;
-    void SetPrivateFolderQuery(PrivateFolderQuery query) { privateFolder_ = std::move(query); }
+    // where the room for a build is asked, and where Test writes its saver.
+    void SetRuntimeProgram(RuntimeStub* runtime) { saver_.SetRuntimeProgram(runtime); }
+    void SetFreeSpaceQuery(FreeSpaceQuery query) { saver_.SetFreeSpaceQuery(std::move(query)); }
+    void SetPrivateFolderQuery(SaverCommands::PrivateFolderQuery query) {
+        saver_.SetPrivateFolderQuery(std::move(query));
+    }
 
   signals:
     // The user has left the window for good: the program ends.
@@ -166,30 +155,28 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     void BuildMenu();
     QAction* AddMenuItem(QMenu* menu, int id, const QString& text, bool enabled = true);
     void AddAccelerator(int id, const QKeySequence& key);
-    // The folders that the document keeps, from and to the remembered ones.
-    void FoldersIntoDocument();
-    void FoldersFromDocument();
-    // Save and Save As: nothing for an empty project, else the document's `save`.
-    void SaveDocument(int (CKwelDoc::*save)());
+    // Save and Save As, after the pages are gathered.
+    void SaveDocument(bool (ProjectCommands::*save)(bool hasContent));
+    // The project the document has just loaded, into the pages.
+    void ShowLoadedProject();
     // Asks about unsaved changes on the way out; false keeps the window.
     bool AgreeToLeave();
     void OpenHelp(const std::string& anchor);
-    void ShowBox(EditorString text, EditorString caption, BoxIcon icon);
-    void ShowBox(const std::string& text, const std::string& caption, BoxIcon icon);
-    // "Screen saver not created" with the reason for `result`, and `why` below it.
-    void ShowWriteFailure(ArchiveResult result, const std::string& why);
-    // Stops the movie or sound preview of the shown page before a write (only the
-    // movie preview when `movieOnly`); the page that was shown.
-    int StopPreviewForWrite(bool movieOnly);
-    // Shows the movie preview again when `page` is the movies page.
-    void RestorePreview(int page);
-    // Runs `write` on a thread of its own while this window takes no input and
-    // `shown` stays responsive; its result.
-    ArchiveResult WriteWhileResponsive(CModelessDlg& shown,
-                                       const std::function<ArchiveResult()>& write);
     // The mail program run with the window busy and every window refusing input.
     MailProgram MailProgramWhileBusy();
-    RuntimeStub& Runtime() const;
+
+    // --- CommandWindow: the windows, waits and previews of the saver commands ---
+    CommandProgress& ShowBuildProgress() override;
+    CommandProgress* BuildProgress() override;
+    void DropBuildProgress() override;
+    std::unique_ptr<CommandProgress> ShowPleaseWait(const std::string& text) override;
+    // The work runs beside the event loop, so that `shown` repaints and takes Cancel
+    // at any moment, while this window takes no input.
+    void RunLongWork(CommandProgress& shown, const std::function<void()>& work) override;
+    // The test saver runs while the windows paint but take no input.
+    ChildResult RunAndWait(const std::vector<std::string>& argv) override;
+    void PausePreviews(bool movieOnly) override;
+    void ResumePreviews() override;
 
     EditorState& state_;
     DialogService& dialogs_;
@@ -206,17 +193,18 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     QPushButton* m_btnAddFiles = nullptr;
     QPushButton* m_btnBuild = nullptr;
     std::unique_ptr<CKwelDoc> m_pDoc;
+    ProjectCommands project_;
+    SaverCommands saver_;
+    OutsideCommands outside_;
     // The build progress window, once a build has made one.
     std::unique_ptr<CBuildProgressDlg> m_pProgressDlg;
     // The progress window that the running write reports to: it is not deleted
     // before the write has ended.
-    CBuildProgressDlg* writingTo_ = nullptr;
-    // The build job.
-    SelfExtractor m_Job;
+    const CommandProgress* writingTo_ = nullptr;
+    // The page shown when a write paused its previews.
+    int pausedPage_ = -1;
     int m_bFirstHelp = 1;
     std::vector<std::string> m_arrRecentMenu;
-    // The temporary saver that Test builds.
-    std::string m_strTestPath;
 
     std::array<CMyPage*, 6> pages_{};
     std::array<QToolButton*, 6> pageButtons_{};
@@ -239,9 +227,6 @@ class CMainWizardDlg : public QMainWindow, public PageHost {
     // While a saver is written or the test saver runs: no command starts and the
     // window does not close.
     bool busy_ = false;
-    RuntimeStub* runtime_ = nullptr;
-    FreeSpaceQuery freeSpace_ = FreeDiskSpace;
-    PrivateFolderQuery privateFolder_ = [](std::string* why) { return PrivateTempFolder(why); };
 };
 
 }  // namespace glowmere

@@ -263,6 +263,14 @@ void CPage2img::OnPreviewLoaded(uint64_t ticket, std::shared_ptr<PicturePreview>
         animated_->show();
         animated_->Picture()->Draw();
         animatedShown_ = true;
+        if (animated_->Picture()->AnimationFailed()) {
+            // No thread to play it on: a preview that failed, as an unreadable file's.
+            animated_->Unload();
+            animated_->hide();
+            animatedShown_ = false;
+            area_->update();
+            return;
+        }
         area_->SetPicture(nullptr, pictureRect_);
     } else {
         previewBitmap_ = std::move(preview->picture);

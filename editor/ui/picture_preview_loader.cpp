@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "platform/imaging/byte_source.h"
@@ -89,7 +90,13 @@ uint64_t PicturePreviewLoader::Start(const std::string& path, int areaWidth, int
     Cancel();
     cancel_ = 0;
     const uint64_t ticket = ++lastTicket_;
-    thread_ = std::thread(&PicturePreviewLoader::Run, this, ticket, path, areaWidth, areaHeight);
+    try {
+        thread_ =
+            std::thread(&PicturePreviewLoader::Run, this, ticket, path, areaWidth, areaHeight);
+    } catch (const std::system_error&) {
+        // Out of threads: the preview fails, as one of an unreadable file would.
+        done_(ticket, std::make_shared<PicturePreview>());
+    }
     return ticket;
 }
 

@@ -47,7 +47,8 @@ struct PicturePreview {
 class PicturePreviewLoader {
   public:
     // Told on the loader's thread when a preview is finished (loaded or not); never
-    // told about a load that was cancelled.
+    // told about a load that was cancelled. When no thread can be made for a load,
+    // told at once, on the thread that started it, of a preview that failed.
     using Done = std::function<void(uint64_t ticket, std::shared_ptr<PicturePreview> preview)>;
 
     explicit PicturePreviewLoader(Done done);

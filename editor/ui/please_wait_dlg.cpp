@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "editor/document/editor_strings.h"
@@ -82,6 +83,24 @@ void CPleaseWaitDlg::Close() {
     if (mainWindow_)
         mainWindow_->setEnabled(true);
     hide();
+}
+
+void CPleaseWaitDlg::AddLine(const std::string& line) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, line] { SetText(line); }, Qt::QueuedConnection);
+        return;
+    }
+    SetText(line);
+}
+
+void CPleaseWaitDlg::ShowDone() {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { Close(); }, Qt::QueuedConnection);
+        return;
+    }
+    Close();
 }
 
 void CPleaseWaitDlg::reject() {

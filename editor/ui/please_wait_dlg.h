@@ -27,6 +27,15 @@ class CPleaseWaitDlg : public CModelessDlg {
     void SetText(const std::string& text);
     // Enables the main window again and closes this one.
     void Close();
+
+    // --- CommandProgress ---
+    // The line becomes the window's text. From another thread it is handed to the
+    // window's thread, as is the end.
+    void AddLine(const std::string& line) override;
+    // Nothing more to show: Close.
+    void ShowDone() override;
+    void Minimise() override { showMinimized(); }
+    void Hide() override { Close(); }
     // Lets waiting events through; false when the application is to quit.
     static bool PumpMessages();
 

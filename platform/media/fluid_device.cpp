@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -252,7 +253,12 @@ MediaResult FluidDevice::Open(const std::string& path, MediaUse /*use*/) {
         session->tap = options_.sampleTap;
 
     Session* s = session.get();
-    session->worker = std::thread([s] { s->WorkerLoop(); });
+    try {
+        session->worker = std::thread([s] { s->WorkerLoop(); });
+    } catch (const std::system_error&) {
+        // Out of threads: this file fails like one that cannot be played.
+        return Fail(MediaResult::Failed, "the MIDI player cannot start");
+    }
     session_ = std::move(session);
     return MediaResult::Ok;
 }

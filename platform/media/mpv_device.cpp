@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/media/media_internal.h"
@@ -233,6 +234,9 @@ void MpvDevice::Session::OnFileLoaded() {
 void MpvDevice::Session::RenderLoop() {
     AlignedBuffer buffer;
     CDisplayDib staging;
+    // A redraw asked for before the player has decoded its first frame (the movie's
+    // size became known) renders a blank picture: it must not pass for that frame.
+    bool decodedFrame = false;
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         renderWanted.wait(guard, [&] { return quitRender || frameWaiting || redraw; });
@@ -244,6 +248,7 @@ void MpvDevice::Session::RenderLoop() {
         guard.unlock();
 
         const uint64_t flags = fresh ? mpv_render_context_update(render) : 0;
+        decodedFrame = decodedFrame || (flags & MPV_RENDER_UPDATE_FRAME) != 0;
         bool drawn = false;
         if ((flags & MPV_RENDER_UPDATE_FRAME) || again) {
             // Until the movie's size is known a frame is still taken, so that mpv
@@ -281,7 +286,7 @@ void MpvDevice::Session::RenderLoop() {
         }
 
         guard.lock();
-        if (drawn) {
+        if (drawn && decodedFrame) {
             std::swap(frame, staging);
             haveFrame = true;
             changed.notify_all();
@@ -373,12 +378,26 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
                 self->renderWanted.notify_all();
             },
             s);
-        session->renderer = std::thread([s] { s->RenderLoop(); });
+        try {
+            session->renderer = std::thread([s] { s->RenderLoop(); });
+        } catch (const std::system_error&) {
+            // Out of threads (a process limit, no address space for a stack): this
+            // file fails like one that cannot be played, and the program goes on.
+            mpv_render_context_free(session->render);
+            mpv_terminate_destroy(mpv);
+            return Fail(MediaResult::Failed, "the video renderer cannot start");
+        }
     }
     mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
     Session* s = session.get();
-    session->events = std::thread([s] { s->EventLoop(); });
+    try {
+        session->events = std::thread([s] { s->EventLoop(); });
+    } catch (const std::system_error&) {
+        session_ = std::move(session);
+        Close();  // ends the renderer, if there is one, and the player
+        return Fail(MediaResult::Failed, "the media player cannot start");
+    }
     session_ = std::move(session);
 
     const char* command[] = {"loadfile", absolute.c_str(), nullptr};

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -81,8 +82,12 @@ ChildResult RunChildProcess(const std::vector<std::string>& argv, const ChildWai
             return {ChildStatus::Exited, 0};
         }
         if (wait.limit.count() >= 0 && std::chrono::steady_clock::now() - start >= wait.limit) {
-            // Nobody waits for it any more, but it must not linger as a zombie.
-            std::thread([pid] { WaitForEnd(pid); }).detach();
+            // Nobody waits for it any more, but it must not linger as a zombie. Out
+            // of threads, it does until this program ends.
+            try {
+                std::thread([pid] { WaitForEnd(pid); }).detach();
+            } catch (const std::system_error&) {
+            }
             return {ChildStatus::StillRunning, -1};
         }
         if (wait.whileWaiting) {

@@ -17,6 +17,7 @@
 #include "runtime/base/path_names.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/base/string_table.h"
+#include "runtime/window/exit_watchdog.h"
 
 namespace glowmere {
 namespace {
@@ -120,6 +121,9 @@ bool CSaverApp::InitInstance() {
     InstallResult = 0;
     HasMainWindow = false;
     CrtSrand(static_cast<uint32_t>(NowSeconds()));
+    // Member copies of a saver that crashed or was killed are still in the
+    // temporary folder: this saver clears them away.
+    RemoveAbandonedTempFolders();
 
     TheProgram.Reset();
     ParseCommandLine(TheProgram.RunMode, TheProgram.ParentWindow);
@@ -215,12 +219,20 @@ int CSaverApp::ExitInstance() {
     }
     // Member copies the show left behind go with the program's private folder.
     RemoveTempFolder();
+    return ResultCode();
+}
+
+int CSaverApp::ResultCode() const {
     return LibraryExitCode != 0 ? LibraryExitCode : InstallResult;
 }
 
 int CSaverApp::Run() {
-    if (InitInstance() && HasMainWindow) {
+    const bool loop = InitInstance() && HasMainWindow;
+    // Should the watchdog have to end the program, it still ends with this result.
+    ExitWatchdog::SetExitCode(ResultCode());
+    if (loop) {
         LibraryExitCode = dispatch_.RunMessageLoop();
+        ExitWatchdog::SetExitCode(ResultCode());
     }
     return ExitInstance();
 }

@@ -73,6 +73,9 @@ class CSaverApp {
     int LibraryExitCode = 0;
 
   private:
+    // What the program ends with: the message loop's code, else the install result.
+    int ResultCode() const;
+
     std::vector<std::string> arguments_;
     std::string ownPath_;
     RunModeDispatch& dispatch_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/archive/posix_file.h"
+#include "runtime/archive/temp_folder.h"
 
 namespace glowmere {
 
@@ -47,6 +48,26 @@ ArchiveResult CopyMemberBytes(int source, const SEFileInfo& info, const std::str
     }
     if (result != ArcOk) {
         ::unlink(targetPath.c_str());
+    }
+    return result;
+}
+
+ArchiveResult CopyMemberToTempFolder(const MemberSource& source, std::string& copyPath,
+                                     const std::atomic<int>* cancel) {
+    if (!source.InBounds) {
+        return ArcReadError;
+    }
+    std::string path = TempCopyName(source.Member.Name);
+    if (!TempFolder(path)) {
+        return ArcCannotCreate;
+    }
+    PosixFile saver;
+    if (!saver.Open(source.SaverPath, O_RDONLY)) {
+        return ArcCannotOpen;
+    }
+    const ArchiveResult result = CopyMemberBytes(saver.fd(), source.Member, path, cancel);
+    if (result == ArcOk) {
+        copyPath = path;
     }
     return result;
 }

@@ -1,7 +1,9 @@
 // The temporary folder of the runtime: one private folder per process (mode 0700,
 // under $TMPDIR or /tmp), made on first use and removed with everything in it when
 // the show ends or the program exits. Member copies are named "ssq0D." plus the
-// member's extension inside it.
+// member's extension inside it. A folder whose process ended without removing it
+// (a crash, a kill) is found by the next saver that starts, through the record of
+// its owner that every folder holds, and removed.
 #pragma once
 
 #include <string>
@@ -18,6 +20,18 @@ std::string PrivateTempFolder(std::string* why = nullptr);
 
 // Removes the private folder and its contents. A later use makes a new one.
 void RemoveTempFolder();
+
+// The file in every private folder that names the process that made it: its pid,
+// when it started (so a later process with the same pid is not taken for it), the
+// boot and its pid namespace.
+inline constexpr char kTempFolderOwnerFile[] = "owner";
+
+// Removes the private folders that processes which no longer exist left under
+// $TMPDIR and /tmp. Only folders named as ours, owned by the current user and
+// holding an owner record whose process is gone are touched; a link is never
+// followed, and a folder whose owner cannot be told (no record, another pid
+// namespace) is left alone. Returns how many folders went.
+int RemoveAbandonedTempFolders();
 
 // The name of a member's temporary copy: "ssq0D." followed by the text after the
 // last dot of the member name (the whole name when it has no dot). Only the name's

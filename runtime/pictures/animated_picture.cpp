@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <new>
+#include <system_error>
 
 #include "platform/imaging/byte_source.h"
 
@@ -260,12 +261,19 @@ int CAnimatedPicture::FrameDelayMs(int index) const {
 }
 
 bool CAnimatedPicture::Draw() {
+    animationFailed_ = false;
     if (!DCReady)
         return false;
     if (IsAnimated()) {
         // A second start must not leave the first thread running unowned.
         Stop();
-        thread_ = std::thread(&CAnimatedPicture::AnimationThread, this);
+        try {
+            thread_ = std::thread(&CAnimatedPicture::AnimationThread, this);
+        } catch (const std::system_error&) {
+            // Out of threads: the picture is not animated, and whoever shows it
+            // treats it as a picture that failed.
+            animationFailed_ = true;
+        }
         return false;
     }
     if (!Picture)

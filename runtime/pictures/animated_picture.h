@@ -88,8 +88,11 @@ class CAnimatedPicture {
     bool LoadFromFile(const std::string& path);
 
     // A still: renders it into the frame buffer, true. An animation: starts its
-    // thread (ending one still running first), false. Otherwise false.
+    // thread (ending one still running first), false. Otherwise false. When no
+    // thread can be made the animation does not start (AnimationFailed).
     bool Draw();
+    // The last Draw of an animation could not start its thread.
+    bool AnimationFailed() const { return animationFailed_; }
     // Ends the animation thread and waits until it has ended. Called from another
     // thread while a load runs, it also asks that load to end (without waiting).
     void Stop();
@@ -173,6 +176,7 @@ class CAnimatedPicture {
     bool hasSaved_ = false;
 
     std::thread thread_;
+    bool animationFailed_ = false;
     // Set by Stop: a load running on another thread ends at its next look.
     std::atomic<int> loadStop_{0};
     std::mutex stopMutex_;

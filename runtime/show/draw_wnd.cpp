@@ -48,22 +48,16 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       pictureJob_(std::make_shared<PictureLoadJob>()) {}
 
 CDrawWnd::~CDrawWnd() {
-    timer_.Stop();
-    CloseTransition(RunnerThreadHandle);
-    // The loader writes into what its job shares with this object. A show never
-    // closed asks it to stop here and waits as the close would; after a close that
-    // waited already, a loader still running is not waited for again. One that
-    // has not ended is let go: its job keeps the bitmaps and the control it writes
-    // alive until it ends, and the program's end does not wait for it.
-    const int stopLimitMs = ShowState == ShowClosing ? 0 : loaderStopLimitMs_;
-    if (StopPictureLoader(stopLimitMs)) {
+    // A show never closed stops its workers here as the close would; after a close
+    // that waited already, nothing is waited for again. A worker that has not ended
+    // is let go: the loader's job keeps the bitmaps and the control it writes alive
+    // until it ends, and the program's end does not wait for it.
+    const int limitMs = ShowState == ShowClosing ? 0 : closeLimitMs_;
+    if (StopWorkers(std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs))) {
         AnimatedPicture->Unload();
     } else if (pictureJob_->Thread.joinable()) {
         pictureJob_->Thread.detach();
     }
-    EndMovie(stopLimitMs);
-    CloseFlash();
-    StopMusic(ShowState == ShowClosing ? 0 : kMusicStopLimitMs);
     TextEffect.reset();
     DeleteCurrentTransition();
 }
@@ -517,11 +511,35 @@ bool CDrawWnd::StartMusicThread() {
     return musicPlayer_->StartThread(MusicThreadHandle);
 }
 
-void CDrawWnd::StopMusic(int limitMs) {
-    musicPlayer_->Stop(MusicThreadHandle, std::chrono::milliseconds(limitMs));
+void CDrawWnd::StopMusic(std::chrono::steady_clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    musicPlayer_->Stop(MusicThreadHandle, std::max(left, std::chrono::milliseconds(0)));
+}
+
+bool CDrawWnd::StopWorkers(std::chrono::steady_clock::time_point until) {
+    // Every worker is told first, so they all stop at the same time rather than one
+    // after the other: a load at its next frame or band of rows, a copy before its
+    // next chunk, the music after its current step.
+    timer_.Stop();
+    TheTransition.TransitionComplete = 1;
+    pictureJob_->Cancel = 1;
+    MovieCopyJob.RequestStop();
+    FlashCopyJob.RequestStop();
+    musicPlayer_->RequestStop();
+    // What ends by itself at once: the runner within one 70 ms pass.
+    CloseTransition(RunnerThreadHandle);
+    // Then the waits, which share the one deadline. The movie's player is closed
+    // before any of them, so a stalled worker never keeps it playing.
+    EndMovie(until);
+    CloseFlash(until);
+    const bool loaderEnded = StopPictureLoader(until);
+    StopMusic(until);
+    return loaderEnded;
 }
 
 void CDrawWnd::OnClose() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(closeLimitMs_);
     ++TheShow.CloseCount;
     TheTransition.TransitionComplete = 1;
     musicPlayer_->RequestStop();
@@ -530,20 +548,11 @@ void CDrawWnd::OnClose() {
     // waited for, so a worker that is slow to stop never holds the desktop.
     if (TheShow.CloseCount == 1)
         host_->HideAndRelease();
-    timer_.Stop();
-    // Every worker is told first, then waited for: the runner ends within one 70 ms
-    // pass, a load at its next frame or band of rows, the animation at once.
-    pictureJob_->Cancel = 1;
-    CloseTransition(RunnerThreadHandle);
-    // A Flash copy ends before its next chunk; its file goes with the control.
-    CloseFlash();
     // While a load runs the control belongs to the loader (it unloads and fills it),
     // so the animation is stopped once the loader has ended. A loader that does not
     // end in time is left to the window's destruction.
-    if (StopPictureLoader(loaderStopLimitMs_))
+    if (StopWorkers(until))
         AnimatedPicture->Stop();
-    EndMovie(loaderStopLimitMs_);
-    StopMusic(kMusicStopLimitMs);
     if (TheShow.CloseCount == 1) {
         if (runMode_ == RunPreview) {
             host_->PostQuit(0);

@@ -9,6 +9,7 @@
 // the music plays on a thread of its own (music_player.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,9 +44,9 @@ class CDrawWnd {
   public:
     // The show of `inputs`; its window is made by OnCreate.
     explicit CDrawWnd(ShowInputs inputs, bool autoDelete = false);
-    // Stops the timer, the transition runner and the picture loader. A loader that
-    // does not end within kLoaderStopLimitMs is left to finish on its own with what
-    // its job holds, so the destruction never waits longer than that.
+    // Stops the timer and every worker as the close does, within kCloseLimitMs (after
+    // a close, without waiting again): a worker that has not ended by then is left
+    // to finish on its own with what it holds.
     virtual ~CDrawWnd();
     CDrawWnd(const CDrawWnd&) = delete;
     CDrawWnd& operator=(const CDrawWnd&) = delete;
@@ -70,17 +71,17 @@ class CDrawWnd {
     // the movie moves at its own frame rate between the show's frames.
     void OnMovieFrame();
     // The close sequence: the window leaves the screen and gives back the keyboard
-    // and pointer first, then the workers are stopped, none waited for without a
-    // bound. Safe to run more than once; only the first call ends the window (full screen) or the
-    // program's loop (preview).
+    // and pointer first, then the workers are stopped, the devices closed, and the
+    // workers waited for, all within kCloseLimitMs. Safe to run more than once; only
+    // the first call ends the window (full screen) or the program's loop (preview).
     virtual void OnClose();
 
-    // How long the close and the destruction wait for a picture load they asked to
-    // stop.
-    static constexpr int kLoaderStopLimitMs = 1000;
-    // How long they wait for the music thread; one that is still inside a device
-    // call then ends by itself.
-    static constexpr int kMusicStopLimitMs = 1000;
+    // The whole close, every wait in it included, ends within this, well inside the
+    // exit watchdog's time: every worker is told to stop before any is waited for,
+    // and all the waits share one deadline. A worker that has not ended by then (a
+    // load, a copy or a player stuck on a file, the music thread inside a device
+    // call) is let go and ends alone with what it holds.
+    static constexpr int kCloseLimitMs = 1000;
 
     // The background music. Movies and Flash items with sound ask it to pause and,
     // when they are over, to resume.
@@ -129,9 +130,20 @@ class CDrawWnd {
     void PaintBackground();
     void TextOrWait(int kindState, int itemIndex, int delaySeconds);
     void FirstItem();
-    // No item of the show could be shown for a whole cycle: from now on the show
-    // goes on as one without media (background, texts and footer).
+    // The show has no items left (every one dropped): from now on it goes on as one
+    // without media (background, texts and footer).
     void ShowBackgroundOnly();
+    // The state after an item failed and its kind may have dropped items: the start,
+    // which chooses again, or the background show when no item is left.
+    int AfterDrop();
+    // No item of the cycle could be shown: one step of the background show stands in
+    // for the cycle, then the items are tried again.
+    void StartBackgroundCycle();
+    // An item of the cycle comes on screen.
+    void NoteItemShown();
+    // The picture delay; in a cycle shown as the background, at least a background
+    // show's text delay, so that failing items are never tried faster than that.
+    int PictureDelaySeconds() const;
     // One step of a transition state: returns true when the transition has ended and
     // the state's follow-up is to run.
     bool StepTransition(int kind, int transitionTime);
@@ -174,12 +186,17 @@ class CDrawWnd {
     void StopMovie();
     void CloseMovieDevice();
     void CloseMovie();
+    // The current movie could not be copied or opened: it counts as shown, and one
+    // that failed kMovieFailuresToDrop times in a row is dropped for the rest of the
+    // show. Returns the next state.
+    int GiveUpMovie();
+    static constexpr int kMovieFailuresToDrop = 2;
     // The end of a play: any notice of the open movie's play ends the movie, so a
     // play that breaks off never holds the show. 0 when handled, else 1.
     int OnMciNotify(int notice);
-    // The close's part: the copy worker stopped (waited for at most `stopLimitMs`),
-    // the movie closed and its copy deleted.
-    void EndMovie(int stopLimitMs);
+    // The close's part: the movie closed at once, its copy worker waited for until
+    // `until`, its copy deleted.
+    void EndMovie(std::chrono::steady_clock::time_point until);
     void DeleteMovieCopy();
     // Live frames of the playing movie lie in the screen buffer at moviePlayRect_.
     bool MovieLive() const;
@@ -206,9 +223,9 @@ class CDrawWnd {
     // The control's window lies over the show's: its picture goes into the frame
     // being composed.
     void PaintFlashWindow(DrawContext& dc);
-    // The close's part: the control destroyed, its copy worker waited for and the
-    // copy deleted.
-    void CloseFlash();
+    // The close's part: the control destroyed, its copy worker waited for until
+    // `until` and the copy deleted.
+    void CloseFlash(std::chrono::steady_clock::time_point until);
     // The control object, made on first use; tests give one of their own.
     virtual std::unique_ptr<CShockwaveFlash> MakeFlash();
     // Starts FlashCopyJob on `request`; tests replace it.
@@ -220,16 +237,20 @@ class CDrawWnd {
                                        std::shared_ptr<CDisplayDib> target) const;
     // Starts MusicThread into MusicThreadHandle; tests step the player themselves.
     virtual bool StartMusicThread();
-    // Stops the music thread, waiting for it at most `limitMs`.
-    void StopMusic(int limitMs);
+    // Stops the music thread, waiting for it until `until`.
+    void StopMusic(std::chrono::steady_clock::time_point until);
 
     // Starts the picture loader on pictureJob_; tests replace it with a fake.
     virtual bool StartPictureLoader();
     virtual bool PictureLoaderRunning() const;
     virtual void JoinPictureLoader();
-    // Asks a running load to end (Cancel) and waits for it at most `limitMs`,
-    // joining it once it has ended. True when no load runs any more.
-    bool StopPictureLoader(int limitMs);
+    // Asks a running load to end (Cancel) and waits for it until `until`, joining
+    // it once it has ended. True when no load runs any more.
+    bool StopPictureLoader(std::chrono::steady_clock::time_point until);
+    // The close's and the destruction's part: the timer and every worker told to
+    // stop, what needs no waiting closed, then the workers waited for until `until`.
+    // True when the picture loader has ended (the control is the show's again).
+    bool StopWorkers(std::chrono::steady_clock::time_point until);
     // Arms CurrentTransition with its duration and starts its runner.
     virtual bool StartTransitionRunner(int durationSeconds);
     virtual void JoinTransitionRunner();
@@ -314,8 +335,6 @@ class CDrawWnd {
     std::string FlashTempPath;
     std::unique_ptr<CShockwaveFlash> Flash;
     MemberCopyJob FlashCopyJob;
-    // One flag per Flash item: its last copy or creation failed.
-    std::vector<int> flashFailed_;
     // The control's picture as the frames show it, and the one just taken.
     CDisplayDib flashPicture_;
     CDisplayDib flashCapture_;
@@ -328,11 +347,15 @@ class CDrawWnd {
     std::unique_ptr<CTxtEffect> TextEffect;
     uint32_t textDeadline_ = 0;  // safety limit of the running text effect
     uint32_t gifStartTick_ = 0;  // when the animation was asked to start
-    // Some item of the current cycle was shown; a cycle without one means that
-    // nothing in the show can be shown.
+    // Some item of the current cycle was shown; a cycle without one is followed by
+    // one of the background show.
     int itemShownThisCycle_ = 0;
-    // How long the close waits for a load it asked to stop (kLoaderStopLimitMs).
-    int loaderStopLimitMs_ = kLoaderStopLimitMs;
+    // The background show stands in for a cycle in which nothing could be shown.
+    int backgroundCycle_ = 0;
+    // The background came in with a transition and no item has come since.
+    int backgroundOnScreen_ = 0;
+    // The close's limit (kCloseLimitMs; tests take less).
+    int closeLimitMs_ = kCloseLimitMs;
 
     int SinglePicture = 0;
     int SingleLoaded = 0;

@@ -40,10 +40,9 @@ int CDrawWnd::StartCopySwf(int listIndex) {
     const std::vector<SEFileInfo>& items = flashGroup_.Items();
     if (listIndex < 0 || listIndex >= static_cast<int>(items.size()))
         return ShowStart;
+    const SEFileInfo& item = items[static_cast<size_t>(listIndex)];
     MemberCopyRequest request;
-    request.Archive = Archive;
-    request.Member = items[static_cast<size_t>(listIndex)].Index;
-    request.SaverPath = ownPath_;
+    request.Source = {ownPath_, item, Archive->MemberInBounds(item)};
     // Flash items have a colour or a gradient behind them, never an image.
     request.Target = FlashBuffer;
     request.Group = flashGroup_.Background();
@@ -79,36 +78,20 @@ void CDrawWnd::OnStateFlashPrepare() {
         GiveUpFlash();
         return;
     }
-    const int current = CurFlash();
-    if (current >= 0 && static_cast<size_t>(current) < flashFailed_.size())
-        flashFailed_[static_cast<size_t>(current)] = 0;
-    itemShownThisCycle_ = 1;
+    flashGroup_.NoteSuccess(CurFlash());
+    NoteItemShown();
     ShowState = ShowFlashTransition;
     FirstItem();
 }
 
 void CDrawWnd::GiveUpFlash() {
     DeleteFlashTempFile();
-    const size_t count = flashGroup_.Items().size();
-    if (flashFailed_.size() != count)
-        flashFailed_.assign(count, 0);
-    const int current = CurFlash();
-    if (current >= 0 && static_cast<size_t>(current) < count)
-        flashFailed_[static_cast<size_t>(current)] = 1;
+    flashGroup_.NoteFailure(CurFlash());
     // Without a player that can load them, the items would be copied and given up
     // again in every cycle.
-    if (count > 0 && std::all_of(flashFailed_.begin(), flashFailed_.end(),
-                                 [](int failed) { return failed != 0; })) {
-        flashGroup_.Items().clear();
-        flashGroup_.Refill();
-        flashFailed_.clear();
-        if (pictureGroup_.Empty() && movieGroup_.Empty()) {
-            ShowBackgroundOnly();
-            ShowState = ShowBackground;
-            return;
-        }
-    }
-    ShowState = ShowStart;
+    if (flashGroup_.AllFailed())
+        flashGroup_.Clear();
+    ShowState = AfterDrop();
 }
 
 std::unique_ptr<CShockwaveFlash> CDrawWnd::MakeFlash() {
@@ -264,16 +247,16 @@ void CDrawWnd::EndFlash() {
     TextOrWait(ShowFlashPlay, CurFlash(), Settings->FlashDelay);
 }
 
-void CDrawWnd::CloseFlash() {
+void CDrawWnd::CloseFlash(std::chrono::steady_clock::time_point until) {
     if (Flash) {
         Flash->DestroyWindow();
         Flash.reset();
     }
     FlashCreated = 0;
     FlashPlaying = 0;
-    // A copy still running is told to stop; one that finished after the last tick
+    // A copy still running was told to stop; one that finished after the last tick
     // and was never taken over is deleted by the job.
-    FlashCopyJob.Stop(MemberCopyJob::kStopLimitMs);
+    FlashCopyJob.Stop(until);
     DeleteFlashTempFile();
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/show/media_group.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace glowmere {
 
@@ -21,18 +22,23 @@ const SEFileInfo* MediaGroup::CurrentItem() const {
 
 void MediaGroup::Refill() {
     played_.assign(items_.size(), 0);
+    failures_.resize(items_.size(), 0);
     remaining_ = Count();
     current_ = -1;
+}
+
+void MediaGroup::SyncFlags() {
+    // Flags made for another list length (items added since the last refill) would
+    // be read out of range.
+    played_.resize(items_.size(), 0);
+    failures_.resize(items_.size(), 0);
 }
 
 int MediaGroup::Take(int offset, int last, bool shuffle) {
     const int n = Count();
     if (n <= 0)
         return -1;
-    // Flags made for another list length (items added since the last refill) would
-    // be read out of range.
-    if (played_.size() != items_.size())
-        played_.resize(items_.size(), 0);
+    SyncFlags();
     if (shuffle) {
         int i = (current_ + offset) % n;
         if (i < 0)
@@ -50,6 +56,45 @@ int MediaGroup::Take(int offset, int last, bool shuffle) {
     played_[static_cast<size_t>(current_)] = 1;
     remaining_ = std::max(remaining_ - 1, 0);
     return current_;
+}
+
+int MediaGroup::NoteFailure(int index) {
+    if (index < 0 || index >= Count())
+        return 0;
+    SyncFlags();
+    return ++failures_[static_cast<size_t>(index)];
+}
+
+void MediaGroup::NoteSuccess(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    SyncFlags();
+    failures_[static_cast<size_t>(index)] = 0;
+}
+
+bool MediaGroup::AllFailed() const {
+    return !items_.empty() && failures_.size() == items_.size() &&
+           std::all_of(failures_.begin(), failures_.end(), [](int n) { return n > 0; });
+}
+
+void MediaGroup::Remove(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    SyncFlags();
+    const auto at = static_cast<ptrdiff_t>(index);
+    if (!played_[static_cast<size_t>(index)])
+        remaining_ = std::max(remaining_ - 1, 0);
+    items_.erase(items_.begin() + at);
+    played_.erase(played_.begin() + at);
+    failures_.erase(failures_.begin() + at);
+    if (current_ >= index)
+        --current_;
+}
+
+void MediaGroup::Clear() {
+    items_.clear();
+    failures_.clear();
+    Refill();
 }
 
 }  // namespace glowmere

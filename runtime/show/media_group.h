@@ -53,12 +53,30 @@ class MediaGroup {
     // picture is shown again and again).
     void SetCurrent(int index) { current_ = index; }
 
+    // Item `index` could not be shown (its copy or its player failed): the number of
+    // its attempts in a row that failed, this one included. Cycles do not reset it.
+    int NoteFailure(int index);
+    // Item `index` was shown: its run of failures ends.
+    void NoteSuccess(int index);
+    // Every item's last attempt failed (false for an empty list).
+    bool AllFailed() const;
+    // Drops item `index` for the rest of the show. The cycle's counts stay right: an
+    // item not yet shown in it no longer waits, and the item after a dropped current
+    // one comes next.
+    void Remove(int index);
+    // Drops every item.
+    void Clear();
+
     BackgroundRecord& Background() { return background_; }
     const BackgroundRecord& Background() const { return background_; }
 
   private:
+    // The flags follow the list when items were added or taken away directly.
+    void SyncFlags();
+
     std::vector<SEFileInfo> items_;
     std::vector<int> played_;
+    std::vector<int> failures_;  // per item: failed attempts in a row
     int remaining_ = 0;
     int current_ = -1;
     BackgroundRecord background_;

@@ -2,24 +2,19 @@
 // after it, and the item's background.
 #include "runtime/show/member_copy_job.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <exception>
 #include <system_error>
 
-#include "runtime/archive/posix_file.h"
-#include "runtime/archive/temp_folder.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/graphics_helpers.h"
 
 namespace glowmere {
 
 MemberCopyJob::~MemberCopyJob() {
-    Stop(kStopLimitMs);
-    if (thread_.joinable())
-        thread_.detach();
+    Stop(Clock::now() + kStopLimit);
 }
 
 bool MemberCopyJob::Start(MemberCopyRequest request) {
@@ -48,17 +43,28 @@ bool MemberCopyJob::Collect() {
     return Succeeded();
 }
 
-bool MemberCopyJob::Stop(int limitMs) {
+void MemberCopyJob::RequestStop() {
+    if (state_)
+        state_->Cancel = 1;
+}
+
+bool MemberCopyJob::Stop(Clock::time_point until) {
     if (!thread_.joinable())
         return true;
     State& state = *state_;
     state.Cancel = 1;
+    bool ended;
     {
         std::unique_lock<std::mutex> guard(state.Lock);
-        if (!state.Ended.wait_for(guard, std::chrono::milliseconds(limitMs),
-                                  [&] { return state.Finished.load() != 0; })) {
-            return false;
-        }
+        ended = state.Ended.wait_until(guard, until, [&] { return state.Finished.load() != 0; });
+    }
+    if (!ended) {
+        // Stalled (a saver file that does not answer, a player that takes its time
+        // to open): it ends alone with what it holds; a copy it still makes goes
+        // with the private folder.
+        thread_.detach();
+        state_.reset();
+        return false;
     }
     thread_.join();
     // Nobody took the copy over: it goes with the stopped job.
@@ -87,20 +93,14 @@ void MemberCopyJob::Run(State& state) {
 
 void MemberCopyJob::Work(State& state) {
     const MemberCopyRequest& request = state.Request;
-    const SEFileInfo* member =
-        request.Archive ? request.Archive->GetFileInfo(request.Member) : nullptr;
-    std::string path = member ? TempCopyName(member->Name) : std::string();
-    PosixFile saver;
+    std::string path;
     // The copy counts only when the whole member landed in the private folder.
-    if (member && TempFolder(path) && saver.Open(request.SaverPath, O_RDONLY) &&
-        request.Archive->ExtractFile(saver.fd(), request.Member, path, &state.Cancel) == ArcOk) {
-        saver.Close();
+    if (CopyMemberToTempFolder(request.Source, path, &state.Cancel) == ArcOk) {
         state.OutPath = path;
         if (!state.Cancel && request.AfterCopy)
             request.AfterCopy(path);
         state.Succeeded = 1;
     }
-    saver.Close();
 
     if (request.Target && !request.Target->IsEmpty() && !state.Cancel) {
         const int w = request.ScreenWidth, h = request.ScreenHeight;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -11,21 +12,19 @@
 #include <string>
 #include <thread>
 
-#include "runtime/archive/self_extractor.h"
+#include "runtime/archive/member_copy.h"
 #include "runtime/graphics/display_dib.h"
 #include "runtime/pictures/picture_load_job.h"
 
 namespace glowmere {
 
-// What one copy is asked to do, made in one piece before the worker starts.
+// What one copy is asked to do, made in one piece before the worker starts. The
+// worker holds it, and with it everything it reads and writes: nothing it touches
+// belongs to the archive or to the show, so a worker let go by a close may go on
+// after both are gone.
 struct MemberCopyRequest {
-    // The archive whose file table names the member. Only read by the worker; its
-    // owner stops the job (Stop) before the archive goes.
-    SelfExtractor* Archive = nullptr;
-    // The member's position in the file table.
-    int Member = -1;
-    // The saver file the member is read from.
-    std::string SaverPath;
+    // The member and the saver file it is read from, by value.
+    MemberSource Source;
     // Runs on the worker after a successful copy, with the copy's full path: what
     // may take a while before the item can be shown (a movie's player opening the
     // file) happens here rather than on the UI thread. Not run when the copy fails
@@ -46,14 +45,16 @@ struct MemberCopyRequest {
 
 class MemberCopyJob {
   public:
+    using Clock = std::chrono::steady_clock;
+
     MemberCopyJob() = default;
-    // A worker still running is stopped and waited for at most kStopLimitMs; one
+    // A worker still running is stopped and waited for at most kStopLimit; one
     // that has not ended by then is let go with what it holds.
     ~MemberCopyJob();
     MemberCopyJob(const MemberCopyJob&) = delete;
     MemberCopyJob& operator=(const MemberCopyJob&) = delete;
 
-    static constexpr int kStopLimitMs = 1000;
+    static constexpr std::chrono::milliseconds kStopLimit{1000};
 
     // Starts the worker on `request`. False when a worker is still registered (not
     // yet collected) or no thread can be made.
@@ -69,10 +70,13 @@ class MemberCopyJob {
     // Joins a finished worker and forgets it; returns Succeeded. Call only once
     // Finished is set.
     bool Collect();
-    // Asks the worker to stop (a copy ends before its next chunk) and waits for it
-    // at most `limitMs`. True when no worker runs any more; the copy a stopped worker
-    // made is deleted.
-    bool Stop(int limitMs);
+    // Asks the worker to stop: a copy ends before its next chunk, and nothing runs
+    // after it. Does not wait.
+    void RequestStop();
+    // Asks the worker to stop and waits for it until `until`. True when it has ended
+    // (the copy it made is deleted); a worker that has not ended by then is let go
+    // with what it holds, and the job is free again: it is not waited for twice.
+    bool Stop(Clock::time_point until);
 
   private:
     // Shared with the worker, so a worker that outlives the job never touches

@@ -24,20 +24,18 @@ int CDrawWnd::StartCopyMovie(int listIndex) {
         return ShowStart;
     const std::vector<SEFileInfo>& movies = movieGroup_.Items();
     // Without players a movie cannot be shown: it counts as shown and another item
-    // is chosen.
+    // is chosen (at no cost: nothing is copied).
     if (!media_ || listIndex < 0 || listIndex >= static_cast<int>(movies.size()))
         return ShowStart;
     const SEFileInfo& item = movies[static_cast<size_t>(listIndex)];
     std::shared_ptr<MediaDevice> device = media_->CreateDevice(TempCopyName(item.Name));
     if (!device)
-        return ShowStart;
+        return GiveUpMovie();
     auto signals = std::make_shared<MovieSignals>(host_);
     device->SetFrameCallback([signals] { signals->FrameReady(); });
 
     MemberCopyRequest request;
-    request.Archive = Archive;
-    request.Member = item.Index;
-    request.SaverPath = ownPath_;
+    request.Source = {ownPath_, item, Archive->MemberInBounds(item)};
     // Opening probes the file (its length, its sound, its first frame) within the
     // player's time limit; on the worker, the show goes on meanwhile.
     request.AfterCopy = [device, signals](const std::string& copy) {
@@ -51,7 +49,7 @@ int CDrawWnd::StartCopyMovie(int listIndex) {
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
     if (!MovieCopyJob.Start(std::move(request)))
-        return ShowStart;
+        return GiveUpMovie();
     openingMovie_ = std::move(device);
     movieSignals_ = std::move(signals);
     return ShowMoviePrepare;
@@ -65,10 +63,7 @@ void CDrawWnd::OnStateMoviePrepare() {
     const bool copied = MovieCopyJob.Collect();
     MovieTempPath = copy;
     if (!copied) {
-        // No copy, no movie: it counts as shown and another item is chosen.
-        openingMovie_.reset();
-        DeleteMovieCopy();
-        ShowState = ShowStart;
+        ShowState = GiveUpMovie();
         return;
     }
     const BackgroundRecord& bg = movieGroup_.Background();
@@ -76,7 +71,20 @@ void CDrawWnd::OnStateMoviePrepare() {
         FillDib(*MovieBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     }
-    ShowState = OpenMovie() ? ShowMovieTransition : ShowStart;
+    ShowState = OpenMovie() ? ShowMovieTransition : GiveUpMovie();
+}
+
+int CDrawWnd::GiveUpMovie() {
+    // No copy, no player: it counts as shown and another item is chosen.
+    openingMovie_.reset();
+    DeleteMovieCopy();
+    // One that fails again in the next cycle is dropped: a file no player can open
+    // would otherwise be copied and probed in every cycle, for as long as the
+    // player's time limit each time.
+    const int current = CurMovie();
+    if (movieGroup_.NoteFailure(current) >= kMovieFailuresToDrop)
+        movieGroup_.Remove(current);
+    return AfterDrop();
 }
 
 int CDrawWnd::OpenMovie() {
@@ -88,7 +96,8 @@ int CDrawWnd::OpenMovie() {
     }
     MovieDevice = std::move(device);
     MovieOpened = 1;
-    itemShownThisCycle_ = 1;
+    movieGroup_.NoteSuccess(CurMovie());
+    NoteItemShown();
     PlaceMovie(*MovieDevice, MovieRect);
     return 1;
 }
@@ -263,16 +272,17 @@ void CDrawWnd::DeleteMovieCopy() {
     MovieTempPath.clear();
 }
 
-void CDrawWnd::EndMovie(int stopLimitMs) {
+void CDrawWnd::EndMovie(std::chrono::steady_clock::time_point until) {
     if (movieSignals_)
         movieSignals_->Detach();
-    // A copy still running is told to stop; one that does not end in time keeps
-    // the player it opens to itself and lets it go when it ends.
-    MovieCopyJob.Stop(stopLimitMs);
-    openingMovie_.reset();
+    // The movie on screen closes first, whatever its copy worker does.
     StopMovie();
     CloseMovieDevice();
     MovieFinished = 0;
+    // A copy still running was told to stop; one that does not end in time keeps
+    // the player it opens to itself and lets it go when it ends.
+    MovieCopyJob.Stop(until);
+    openingMovie_.reset();
     DeleteMovieCopy();
 }
 

@@ -1,14 +1,13 @@
 #include "runtime/show/music_player.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <utility>
 
 #include "runtime/archive/member_copy.h"
-#include "runtime/archive/posix_file.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/show_clock.h"
@@ -22,18 +21,29 @@ using SteadyClock = std::chrono::steady_clock;
 // The pause between tracks comes from the saver file: never a wait the wrapping
 // millisecond counter cannot tell from a passed one.
 constexpr int64_t kLongestPauseMs = 0x7FFFFFFF;
+// After a cycle in which no track could be played the tracks are tried again after
+// the pause between tracks, but never sooner than this: with no pause, tracks that
+// all fail would be copied and opened again and again without rest.
+constexpr int64_t kShortestRetryMs = 1000;
+// Each further such cycle in a row waits twice as long, up to this (or the pause
+// itself, when that is longer): a track that was missing for a moment plays again
+// soon, while tracks no player can open (each try costs the player's start) cost
+// next to nothing over a long show.
+constexpr int64_t kLongestRetryMs = 5 * 60 * 1000;
 
 }  // namespace
 
 int ExtractTrackThread(TrackCopyJob& job) {
     int result = MusicNextTrack;
-    std::string path = TempCopyName(job.Member.Name);
-    PosixFile saver;
-    if (job.InBounds && TempFolder(path) && saver.Open(job.SaverPath, O_RDONLY) &&
-        CopyMemberBytes(saver.fd(), job.Member, path) == ArcOk) {
-        job.OutPath = path;
-        job.Succeeded = 1;
-        result = MusicExtracting;
+    try {
+        std::string path;
+        if (CopyMemberToTempFolder(job.Source, path) == ArcOk) {
+            job.OutPath = path;
+            job.Succeeded = 1;
+            result = MusicExtracting;
+        }
+    } catch (const std::exception&) {
+        // Out of memory on the way: the track is skipped, as one that cannot be read.
     }
     job.Finished = 1;
     return result;
@@ -154,7 +164,11 @@ int CMusicPlayer::MusicThread() {
     CrtSrand(static_cast<uint32_t>(NowSeconds()));
     while (!StopRequested) {
         const int before = State;
-        Step();
+        try {
+            Step();
+        } catch (const std::exception&) {
+            // Out of memory in a step: it is given up, and tried again after the wait.
+        }
         // A step that moved the machine on is followed by the next at once; every
         // round of states passes one that waits (a copy, a play, a pause, a
         // request), so this never spins.
@@ -200,9 +214,16 @@ void CMusicPlayer::Step() {
             if (!MayStart)
                 break;
             if (Remaining == 0 && CurTrack >= 0) {
-                // A whole cycle is over.
+                // A whole cycle is over. When none of its tracks could be played (the
+                // temporary folder full for a moment, a player that timed out), all
+                // of them are tried again after a pause.
                 if (!playedThisCycle_) {
-                    State = MusicIdle;
+                    ResetRound();
+                    const int64_t first =
+                        std::max(static_cast<int64_t>(PauseSeconds) * 1000, kShortestRetryMs);
+                    PauseFor(std::min(first << std::min(failedCycles_, 16),
+                                      std::max(first, kLongestRetryMs)));
+                    ++failedCycles_;
                     break;
                 }
                 playedThisCycle_ = false;
@@ -223,10 +244,7 @@ void CMusicPlayer::Step() {
                 break;
             CloseDevice();
             if (Playlist.size() > 1) {
-                const int64_t pauseMs = std::clamp<int64_t>(
-                    static_cast<int64_t>(PauseSeconds) * 1000, 0, kLongestPauseMs);
-                PauseUntil = TickCount() + static_cast<uint32_t>(pauseMs);
-                State = MusicBetweenTracks;
+                PauseFor(static_cast<int64_t>(PauseSeconds) * 1000);
             } else {
                 State = MusicNextTrack;
             }
@@ -247,11 +265,16 @@ void CMusicPlayer::Step() {
     }
 }
 
+void CMusicPlayer::PauseFor(int64_t ms) {
+    PauseUntil = TickCount() + static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, kLongestPauseMs));
+    State = MusicBetweenTracks;
+}
+
 void CMusicPlayer::StartExtraction() {
     auto job = std::make_shared<TrackCopyJob>();
-    job->Member = Playlist[static_cast<size_t>(CurTrack)];
-    job->InBounds = inBounds_[static_cast<size_t>(CurTrack)];
-    job->SaverPath = saverPath_;
+    job->Source.SaverPath = saverPath_;
+    job->Source.Member = Playlist[static_cast<size_t>(CurTrack)];
+    job->Source.InBounds = inBounds_[static_cast<size_t>(CurTrack)];
     try {
         job->Thread = std::thread([this, job] {
             ExtractTrackThread(*job);
@@ -358,6 +381,7 @@ int CMusicPlayer::OpenAndPlay() {
     }
     playStarted_ = SteadyClock::now();
     playedThisCycle_ = true;
+    failedCycles_ = 0;
     return MusicPlaying;
 }
 

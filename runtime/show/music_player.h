@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/media/media_device.h"
+#include "runtime/archive/member_copy.h"
 #include "runtime/archive/se_file_info.h"
 #include "runtime/archive/self_extractor.h"
 
@@ -23,7 +24,7 @@ namespace glowmere {
 
 // The player's states.
 enum MusicState : int {
-    MusicIdle = 0,             // no music: an empty playlist, music off, nothing playable
+    MusicIdle = 0,             // no music: an empty playlist, music off
     MusicPaused = 1,           // held for a movie or Flash item; waits for a resume
     MusicResumeRequested = 2,  // the item is over: resume
     MusicNextTrack = 3,        // choose and prepare the next track
@@ -36,11 +37,7 @@ enum MusicState : int {
 // The copy of one track out of the saver file (ExtractTrackThread). It holds by
 // value everything the worker reads, so the worker needs no archive object.
 struct TrackCopyJob {
-    // The member's record (offset and size in the saver file) and whether it lies
-    // inside the archive's member region; a member outside it is never read.
-    SEFileInfo Member;
-    bool InBounds = false;
-    std::string SaverPath;
+    MemberSource Source;
     // The copy's full path, set before Succeeded.
     std::string OutPath;
     // Written last by the worker; the music thread reads the rest only after it.
@@ -151,6 +148,8 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     void WaitAfterStep();
     // Wakes the thread from its wait (a notice, the copy worker, the gate).
     void Wake();
+    // The pause between tracks: `ms` from now, then the next track.
+    void PauseFor(int64_t ms);
     void StartExtraction();
     void FinishExtraction();
     void JoinCopyWorker();
@@ -177,9 +176,12 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     std::shared_ptr<TrackCopyJob> copyJob_;
     // Where a pause taken with no device open goes back to.
     int resumeTo_ = MusicNextTrack;
-    // A track of the current cycle played: a cycle in which none could be played
-    // ends the music instead of trying them all again and again.
+    // A track of the current cycle played: after a cycle in which none could be
+    // played, the player waits the pause between tracks (at least a second) before
+    // it tries them all again, twice as long after each such cycle in a row
+    // (failedCycles_ of them so far).
     bool playedThisCycle_ = false;
+    int failedCycles_ = 0;
     std::chrono::steady_clock::time_point playStarted_;
     bool threadStarted_ = false;
 };

@@ -52,9 +52,8 @@ void CDrawWnd::JoinPictureLoader() {
         pictureJob_->Thread.join();
 }
 
-bool CDrawWnd::StopPictureLoader(int limitMs) {
+bool CDrawWnd::StopPictureLoader(std::chrono::steady_clock::time_point until) {
     pictureJob_->Cancel = 1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (PictureLoaderRunning()) {
         if (std::chrono::steady_clock::now() >= until)
             return false;

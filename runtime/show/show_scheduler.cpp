@@ -2,7 +2,6 @@
 // weighted choice of the next item and text, and the random backgrounds.
 #include <algorithm>
 #include <new>
-#include <system_error>
 
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
@@ -26,6 +25,10 @@ namespace {
 constexpr uint32_t kTextSafetyMarginMs = 5000;
 // An animation whose thread has not started by then is shown as its still frame.
 constexpr uint32_t kAnimationStartLimitMs = 2000;
+// A cycle shown as the background waits at least this long (and at least the
+// picture delay) before its items are tried again: as long as a text stays in a
+// background show, so a show whose files all fail never spins.
+constexpr int kBackgroundCycleDelaySeconds = 2;
 
 COLORREF RandomColor() {
     const int b = CrtRand() % 255;
@@ -92,10 +95,12 @@ int CDrawWnd::ChooseNextItem() {
     int lastPicture = -1, lastMovie = -1, lastFlash = -1;
     if (pictureGroup_.Remaining() == 0 && movieGroup_.Remaining() == 0 &&
         flashGroup_.Remaining() == 0) {
-        // A whole cycle went by and not one of its items could be shown: trying them
-        // all again would only repeat that, with nothing on screen.
-        if (!itemShownThisCycle_) {
-            ShowBackgroundOnly();
+        // A whole cycle went by and not one of its items could be shown (files that
+        // cannot be read just now, a full temporary folder, players that timed out):
+        // the background show stands in for one cycle, then the items are tried
+        // again.
+        if (!itemShownThisCycle_ && !backgroundCycle_) {
+            StartBackgroundCycle();
             return ShowBackground;
         }
         itemShownThisCycle_ = 0;
@@ -106,6 +111,7 @@ int CDrawWnd::ChooseNextItem() {
         flashGroup_.Refill();
         pictureGroup_.Refill();
     }
+    backgroundCycle_ = 0;
     int r;
     if (pictureGroup_.Count() == 1 && movieGroup_.Empty() && flashGroup_.Empty()) {
         SinglePicture = 1;
@@ -152,7 +158,8 @@ int CDrawWnd::ChooseNextItem() {
 int CDrawWnd::ChooseNextText(int itemIndex) {
     if (TextCount == 0)
         return 0;
-    if (Settings->TextFollowsItem && !NoMedia) {
+    // A background show has no items for its texts to follow.
+    if (Settings->TextFollowsItem && !NoMedia && !backgroundCycle_) {
         if (itemIndex < 0 || itemIndex >= TextCount)
             return 0;
         CurText = itemIndex;
@@ -262,9 +269,33 @@ void CDrawWnd::FirstItem() {
 
 void CDrawWnd::ShowBackgroundOnly() {
     NoMedia = 1;
+    backgroundCycle_ = 0;
     Animated = 0;
     // As in a show made without media: a text stays two seconds.
     Settings->PictureDelay = 2;
+}
+
+int CDrawWnd::AfterDrop() {
+    if (!pictureGroup_.Empty() || !movieGroup_.Empty() || !flashGroup_.Empty())
+        return ShowStart;
+    ShowBackgroundOnly();
+    return ShowBackground;
+}
+
+void CDrawWnd::NoteItemShown() {
+    itemShownThisCycle_ = 1;
+    backgroundOnScreen_ = 0;
+}
+
+void CDrawWnd::StartBackgroundCycle() {
+    backgroundCycle_ = 1;
+    Animated = 0;  // the background is no animation
+}
+
+int CDrawWnd::PictureDelaySeconds() const {
+    if (backgroundCycle_)
+        return std::max(Settings->PictureDelay, kBackgroundCycleDelaySeconds);
+    return Settings->PictureDelay;
 }
 
 bool CDrawWnd::StepTransition(int kind, int transitionTime) {
@@ -322,11 +353,8 @@ void CDrawWnd::OnStateAnimatedPicture() {
     CAnimatedPicture& control = *AnimatedPicture;
     if (!GifStarted) {
         control.Rewind();
-        try {
-            control.Draw();
-        } catch (const std::system_error&) {
-            noThread = true;  // the composed first frame stays
-        }
+        control.Draw();
+        noThread = control.AnimationFailed();  // the composed first frame stays
         GifStarted = 1;
         gifStartTick_ = TickCount();
     }
@@ -340,7 +368,7 @@ void CDrawWnd::OnStateAnimatedPicture() {
             control.Stop();
             control.Rewind();
         }
-        TextOrWait(ShowPictureTransition, CurPicture(), Settings->PictureDelay);
+        TextOrWait(ShowPictureTransition, CurPicture(), PictureDelaySeconds());
     }
     host_->Invalidate(control.PaintRect);
 }
@@ -367,11 +395,12 @@ void CDrawWnd::OnStatePictureLoad() {
         }
     }
     if (composed) {
-        itemShownThisCycle_ = 1;
+        NoteItemShown();
         ShowState = ShowPictureTransition;
     } else if (SinglePicture) {
-        // The show's one picture cannot be shown; its cycle holds nothing else.
-        ShowBackgroundOnly();
+        // The show's one picture cannot be shown; its cycle holds nothing else. It is
+        // tried again after a cycle of the background.
+        StartBackgroundCycle();
         ShowState = ShowBackground;
     } else {
         // Skipped: it counts as shown in this cycle and is not read again before the
@@ -390,7 +419,7 @@ void CDrawWnd::OnStatePictureTransition() {
         GifFrameCopied = 0;
         ShowState = ShowAnimatedPicture;
     } else {
-        TextOrWait(ShowPictureTransition, CurPicture(), Settings->PictureDelay);
+        TextOrWait(ShowPictureTransition, CurPicture(), PictureDelaySeconds());
     }
 }
 
@@ -402,7 +431,7 @@ void CDrawWnd::OnStateText() {
             return;
         int delay = Settings->FlashDelay;
         if (TheShow.TextFollowsState == ShowPictureTransition)
-            delay = Settings->PictureDelay;
+            delay = PictureDelaySeconds();
         else if (TheShow.TextFollowsState == ShowMoviePlay)
             delay = Settings->MovieDelay;
         SetDeadline(SecondsToMs(delay));
@@ -412,7 +441,7 @@ void CDrawWnd::OnStateText() {
     if (NoMedia) {
         ShowState = ShowBackground;
     } else {
-        SetDeadline(SecondsToMs(Settings->PictureDelay));
+        SetDeadline(SecondsToMs(PictureDelaySeconds()));
         ShowState = ShowWait;
     }
 }
@@ -423,11 +452,17 @@ void CDrawWnd::OnStateBackground() {
     FirstItem();
     if (TheShow.FirstBackground) {
         TheShow.FirstBackground = 0;
+        backgroundOnScreen_ = 1;
         ShowState = ShowPictureTransition;
-    } else if (TextCount > 0) {
+    } else if (TextCount > 0 || (backgroundCycle_ && !backgroundOnScreen_)) {
+        // A cycle shown as the background comes in as one in place of the item on
+        // screen; the next ones find it there, as the background show does.
+        backgroundOnScreen_ = 1;
         ShowState = ShowPictureTransition;
     } else {
-        SetDeadline(4000);
+        const int64_t waitMs =
+            backgroundCycle_ ? std::max<int64_t>(4000, SecondsToMs(PictureDelaySeconds())) : 4000;
+        SetDeadline(waitMs);
         ShowState = ShowWait;
     }
 }

@@ -1,5 +1,6 @@
 #include "runtime/show/show_timer.h"
 
+#include <exception>
 #include <system_error>
 
 namespace glowmere {
@@ -19,7 +20,11 @@ bool ShowTimer::Start(std::chrono::milliseconds period, std::function<void()> ti
                 if (wake_.wait_until(lock, next, [this] { return stop_; }))
                     break;
                 lock.unlock();
-                tick();
+                try {
+                    tick();
+                } catch (const std::exception&) {
+                    // A tick that cannot be posted (no memory) is lost; the next comes.
+                }
                 lock.lock();
                 // A periodic timer: keep the rhythm, but never try to catch up on
                 // ticks missed while the machine was busy.

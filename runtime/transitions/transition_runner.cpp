@@ -1,6 +1,7 @@
 #include "runtime/transitions/transition_runner.h"
 
 #include <chrono>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -17,7 +18,7 @@ TransitionRunner::TransitionRunner(Sleeper sleep) : sleep_(std::move(sleep)) {
 }
 
 bool TransitionRunner::Start() {
-    {
+    try {
         // The effect is looked up and stepped under the lock, so it cannot be
         // replaced or deleted meanwhile; the first step also reads the target.
         std::lock_guard<DrawLockType> lock(DrawLock());
@@ -25,9 +26,16 @@ bool TransitionRunner::Start() {
         if (!effect)
             return false;
         effect->Step();
+    } catch (const std::exception&) {
+        GiveUp();
+        return false;
     }
     TheTransition.RunnerStepping = 1;
     return true;
+}
+
+void TransitionRunner::GiveUp() {
+    TheTransition.TransitionFinished = 1;
 }
 
 bool TransitionRunner::RunOnce() {
@@ -35,13 +43,16 @@ bool TransitionRunner::RunOnce() {
         return false;
     bool active = false;
     int result = 0;
-    {
+    try {
         std::lock_guard<DrawLockType> lock(DrawLock());
         CTransitionEffect* effect = TheTransition.CurrentTransition.load();
         if (effect && effect->Active) {
             active = true;
             result = effect->Running ? effect->Step() : 0;
         }
+    } catch (const std::exception&) {
+        GiveUp();
+        return false;
     }
     // The owner only learns of the end once a frame was painted, so the last
     // frame on screen is the final state.

@@ -18,6 +18,9 @@ class TransitionRunner {
 
     // Makes the first step of the current effect (which starts its clock) and
     // sets RunnerStepping. False, doing nothing, when there is no effect.
+    // A step that fails (no memory for the effect's shapes) gives the effect up,
+    // here and in RunOnce: it counts as finished, and the new picture comes in at
+    // once.
     bool Start();
     // One pass of the loop: false at once when TransitionComplete or
     // TransitionAbort is set (the loop has ended). Otherwise steps an active,
@@ -32,6 +35,8 @@ class TransitionRunner {
     int Loop();
 
   private:
+    void GiveUp();
+
     Sleeper sleep_;
 };
 

@@ -19,6 +19,8 @@ constexpr char kQuit = 'q';
 // The writing end of the newest watchdog's pipe, or -1. An atomic int is safe to
 // read in a signal handler.
 std::atomic<int> g_arm_fd{-1};
+// What the program would return from main.
+std::atomic<int> g_exit_code{0};
 
 void WriteByte(int fd, char byte) {
     const int saved = errno;
@@ -85,9 +87,14 @@ void ExitWatchdog::Arm() {
         WriteByte(fd, kArm);
 }
 
+void ExitWatchdog::SetExitCode(int code) {
+    g_exit_code = code;
+}
+
 void ExitWatchdog::EndProgramNow() {
     RemoveTempFolder();
-    ::_exit(0);
+    // As a return from main would: the low eight bits (-1 becomes 255).
+    ::_exit(g_exit_code.load());
 }
 
 void ExitWatchdog::Watch() {

@@ -13,9 +13,15 @@ class ExitWatchdog {
   public:
     using Action = std::function<void()>;
 
+    // How long the program has, once its end began (SIGTERM, the show's close, the
+    // end of its loop), to end by itself; the close of a show takes at most
+    // CDrawWnd::kCloseLimitMs of it.
+    static constexpr std::chrono::milliseconds kProgramLimit{1500};
+
     // Starts the watching thread. Once Arm was called, `action` runs on that thread
     // when `limit` has passed and the watchdog still exists. Without an action the
-    // private temporary folder is removed and the process ends at once (code 0).
+    // private temporary folder is removed and the process ends at once, with the
+    // code the program said it would end with (SetExitCode).
     explicit ExitWatchdog(std::chrono::milliseconds limit, Action action = {});
     // The program reached its end in time: the thread ends without acting.
     ~ExitWatchdog();
@@ -29,8 +35,13 @@ class ExitWatchdog {
     // in a signal handler (one write); does nothing when no watchdog exists.
     static void Arm();
 
-    // The default action: the temporary folder goes, then the process, without
-    // running anything else of the program.
+    // The code the program is to end with, as far as it knows it yet (0 until told):
+    // a program ended by the watchdog still reports its own result. Safe from any
+    // thread.
+    static void SetExitCode(int code);
+
+    // The default action: the temporary folder goes, then the process with the code
+    // of SetExitCode, without running anything else of the program.
     [[noreturn]] static void EndProgramNow();
 
   private:

@@ -167,8 +167,8 @@ TEST_P(CraftedSaver, PlaysOrEndsCleanlyWithinItsMemoryAndEndsOnSigterm) {
             break;
         }
         case Watch::BackgroundAndText: {
-            // The background-only show comes up in its start colour with the
-            // footer, and the picture that cannot be read is not read again.
+            // The background show comes up in its start colour with the footer,
+            // and the picture that cannot be read is not read again and again.
             bool background = false, footer = false;
             QElapsedTimer t;
             t.start();

@@ -205,7 +205,7 @@ TEST_F(FlashOnXvfb, AFlashOnlySaverWithAnUnreadableFileSettlesIntoTheBackgroundS
                                    .entryList({"glowmere-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& folder : copies) {
         EXPECT_TRUE(QDir(QString::fromStdString(tmp.path()) + "/" + folder)
-                        .entryList(QDir::Files)
+                        .entryList({"ssq0D.*"}, QDir::Files)
                         .isEmpty());
     }
 

@@ -53,20 +53,6 @@ class MusicShowOnXvfb : public ShowOnXvfb {
         return path;
     }
 
-    // The saver's private temporary folders under its TMPDIR.
-    std::vector<std::string> TempFolders() {
-        std::vector<std::string> out;
-        if (DIR* d = ::opendir(tmp.path().c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string name = e->d_name;
-                if (name.rfind("glowmere-", 0) == 0)
-                    out.push_back(tmp.File(name));
-            }
-            ::closedir(d);
-        }
-        return out;
-    }
-
     // Whether the saver holds `path` open (its player reads it).
     bool SaverHasOpen(const std::string& path) {
         const std::string fds = "/proc/" + std::to_string(saver.processId()) + "/fd";

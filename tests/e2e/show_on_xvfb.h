@@ -3,6 +3,7 @@
 // and xdotool for keys and windows.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -269,6 +270,20 @@ class ShowOnXvfb : public ::testing::Test {
             QThread::msleep(100);
         } while (t.elapsed() < kWindowLimitMs);
         return QString();
+    }
+
+    // The savers' private temporary folders under their TMPDIR.
+    std::vector<std::string> TempFolders() {
+        std::vector<std::string> out;
+        if (DIR* d = ::opendir(tmp.path().c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.rfind("glowmere-", 0) == 0)
+                    out.push_back(tmp.File(name));
+            }
+            ::closedir(d);
+        }
+        return out;
     }
 
     // True when the saver ends, normally, within `ms`.

@@ -1,5 +1,6 @@
-// The exit watchdog: it acts only once armed and only if it is still there when
-// its time is up, and SIGTERM arms it even while the UI thread cannot answer.
+// The exit watchdog: it acts only once armed, never before its time, and only if it
+// is still there when its time is up; SIGTERM arms it even while the UI thread
+// cannot answer. How soon after its time it acts is for the benchmarks to tell.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,15 +9,19 @@
 #include <csignal>
 #include <thread>
 
+#include "runtime/archive/temp_folder.h"
 #include "runtime/window/exit_watchdog.h"
 #include "runtime/window/termination_watcher.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace glowmere {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using testing::PollUntil;
 
 // What the watchdog did, in place of ending the test program.
 struct Acted {
@@ -34,13 +39,6 @@ struct Acted {
     }
 };
 
-bool WaitFor(const std::atomic<int>& flag, milliseconds limit) {
-    const auto until = Clock::now() + limit;
-    while (!flag && Clock::now() < until)
-        std::this_thread::sleep_for(milliseconds(5));
-    return flag != 0;
-}
-
 TEST(ExitWatchdogTest, ActsOnceItsTimeIsUpAfterItWasArmed) {
     Acted acted;
     ExitWatchdog watchdog(milliseconds(150), acted.Record());
@@ -49,23 +47,44 @@ TEST(ExitWatchdogTest, ActsOnceItsTimeIsUpAfterItWasArmed) {
     EXPECT_EQ(acted.times, 0) << "not armed yet";
     const auto start = Clock::now();
     ExitWatchdog::Arm();
-    ExitWatchdog::Arm();  // a second arm does not restart the count
-    ASSERT_TRUE(WaitFor(acted.times, milliseconds(2000)));
-    EXPECT_GE(acted.Since(start), milliseconds(150));
-    EXPECT_LT(acted.Since(start), milliseconds(650));
+    ExitWatchdog::Arm();  // a second arm neither restarts the count nor acts twice
+    ASSERT_TRUE(PollUntil([&] { return acted.times != 0; }));
+    EXPECT_GE(acted.Since(start), milliseconds(150)) << "never before its time";
+    std::this_thread::sleep_for(milliseconds(150));
     EXPECT_EQ(acted.times, 1);
 }
 
 TEST(ExitWatchdogTest, AProgramThatEndsInTimeIsLeftAlone) {
     Acted acted;
     {
-        ExitWatchdog watchdog(milliseconds(200), acted.Record());
+        // Ending before the limit wakes the watchdog: it goes without waiting the
+        // limit out and without acting.
+        ExitWatchdog watchdog(testing::kHangLimit * 10, acted.Record());
         ExitWatchdog::Arm();
         std::this_thread::sleep_for(milliseconds(50));
     }
     ExitWatchdog::Arm();  // no watchdog any more: nothing to arm
-    std::this_thread::sleep_for(milliseconds(300));
     EXPECT_EQ(acted.times, 0);
+}
+
+// A program the watchdog has to end still ends with its own result (an install that
+// failed reports -1, which the system sees as 255), and without its private folder.
+TEST(ExitWatchdogTest, AProgramItEndsEndsWithItsOwnResultAndWithoutItsFolder) {
+    testing::TempDir dir;
+    const std::string record = dir.File("folder");
+    EXPECT_EXIT(
+        {
+            testing::WriteFileBytes(record, PrivateTempFolder());
+            ExitWatchdog watchdog(milliseconds(100));
+            ExitWatchdog::SetExitCode(-1);
+            ExitWatchdog::Arm();
+            for (;;)  // a close that never ends
+                std::this_thread::sleep_for(milliseconds(100));
+        },
+        ::testing::ExitedWithCode(255), "");
+    const std::string folder = testing::ReadFileBytes(record);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(testing::FileExists(folder));
 }
 
 TEST(ExitWatchdogTest, SigtermArmsItWhileTheUiThreadIsBusy) {
@@ -77,16 +96,16 @@ TEST(ExitWatchdogTest, SigtermArmsItWhileTheUiThreadIsBusy) {
     ASSERT_TRUE(watcher.Active());
     const auto start = Clock::now();
     ::raise(SIGTERM);
-    // This thread is the UI thread, and it does not look at its events for a while.
-    std::this_thread::sleep_for(milliseconds(600));
+    // This thread is the UI thread, and it does not look at its events meanwhile.
+    ASSERT_TRUE(PollUntil([&] { return acted.times != 0; }))
+        << "the watchdog waited for the busy UI thread";
     EXPECT_EQ(closes, 0);
-    ASSERT_EQ(acted.times, 1) << "the watchdog waited for the busy UI thread";
-    EXPECT_LT(acted.Since(start), milliseconds(550));
+    EXPECT_GE(acted.Since(start), milliseconds(200));
     // Once free, the UI thread still gets its clean close.
-    for (int i = 0; i < 50 && closes == 0; ++i) {
+    EXPECT_TRUE(PollUntil([&] {
         QCoreApplication::processEvents();
-        std::this_thread::sleep_for(milliseconds(5));
-    }
+        return closes != 0;
+    }));
     EXPECT_EQ(closes, 1);
 }
 

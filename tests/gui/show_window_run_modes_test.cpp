@@ -16,6 +16,7 @@
 #include "runtime/show/show_globals.h"
 #include "runtime/window/show_run_modes.h"
 #include "runtime/window/show_widget.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/saver_app_fakes.h"
 #include "tests/support/saver_builder.h"
@@ -57,7 +58,7 @@ class ShowModesTest : public ::testing::Test {
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(10000);
+        guard.start(testing::kHangLimitMs);
         return app.Run();
     }
 

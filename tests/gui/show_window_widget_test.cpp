@@ -18,6 +18,7 @@
 #include "runtime/show/saver_wnd.h"
 #include "runtime/transitions/transition_state.h"
 #include "runtime/window/show_widget.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
@@ -221,17 +222,25 @@ TEST_F(LiveShowTest, TheTimerDrivesFramesOntoTheWindow) {
     ASSERT_EQ(window->CreateShow(320, 240), 0);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(700);  // several 120 ms ticks
-
-    EXPECT_GE(window->Show()->ShowStarted, 1) << "the scheduler's steps ran";
-    const QImage shot = Grab(*window);
-    EXPECT_EQ(shot.pixel(160, 100), Rgb(RGB(0, 128, 255)));
     // The footer's letters are white, centred, just above the bottom edge.
-    int white = 0;
-    for (int y = 200; y < 240; ++y)
-        for (int x = 100; x < 220; ++x)
-            white += qGray(shot.pixel(x, y)) > 200;
-    EXPECT_GT(white, 20);
+    auto whiteInFooter = [](const QImage& shot) {
+        int white = 0;
+        for (int y = 200; y < 240; ++y)
+            for (int x = 100; x < 220; ++x)
+                white += qGray(shot.pixel(x, y)) > 200;
+        return white;
+    };
+    // The timer's ticks run the scheduler's steps, whose frames reach the window.
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = Grab(*window);
+            return window->Show()->ShowStarted >= 1 && whiteInFooter(shot) > 20;
+        },
+        testing::kHangLimitMs));
+    EXPECT_GE(window->Show()->ShowStarted, 1) << "the scheduler's steps ran";
+    EXPECT_EQ(shot.pixel(160, 100), Rgb(RGB(0, 128, 255)));
+    EXPECT_GT(whiteInFooter(shot), 20);
 }
 
 TEST_F(LiveShowTest, EventsPostedFromAnotherThreadRunOnTheWindowsThread) {
@@ -331,7 +340,10 @@ TEST_F(LiveShowTest, TheCursorIsHiddenUnlessTheShowWantsIt) {
 
 TEST_F(LiveShowTest, ARequestedCloseHidesTheWindowAndEndsTheLoop) {
     MakeSaver();
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // guard
+    QTimer guard;  // ends a loop that would not end, and goes with the test
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(testing::kHangLimitMs);
     QTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window->isVisible());

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -27,6 +26,7 @@
 #include "runtime/archive/temp_folder.h"
 #include "tests/e2e/show_on_xvfb.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/unit/imaging/format_fixtures.h"
 #include "tests/unit/imaging/picture_fixtures.h"
@@ -52,10 +52,8 @@ class GatedRuntime : public RuntimeStub {
   public:
     explicit GatedRuntime(std::string bytes) : bytes_(std::move(bytes)) {}
     bool Load(std::span<const uint8_t>& bytes) override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::this_thread::get_id() != windowThread_ && !open &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::this_thread::get_id() != windowThread_)
+            testing::PollUntil([this] { return open.load(); });
         bytes = {reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
         return true;
     }
@@ -66,9 +64,11 @@ class GatedRuntime : public RuntimeStub {
     std::thread::id windowThread_ = std::this_thread::get_id();
 };
 
-// Stands in for the runtime in Test: notes its arguments, one a line, and ends.
-std::string RecordingRuntime(const std::string& record) {
-    return "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record + "'\nsleep 0.3\nexit 0\n";
+// Stands in for the runtime in Test: notes its arguments, one a line, and ends once
+// `go` is there.
+std::string RecordingRuntime(const std::string& record, const std::string& go) {
+    return "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record + "'\n" +
+           testing::ShellWaitForFile(go) + "exit 0\n";
 }
 
 template <typename T>
@@ -307,7 +307,9 @@ TEST_F(BuildCommandsTest, AFailedWriteSaysWhyAndLeavesNoFile) {
     EXPECT_FALSE(FileExists(out));  // not even the empty file that tried the name
     CBuildProgressDlg* dlg = w.ProgressDlg();
     ASSERT_NE(dlg, nullptr);
+    // Every line is there when the command returns, however soon the write failed.
     const QStringList lines = Lines(*dlg);
+    ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.back().toStdString(),
               "Screen saver not created: the screen saver program is missing from the editor.");
     EXPECT_FALSE(lines.contains("Screen saver sucessfully created"));
@@ -361,6 +363,7 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
     EXPECT_FALSE(FileExists(out));
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(w.ProgressDlg(), cancelled.data());
+    ASSERT_FALSE(Lines(*cancelled).isEmpty());
     EXPECT_EQ(Lines(*cancelled).back(), "Screen saver not created: cancelled.");
     EXPECT_EQ(cancelled->CloseButton()->text(), "OK");
     EXPECT_TRUE(w.isEnabled());
@@ -376,8 +379,8 @@ TEST_F(BuildCommandsTest, CancelWhileTheWriteRunsStopsItAndKeepsNothing) {
 
 TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
-    const std::string record = dir.File("arguments");
-    GatedRuntime runtime(RecordingRuntime(record));
+    const std::string record = dir.File("arguments"), go = dir.File("go");
+    GatedRuntime runtime(RecordingRuntime(record, go));
     w.SetRuntimeProgram(&runtime);
 
     QString caption, text;
@@ -391,8 +394,11 @@ TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
             disabledWhileWriting = !w.isEnabled();
             runtime.open = true;
         }
-        if (runtime.open && FileExists(record))
-            disabledWhileRunning = disabledWhileRunning || !w.isEnabled();
+        // The saver waits until the window has been seen while it runs.
+        if (runtime.open && FileExists(record) && !FileExists(go)) {
+            disabledWhileRunning = !w.isEnabled();
+            dir.Write("go", "");
+        }
     });
     watch.start();
     QTest::mouseClick(w.Button(command::TestButton), Qt::LeftButton);
@@ -414,7 +420,7 @@ TEST_F(BuildCommandsTest, TestRunsTheSaverWithSlashTAndRemovesIt) {
 TEST_F(BuildCommandsTest, CancelInThePleaseWaitWindowRunsNothing) {
     CMainWizardDlg& w = Open("Holiday", {dir.Write("a.jpg", Jpeg(16, 16))});
     const std::string record = dir.File("arguments");
-    GatedRuntime runtime(RecordingRuntime(record));
+    GatedRuntime runtime(RecordingRuntime(record, dir.File("go")));
     w.SetRuntimeProgram(&runtime);
     QTimer watch;
     watch.setInterval(2);
@@ -549,7 +555,10 @@ TEST_F(BuiltSaverOnXvfb, TheBuiltShowPlaysBothPictures) {
     ASSERT_EQ(w.ChooseOutputAndBuild(), out);
 
     StartSaver(out, {"/s"});
-    const std::vector<std::string> seen = WatchPictures(QRect(0, 0, 1024, 768), 20000, 25000);
+    // Both pictures come within seconds; the limit is for a saver that hangs, on a
+    // machine busy enough to make every screenshot slow.
+    const std::vector<std::string> seen =
+        WatchPictures(QRect(0, 0, 1024, 768), 20000, 2 * testing::kHangLimitMs);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "red"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "blue"), seen.end());
 }

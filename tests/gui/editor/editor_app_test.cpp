@@ -14,6 +14,7 @@
 #include "editor/ui/main_wizard_dlg.h"
 #include "editor/ui/tip_of_the_day_dlg.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/support/poll_until.h"
 
 namespace glowmere {
 namespace {
@@ -49,7 +50,8 @@ class EditorAppTest : public ::testing::Test {
     // Leaves the main window (no unsaved changes) and writes the settings back.
     void Leave(CEditorApp& app) {
         app.MainWindow()->OnCommand(command::Exit);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.MainWindow()->HasLeft(); }, 2000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return app.MainWindow()->HasLeft(); }, testing::kHangLimitMs));
         EXPECT_EQ(app.ExitInstance(), 0);
     }
 
@@ -76,10 +78,11 @@ TEST_F(EditorAppTest, AFirstStartShowsTheTipAndTheSettingsComeBackNextTime) {
         app->InitInstance();
         EXPECT_EQ(app->State.m_nStartup, 0);
         EXPECT_TRUE(app->State.Folders.FirtProjectFolder.empty());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown; }, testing::kHangLimitMs));
         // The command-line project opens after the tip.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return app->MainWindow()->windowTitle() == "Glowmere - Beach"; }, 2000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return app->MainWindow()->windowTitle() == "Glowmere - Beach"; },
+                            testing::kHangLimitMs));
         EXPECT_EQ(app->State.m_nStartup, 1);
         app->State.RecentFiles.Add(project);
         app->State.Folders.FolderMusic = "/music";

@@ -1,13 +1,16 @@
 // Shared by the editor's window tests: a private home for the whole test process
 // (settings, the desktop's data and config folders), a recording URL opener, pages
 // that record what the main window asks of them, project files made for a test,
-// and a way to answer a modal dialog that a command opens.
+// a way to answer a modal dialog that a command opens, and a window's timers
+// ticked by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
@@ -137,5 +140,20 @@ class ModalAnswerer {
     QTimer timer_;
     bool handled_ = false;
 };
+
+// The id of the timer that `object` runs every `intervalMs`; 0 when it runs none.
+inline int TimerEvery(QObject& object, int intervalMs) {
+    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(&object)) {
+        if (timer.interval == intervalMs)
+            return timer.timerId;
+    }
+    return 0;
+}
+
+// One tick of `object`'s timer `id`, given by hand rather than by the clock.
+inline void TickTimer(QObject& object, int id) {
+    QTimerEvent tick(id);
+    QCoreApplication::sendEvent(&object, &tick);
+}
 
 }  // namespace glowmere::testing

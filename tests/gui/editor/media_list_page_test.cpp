@@ -10,13 +10,14 @@
 #include "editor/ui/page4avi.h"
 #include "editor/ui/page6swf.h"
 #include "runtime/archive/media_background.h"
-#include "tests/gui/editor/media_page_fixture.h"
+#include "tests/gui/editor/editor_fixture.h"
+#include "tests/gui/editor/lone_page_host.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
 namespace glowmere {
 namespace {
 
-using testing::MediaPageHost;
+using testing::LonePageHost;
 
 // A project whose every value differs from a new one's and from its neighbours', in
 // the ranges the pages' controls take; its pictures are real ones in `dir`, which the
@@ -89,7 +90,7 @@ class MediaListPageTest : public ::testing::Test {
 
     testing::TempDir dir;
     ScriptedDialogService dialogs;
-    MediaPageHost host{dialogs};
+    LonePageHost host{dialogs};
     SaverSettings loaded;
     SaverStrings strings;
     std::unique_ptr<Page> page;

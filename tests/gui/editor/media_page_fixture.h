@@ -1,13 +1,12 @@
-// For the tests of the sound and movies pages: a host that records what a page asks
-// of the main window and hands out the players a test chooses, clips made once with
-// ffmpeg, and a page shown the way the main window shows it.
+// For the tests of the sound and movies pages: the players a test chooses (the
+// system's, or ones on a clock of the test's), clips made once with ffmpeg, and a
+// page shown the way the main window shows it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QListWidget>
 #include <QTest>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,32 +17,15 @@
 #include "editor/document/kwel_doc.h"
 #include "editor/document/scripted_dialog_service.h"
 #include "editor/ui/page_host.h"
+#include "platform/media/fake_media_device.h"
 #include "platform/media/media_device.h"
+#include "runtime/base/show_clock.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/gui/editor/lone_page_host.h"
+#include "tests/support/poll_until.h"
 #include "tests/unit/media/media_clips.h"
 
 namespace glowmere::testing {
-
-class MediaPageHost : public PageHost {
-  public:
-    explicit MediaPageHost(DialogService& dialogs) : dialogs_(dialogs), doc_(dialogs) {}
-    CKwelDoc& Document() override { return doc_; }
-    DialogService& Dialogs() override { return dialogs_; }
-    RememberedFolders& Folders() override { return folders_; }
-    CMyPage* ActivePage() const override { return active; }
-    CMyPage* PageAt(int) const override { return active; }
-    bool UpdateCommandStates() override { return true; }
-    MediaFactory& Media() override { return media != nullptr ? *media : PageHost::Media(); }
-
-    CMyPage* active = nullptr;
-    // The players to use; the system's when null.
-    MediaFactory* media = nullptr;
-
-  private:
-    DialogService& dialogs_;
-    CKwelDoc doc_;
-    RememberedFolders folders_;
-};
 
 // Clips of the sizes the tests need, made once for the whole test program.
 struct MediaPageClips {
@@ -115,15 +97,9 @@ inline std::vector<std::string> Lines(const QListWidget& list) {
     return lines;
 }
 
-// Lets events through until `done` or `limit` has passed; whether `done` came.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+// Lets events through until `done` or the hang limit has passed; whether `done` came.
+inline bool WaitUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, kHangLimitMs);
 }
 
 // A page of type `Page` in a recording host.
@@ -137,8 +113,20 @@ class MediaPageTest : public ::testing::Test {
     }
     void TearDown() override {
         page.reset();
+        SetShowClock(nullptr);
         EXPECT_TRUE(dialogs.Problems().empty()) << dialogs.Problems().front();
         EXPECT_EQ(dialogs.AnswersLeft(), 0u);
+    }
+
+    // Plays through players of the test's instead of the system's: every file lasts
+    // `lengthMs` on `clock` (a movie of `videoSize`, sound alone when empty).
+    void UseHandPlayers(uint32_t lengthMs, MediaSize videoSize = {}) {
+        FakeMediaScript clip;
+        clip.lengthMs = lengthMs;
+        clip.videoSize = videoSize;
+        handMedia.SetDefaultScript(clip);
+        host.media = &handMedia;
+        SetShowClock(&clock);
     }
 
     // The page shown the way the main window shows it, after `load` has filled the
@@ -167,7 +155,9 @@ class MediaPageTest : public ::testing::Test {
     }
 
     ScriptedDialogService dialogs;
-    MediaPageHost host{dialogs};
+    LonePageHost host{dialogs};
+    ManualClock clock{1000};
+    FakeMediaFactory handMedia;
     std::unique_ptr<Page> page;
 };
 

@@ -26,39 +26,35 @@
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page2img.h"
 #include "editor/ui/picture_background_dlg.h"
+#include "editor/ui/picture_preview_loader.h"
 #include "runtime/pictures/animated_picture.h"
 #include "tests/gui/editor/editor_fixture.h"
+#include "tests/gui/editor/lone_page_host.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/thread_refusal.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
 namespace glowmere {
 namespace {
 
+using testing::kHangLimitMs;
 using testing::ModalAnswerer;
 using testing::TempDir;
 
 constexpr int kAreaWidth = 200;
 constexpr int kAreaHeight = 150;
 
-class FakeHost : public PageHost {
+// The pictures page is the main window's second; the command states are counted.
+class FakeHost : public testing::LonePageHost {
   public:
-    explicit FakeHost(DialogService& dialogs) : dialogs_(dialogs), doc_(dialogs) {}
-    CKwelDoc& Document() override { return doc_; }
-    DialogService& Dialogs() override { return dialogs_; }
-    RememberedFolders& Folders() override { return folders_; }
-    CMyPage* ActivePage() const override { return active; }
+    using LonePageHost::LonePageHost;
     CMyPage* PageAt(int index) const override { return index == 1 ? active : nullptr; }
     bool UpdateCommandStates() override {
         ++commandRefreshes;
         return true;
     }
 
-    CMyPage* active = nullptr;
     int commandRefreshes = 0;
-
-  private:
-    DialogService& dialogs_;
-    CKwelDoc doc_;
-    RememberedFolders folders_;
 };
 
 std::string Bytes(const std::vector<uint8_t>& data) {
@@ -128,9 +124,7 @@ class Page2imgTest : public ::testing::Test {
         return *page;
     }
     void WaitForPreview() {
-        for (int i = 0; i < 500 && page->IsPreviewPending(); ++i)
-            QTest::qWait(10);
-        ASSERT_FALSE(page->IsPreviewPending());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsPreviewPending(); }, kHangLimitMs));
         QCoreApplication::processEvents();
     }
     // Puts the caret on `line` as a click would.
@@ -151,8 +145,7 @@ class Page2imgTest : public ::testing::Test {
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(page->List()->viewport(), &drop);
         // The files are checked once the drop is over.
-        for (int i = 0; i < 100 && !page->PendingFiles().empty(); ++i)
-            QTest::qWait(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->PendingFiles().empty(); }, kHangLimitMs));
         WaitForPreview();
     }
     // The preview area's pixel at (x, y) of its contents.
@@ -449,20 +442,21 @@ TEST_F(Page2imgTest, AnAnimatedPictureLoopsInThePreview) {
     EXPECT_TRUE(widget->isVisible());
     ASSERT_NE(widget->Picture(), nullptr);
     EXPECT_TRUE(widget->Picture()->Loop);
-    // Red and blue take turns every 50 ms: over a second each shows several times.
-    int reds = 0, blues = 0, changes = 0;
+    // Red and blue take turns: the preview shows one, then the other, then the
+    // first again, and so on.
+    int turns = 0;
     QRgb last = 0;
-    for (int i = 0; i < 40; ++i) {
-        QTest::qWait(25);
-        const QRgb pixel = Opaque(widget->grab().toImage().pixel(100, 75));
-        reds += pixel == qRgb(255, 0, 0);
-        blues += pixel == qRgb(0, 0, 255);
-        changes += i > 0 && pixel != last;
-        last = pixel;
-    }
-    EXPECT_GE(reds, 5);
-    EXPECT_GE(blues, 5);
-    EXPECT_GE(changes, 6);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRgb pixel = Opaque(widget->grab().toImage().pixel(100, 75));
+            if ((pixel == qRgb(255, 0, 0) || pixel == qRgb(0, 0, 255)) && pixel != last) {
+                ++turns;
+                last = pixel;
+            }
+            return turns >= 5;
+        },
+        kHangLimitMs))
+        << turns << " turns";
 
     // Another picture stops it.
     Drop({small});
@@ -600,6 +594,30 @@ TEST_F(Page2imgTest, FilesSentBeforeThePageWasShownAreKept) {
     page->UpdateData(true);
     page->SaveToProject(false);
     EXPECT_EQ(host.Document().PictureFiles, (std::vector<std::string>{jpeg}));
+}
+
+// Without a thread for the load (a process or memory limit), the preview fails at
+// once, as one of an unreadable file would, instead of the editor ending.
+TEST(PicturePreviewLoaderTest, WithoutAThreadThePreviewFails) {
+#ifdef GLOWMERE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' mappings leave no room for an address-space limit";
+#endif
+    EXPECT_EXIT(
+        {
+            int told = 0;
+            bool loaded = true;
+            uint64_t toldTicket = 0;
+            PicturePreviewLoader loader(
+                [&](uint64_t ticket, std::shared_ptr<PicturePreview> preview) {
+                    ++told;
+                    toldTicket = ticket;
+                    loaded = preview->loaded;
+                });
+            const bool refused = testing::RefuseNewThreads();
+            const uint64_t ticket = loader.Start("picture.jpg", 200, 150);
+            ::_exit(refused && told == 1 && toldTicket == ticket && !loaded ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

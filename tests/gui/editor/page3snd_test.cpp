@@ -1,7 +1,7 @@
 // The sound page offscreen with real players on clips made by ffmpeg (sound to the
-// null output): playing with the slider following and seeking, the end found by the
-// timer, the toggling button, files that will not play or are gone, adding, and the
-// values that reach the document.
+// null output), or with a player and a clock of the test's: playing with the slider
+// following and seeking, the end found by the timer, the toggling button, files
+// that will not play or are gone, adding, and the values that reach the document.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <chrono>
 #include <optional>
 #include <cerrno>
 #include <unistd.h>
@@ -25,16 +24,18 @@
 namespace glowmere {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using testing::Clips;
 using testing::Lines;
+using testing::TickTimer;
+using testing::TimerEvery;
 using testing::WaitUntil;
 
 using Strings = std::vector<std::string>;
 
 class Page3sndTest : public testing::MediaPageTest<CPage3snd> {
   protected:
+    // The page's timer that looks at the player once a second.
+    int PlayTimer() const { return TimerEvery(*page, CPage3snd::kPlayTimerMs); }
     CPage3snd& ShowSounds(const Strings& sounds) {
         return Show([&](CKwelDoc& doc) { doc.SoundFiles = sounds; });
     }
@@ -49,12 +50,11 @@ class Page3sndTest : public testing::MediaPageTest<CPage3snd> {
     }
 };
 
-TEST_F(Page3sndTest, PlayFollowsThePositionAndTheEndIsFoundWithinASecond) {
+TEST_F(Page3sndTest, PlayRunsARealClipToItsEndAndThePageComesBackToRest) {
     CPage3snd& p = ShowSounds({Clips().wav, Clips().mp3});
     EXPECT_EQ(PlayText(), "P&lay");
     EXPECT_EQ(p.CounterLabel()->text(), "(1/2)");
 
-    const auto started = Clock::now();
     QTest::mouseClick(p.PlayButton(), Qt::LeftButton);
     ASSERT_TRUE(p.IsPlaying());
     EXPECT_EQ(p.PlayingLine(), 0);
@@ -64,17 +64,44 @@ TEST_F(Page3sndTest, PlayFollowsThePositionAndTheEndIsFoundWithinASecond) {
     EXPECT_EQ(static_cast<uint32_t>(length), p.Device()->LengthMs());
     EXPECT_NEAR(length, 1500, 100);
 
-    // The slider moves with the sound, once a second.
-    EXPECT_TRUE(WaitUntil([&] { return p.PositionSlider()->value() > 0; }, 1500ms));
-    EXPECT_TRUE(p.IsPlaying());
-    // The end comes at the clip's length; the next tick sees it.
-    ASSERT_TRUE(WaitUntil([&] { return !p.IsPlaying(); }, 3000ms));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-    EXPECT_LT(took.count(), length + CPage3snd::kPlayTimerMs + 300);
+    // The end comes at the clip's length; a tick of the timer after it sees it.
+    ASSERT_TRUE(WaitUntil([&] { return !p.IsPlaying(); }));
     ExpectIdle();
     // The line stays selected and can be played again.
     EXPECT_EQ(p.List()->currentRow(), 0);
     EXPECT_TRUE(p.PlayButton()->isEnabled());
+}
+
+// The timer looks at the player once a second, so the end is found within a second
+// of it: each tick puts the slider where the sound is, and the first tick after the
+// end puts the page back to rest. The player and its clock are the test's.
+TEST_F(Page3sndTest, EachSecondTheSliderFollowsAndTheFirstTickAfterTheEndStops) {
+    UseHandPlayers(1500);
+    CPage3snd& p = ShowSounds({Clips().wav});
+    EXPECT_EQ(PlayTimer(), 0);
+
+    QTest::mouseClick(p.PlayButton(), Qt::LeftButton);
+    ASSERT_TRUE(p.IsPlaying());
+    static_assert(CPage3snd::kPlayTimerMs == 1000);
+    const int timer = PlayTimer();
+    ASSERT_NE(timer, 0) << "no timer of a second runs while the sound plays";
+    EXPECT_EQ(p.PositionSlider()->maximum(), 1500);
+
+    const struct {
+        uint32_t atMs;  // since Play
+        bool playing;
+        int slider;
+    } ticks[] = {{700, true, 700}, {1499, true, 1499}, {1500, false, 0}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.atMs);
+        clock.SetTick(1000 + t.atMs);
+        TickTimer(p, timer);
+        EXPECT_EQ(p.IsPlaying(), t.playing);
+        EXPECT_EQ(p.PositionSlider()->value(), t.slider);
+    }
+    ExpectIdle();
+    EXPECT_EQ(PlayTimer(), 0) << "the timer stops with the sound";
+    EXPECT_EQ(handMedia.Recorder().OpenDevices(), 0u);
 }
 
 TEST_F(Page3sndTest, PlayAgainOrAnotherLineStopsAndEnterOrADoubleClickPlays) {
@@ -107,6 +134,7 @@ TEST_F(Page3sndTest, PlayAgainOrAnotherLineStopsAndEnterOrADoubleClickPlays) {
 }
 
 TEST_F(Page3sndTest, LettingTheSliderGoPlaysOnFromThere) {
+    UseHandPlayers(1500);
     CPage3snd& p = ShowSounds({Clips().wav});
     QTest::mouseClick(p.PlayButton(), Qt::LeftButton);
     ASSERT_TRUE(p.IsPlaying());
@@ -115,10 +143,15 @@ TEST_F(Page3sndTest, LettingTheSliderGoPlaysOnFromThere) {
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, slider->rect().center());
     QCoreApplication::processEvents();
     ASSERT_TRUE(p.IsPlaying());
-    EXPECT_GE(p.Device()->PositionMs(), 1000u);
+    EXPECT_EQ(p.Device()->PositionMs(), 1000u);
     EXPECT_EQ(p.Device()->Mode(), MediaMode::Playing);
+    const std::vector<std::string> log = handMedia.Recorder().Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), (Strings{"seek 1000", "play"}));
     // From there the end comes sooner than the whole clip.
-    EXPECT_TRUE(WaitUntil([&] { return !p.IsPlaying(); }, 1500ms));
+    clock.Advance(500);
+    TickTimer(p, PlayTimer());
+    EXPECT_FALSE(p.IsPlaying());
 }
 
 TEST_F(Page3sndTest, AFileThatWillNotPlayIsReportedWithThePlayersWords) {

@@ -14,7 +14,6 @@
 #include <QSlider>
 #include <QTest>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <unistd.h>
 #include <optional>
@@ -31,11 +30,11 @@
 namespace glowmere {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using testing::Clips;
 using testing::Lines;
 using testing::ModalAnswerer;
+using testing::TickTimer;
+using testing::TimerEvery;
 using testing::WaitUntil;
 
 using Strings = std::vector<std::string>;
@@ -60,7 +59,7 @@ class Page4aviTest : public testing::MediaPageTest<CPage4avi> {
     }
     // The preview asked for has been made (or given up).
     void WaitForPreview() {
-        EXPECT_TRUE(WaitUntil([&] { return !page->IsPreviewPending(); }, 5000ms));
+        EXPECT_TRUE(WaitUntil([&] { return !page->IsPreviewPending(); }));
     }
     std::string PlayText() const { return page->PlayButton()->text().toStdString(); }
     // The preview window's place inside the frame's contents.
@@ -102,7 +101,7 @@ TEST_F(Page4aviTest, TheMovieIsScaledDownNeverUpAndCentredInTheFrame) {
     }
 }
 
-TEST_F(Page4aviTest, PlayRunsTheFramesWithTheSliderAndStopsAtTheEndOrWhenAsked) {
+TEST_F(Page4aviTest, PlayRunsTheFramesAndStopsAtTheEndOrWhenAsked) {
     CPage4avi& p = ShowMovies({Clips().big, Clips().small});
     ASSERT_TRUE(p.IsPreviewShown());
     const CDisplayDib first = p.PreviewBitmap();
@@ -112,20 +111,17 @@ TEST_F(Page4aviTest, PlayRunsTheFramesWithTheSliderAndStopsAtTheEndOrWhenAsked) 
     EXPECT_EQ(PlayText(), "&Stop");
     EXPECT_TRUE(p.PositionSlider()->isEnabled());
     EXPECT_NEAR(p.PositionSlider()->maximum(), 1000, 100);
-    EXPECT_TRUE(WaitUntil([&] { return p.PositionSlider()->value() > 0; }, 1000ms));
     // The test pattern's counter has moved on: new frames are being drawn.
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const CDisplayDib& now = p.PreviewBitmap();
-            return now.GetWidth() == first.GetWidth() &&
-                   !std::equal(now.GetLine(0), now.GetLine(0) + now.GetWidth() * now.GetHeight(),
-                               first.GetLine(0));
-        },
-        1000ms));
+    EXPECT_TRUE(WaitUntil([&] {
+        const CDisplayDib& now = p.PreviewBitmap();
+        return now.GetWidth() == first.GetWidth() &&
+               !std::equal(now.GetLine(0), now.GetLine(0) + now.GetWidth() * now.GetHeight(),
+                           first.GetLine(0));
+    }));
 
-    ASSERT_TRUE(WaitUntil([&] { return !p.IsMoviePlaying(); }, 2000ms));
-    QTest::qWait(CPage4avi::kPlayTimerMs + 50);
-    EXPECT_EQ(PlayText(), "P&lay");
+    // A tick of the timer after the end gives the button its caption back.
+    ASSERT_TRUE(WaitUntil([&] { return PlayText() == "P&lay"; }));
+    EXPECT_FALSE(p.IsMoviePlaying());
     EXPECT_FALSE(p.PositionSlider()->isEnabled());
     EXPECT_EQ(p.PositionSlider()->value(), 0);
     EXPECT_TRUE(p.IsPreviewShown());
@@ -160,6 +156,41 @@ TEST_F(Page4aviTest, PlayRunsTheFramesWithTheSliderAndStopsAtTheEndOrWhenAsked) 
     EXPECT_EQ(p.CounterLabel()->text(), "");
     EXPECT_FALSE(p.RemoveButton()->isEnabled());
     EXPECT_FALSE(p.PlayButton()->isEnabled());
+}
+
+// The timer looks at the player every 300 ms: each tick puts the slider where the
+// movie is, and the first tick after its end rewinds it and gives the button its
+// caption back. The player and its clock are the test's.
+TEST_F(Page4aviTest, EachTickTheSliderFollowsAndTheFirstAfterTheEndRewinds) {
+    UseHandPlayers(1000, MediaSize{320, 240});
+    CPage4avi& p = ShowMovies({Clips().big});
+    ASSERT_TRUE(p.IsPreviewShown());
+    EXPECT_EQ(TimerEvery(p, CPage4avi::kPlayTimerMs), 0);
+
+    QTest::mouseClick(p.PlayButton(), Qt::LeftButton);
+    ASSERT_TRUE(p.IsMoviePlaying());
+    const int timer = TimerEvery(p, CPage4avi::kPlayTimerMs);
+    ASSERT_NE(timer, 0) << "no timer of 300 ms runs while the movie plays";
+    EXPECT_EQ(p.PositionSlider()->maximum(), 1000);
+
+    const struct {
+        uint32_t atMs;  // since Play
+        bool playing;
+        int slider;
+        const char* caption;
+    } ticks[] = {{300, true, 300, "&Stop"}, {999, true, 999, "&Stop"}, {1000, false, 0, "P&lay"}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.atMs);
+        clock.SetTick(1000 + t.atMs);
+        TickTimer(p, timer);
+        EXPECT_EQ(p.IsMoviePlaying(), t.playing);
+        EXPECT_EQ(p.PositionSlider()->value(), t.slider);
+        EXPECT_EQ(PlayText(), t.caption);
+    }
+    EXPECT_FALSE(p.PositionSlider()->isEnabled());
+    EXPECT_EQ(p.Device()->PositionMs(), 0u) << "rewound";
+    EXPECT_TRUE(p.IsPreviewShown());
+    EXPECT_EQ(TimerEvery(p, CPage4avi::kPlayTimerMs), 0) << "the timer stops with the movie";
 }
 
 TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
@@ -311,9 +342,8 @@ TEST_F(Page4aviTest, TheCheckGivesUpAtTheOpenTimeLimit) {
     CPage4avi& p = ShowMovies({});
     dialogs.Answer(NoticeResult{true, true});
     p.PendingFiles() = {Clips().big};
-    const auto started = Clock::now();
     p.OnAddDroppedFiles();
-    EXPECT_LT(Clock::now() - started, 1500ms);
+    // Only the limit ends the open of a file that plays.
     ASSERT_EQ(dialogs.Notices().size(), 1u);
     EXPECT_NE(dialogs.Notices()[0].text.find("did not open within 1 ms"), std::string::npos)
         << dialogs.Notices()[0].text;

@@ -32,6 +32,8 @@ namespace {
 using swf_fixtures::MakeSwf;
 using swf_fixtures::SwfSpec;
 using testing::ModalAnswerer;
+using testing::TickTimer;
+using testing::TimerEvery;
 
 std::vector<std::string> Lines(const QListWidget& list) {
     std::vector<std::string> lines;
@@ -182,11 +184,15 @@ TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
     EXPECT_TRUE(p.IsPlayTimerActive());
     clock.Advance(100);
     EXPECT_EQ(Frame(), 2);
-    // Past the last frame the animation stops, not looping, and timer 2 gives the
-    // button its caption back within a second.
+    // Past the last frame the animation stops, not looping, and timer 2, which looks
+    // once a second, gives the button its caption back at its next tick.
     clock.Advance(1000);
     EXPECT_FALSE(p.IsPlaying());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.PlayButton()->text() == "P&lay"; }, 2000));
+    static_assert(CPage6swf::kPlayCheckMs == 1000);
+    const int timer = TimerEvery(p, CPage6swf::kPlayCheckMs);
+    ASSERT_NE(timer, 0);
+    TickTimer(p, timer);
+    EXPECT_EQ(p.PlayButton()->text(), "P&lay");
     EXPECT_FALSE(p.IsPlayTimerActive());
     EXPECT_EQ(Frame(), 1);
     EXPECT_TRUE(p.Control()->IsWindowVisible());

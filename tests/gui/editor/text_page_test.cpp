@@ -35,6 +35,7 @@
 #include "runtime/text/date_time_tokens.h"
 #include "runtime/text/txt_effect.h"
 #include "tests/gui/editor/page_test_support.h"
+#include "tests/support/poll_until.h"
 
 namespace glowmere {
 namespace {
@@ -485,7 +486,7 @@ TEST_F(TextPageTest, ThePreviewShowsTheSelectedMessageAtRest) {
                 count += (frame.GetPixel(x, y) & 0xFF) > 0x80;
         return count;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lit() > 50; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lit() > 50; }, testing::kHangLimitMs));
     // The page never animates a message: the picture stays as it is.
     const CDisplayDib first = preview->Frame();
     QTest::qWait(400);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "editor/services/mail_program.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,11 +17,17 @@ namespace {
 TEST(RunMailProgram, KeepsHandlingEventsWhileWaiting) {
     testing::EnsureQApplication();
     testing::TempDir dir;
-    const std::string fake = dir.Write("xdg-email", "#!/bin/sh\nsleep 0.3\nexit 4\n");
+    // The program ends only once a timer of the application has run.
+    const std::string go = dir.File("go");
+    const std::string fake =
+        dir.Write("xdg-email", "#!/bin/sh\n" + testing::ShellWaitForFile(go) + "exit 4\n");
     ::chmod(fake.c_str(), 0755);
 
     bool timerRan = false;
-    QTimer::singleShot(0, [&] { timerRan = true; });
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        dir.Write("go", "");
+    });
 
     const ChildResult result = RunMailProgram({fake, "--utf8"});
     EXPECT_EQ(result.status, ChildStatus::Exited);

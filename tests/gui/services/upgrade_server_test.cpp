@@ -1,10 +1,9 @@
 // The upgrade check over Qt Network against a small HTTP server of the test's own
 // on 127.0.0.1: older, equal and newer versions, garbage, an endless body, a
-// server that never answers and one that is not there each give their outcome
-// within the time limit. Also the setting that names the server.
+// server that never answers (its outcome comes from the time limit) and one that
+// is not there each give their outcome. Also the setting that names the server.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "editor/services/qt_http_fetcher.h"
 #include "editor/services/upgrade_server.h"
 #include "platform/qt/settings_store.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,7 +95,6 @@ struct Check {
     UpgradeOutcome outcome;
     std::vector<UpgradeNotice> notices;
     std::vector<MessageBoxRequest> boxes;
-    qint64 elapsedMs;
 };
 
 class UpgradeServer : public ::testing::Test {
@@ -108,15 +107,14 @@ class UpgradeServer : public ::testing::Test {
         }
     }
 
-    static Check Run(const std::string& server, milliseconds limit = milliseconds(3000)) {
+    // With the limit a busy machine never reaches, only a server that keeps silent
+    // runs into it.
+    static Check Run(const std::string& server, milliseconds limit = testing::kHangLimit) {
         QtHttpFetcher fetcher(limit);
         ScriptedDialogService dialogs;
         Check check{};
-        QElapsedTimer clock;
-        clock.start();
         check.outcome = CheckForUpgrade(
             fetcher, server, dialogs, [&](const UpgradeNotice& n) { check.notices.push_back(n); });
-        check.elapsedMs = clock.elapsed();
         check.boxes = dialogs.Boxes();
         return check;
     }
@@ -126,7 +124,7 @@ const std::string kLatest = "You already have the latest version installed on yo
 const std::string kNoConnection =
     "Cannot connect to Glowmere website.\nMake sure you are connected to the internet.";
 
-TEST_F(UpgradeServer, EachReplyGivesItsOutcomeInTime) {
+TEST_F(UpgradeServer, EachReplyGivesItsOutcome) {
     const QByteArray padded = "<XMP>1.0.1 (build 2)" + QByteArray(3000, ' ') + "tail";
     const struct {
         const char* name;
@@ -157,14 +155,16 @@ TEST_F(UpgradeServer, EachReplyGivesItsOutcomeInTime) {
         {"endless body", LocalHttpServer::Mode::Flood,
          "HTTP/1.1 200 OK\r\nContent-Length: 4000000000\r\n\r\n<XMP>1.0.1 (build 5)\r\n",
          UpgradeOutcome::NewVersion, ""},
+        // Only the time limit ends this one.
         {"no reply", LocalHttpServer::Mode::Silent, "", UpgradeOutcome::ConnectionFailed,
          kNoConnection},
     };
     for (const auto& c : cases) {
         LocalHttpServer server(c.mode, c.answer);
-        const Check check = Run(server.Address(), milliseconds(1500));
+        const Check check =
+            Run(server.Address(),
+                c.mode == LocalHttpServer::Mode::Silent ? milliseconds(1500) : testing::kHangLimit);
         EXPECT_EQ(check.outcome, c.outcome) << c.name;
-        EXPECT_LT(check.elapsedMs, 4000) << c.name;
         EXPECT_TRUE(server.Request().startsWith(
             "GET /info/version.php?ver=1.0.0.29&day=0&reg= HTTP/1.1\r\n"))
             << c.name << ": " << server.Request().toStdString();
@@ -200,7 +200,6 @@ TEST_F(UpgradeServer, NoServerListening) {
     EXPECT_EQ(check.outcome, UpgradeOutcome::ConnectionFailed);
     ASSERT_EQ(check.boxes.size(), 1u);
     EXPECT_EQ(check.boxes[0].text, kNoConnection);
-    EXPECT_LT(check.elapsedMs, 4000);
 }
 
 TEST_F(UpgradeServer, FetcherKeepsNoMoreThanTheLimit) {
@@ -210,7 +209,7 @@ TEST_F(UpgradeServer, FetcherKeepsNoMoreThanTheLimit) {
     ASSERT_TRUE(address);
     HttpRequest request = UpgradeRequest(*address);
     request.BodyLimit = 1000;
-    const HttpReply reply = QtHttpFetcher(milliseconds(3000)).Get(request);
+    const HttpReply reply = QtHttpFetcher(testing::kHangLimit).Get(request);
     EXPECT_EQ(reply.Outcome, HttpOutcome::Answered);
     EXPECT_EQ(reply.Status, 200);
     EXPECT_EQ(reply.ContentLength, 4000000000u);

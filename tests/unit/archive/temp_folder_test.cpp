@@ -1,8 +1,11 @@
 // The runtime's private temporary folder and the names of member copies in it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -107,6 +110,103 @@ TEST_F(TempFolderTest, ThreadsAskingAtOnceGetTheSameFolder) {
     }
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 1u);
     EXPECT_FALSE(seen[0].empty());
+}
+
+std::string ProcText(const std::string& path) {
+    std::string text = testing::ReadFileBytes(path);
+    return text.substr(0, text.find('\n'));
+}
+
+std::string StartTicks(pid_t pid) {
+    const std::string stat = testing::ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        fields >> field;
+    return field;
+}
+
+std::string OwnNamespace() {
+    char buffer[256];
+    const ssize_t n = ::readlink("/proc/self/ns/pid", buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+// An owner record as the folders hold them, naming this process unless told
+// otherwise.
+std::string Record(const std::string& pid, const std::string& start, const std::string& boot,
+                   const std::string& ns) {
+    return "pid=" + pid + "\nstart=" + start + "\nboot=" + boot + "\nns=" + ns + "\nend\n";
+}
+
+// A folder left by a process that is gone is removed by the next saver; folders
+// whose owner runs, or cannot be told, are left alone, and nothing is followed.
+TEST_F(TempFolderTest, FoldersWhoseOwnerIsGoneAreRemovedAndNoOther) {
+    // A process that made its folder and ended without removing it (a crash).
+    const std::string record = base.File("crashed-folder");
+    EXPECT_EXIT(
+        {
+            const std::string folder = PrivateTempFolder();
+            WriteFileBytes(record, folder);
+            WriteFileBytes(folder + "ssq0D.avi", "a movie copy");
+            ::_exit(0);  // as a crash: nothing runs at exit
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string crashed = testing::ReadFileBytes(record);
+    ASSERT_FALSE(crashed.empty());
+    ASSERT_TRUE(FileExists(crashed + kTempFolderOwnerFile));
+
+    const std::string me = std::to_string(::getpid());
+    const std::string start = StartTicks(::getpid());
+    const std::string boot = ProcText("/proc/sys/kernel/random/boot_id");
+    const std::string ns = OwnNamespace();
+    const struct Case {
+        const char* name;
+        const char* folder;
+        std::string record;  // "" for none
+        bool removed;
+    } cases[] = {
+        {"a pid given to a later process", "glowmere-Reused", Record(me, "1", boot, ns), true},
+        {"an owner of an earlier boot", "glowmere-Booted", Record(me, start, "an-earlier-boot", ns),
+         true},
+        {"an owner that runs", "glowmere-Living", Record(me, start, boot, ns), false},
+        {"another pid namespace", "glowmere-Elsewh", Record(me, "1", boot, "pid:[1]"), false},
+        {"no record", "glowmere-NoRec1", "", false},
+        {"half a record", "glowmere-Halfrc", Record(me, "1", boot, ns).substr(0, 20), false},
+        {"not our name", "glowmere-toolongname", Record(me, "1", boot, ns), false},
+        {"not our name either", "other-Reused", Record(me, "1", boot, ns), false},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = base.File(c.folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << c.name;
+        WriteFileBytes(folder + "/ssq0D.wav", "a track copy");
+        if (!c.record.empty())
+            WriteFileBytes(folder + "/" + kTempFolderOwnerFile, c.record);
+    }
+    // A link of our name to an abandoned folder elsewhere is not followed, and a
+    // folder that holds a folder was not made by us.
+    TempDir elsewhere;
+    const std::string target = elsewhere.File("glowmere-Target");
+    ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+    WriteFileBytes(target + "/" + kTempFolderOwnerFile, Record(me, "1", boot, ns));
+    ASSERT_EQ(::symlink(target.c_str(), base.File("glowmere-Linked").c_str()), 0);
+    const std::string nested = base.File("glowmere-Nested");
+    ASSERT_EQ(::mkdir(nested.c_str(), 0700), 0);
+    WriteFileBytes(nested + "/" + kTempFolderOwnerFile, Record(me, "1", boot, ns));
+    ASSERT_EQ(::mkdir((nested + "/inner").c_str(), 0700), 0);
+    const std::string mine = PrivateTempFolder();
+
+    // /tmp is looked at too, and may hold folders of programs that ended there.
+    EXPECT_GE(RemoveAbandonedTempFolders(), 3);
+    EXPECT_FALSE(FileExists(crashed));
+    for (const Case& c : cases)
+        EXPECT_EQ(FileExists(base.File(c.folder)), !c.removed) << c.name;
+    EXPECT_TRUE(FileExists(target + "/" + kTempFolderOwnerFile));
+    EXPECT_TRUE(FileExists(base.File("glowmere-Linked")));
+    EXPECT_TRUE(FileExists(nested + "/" + kTempFolderOwnerFile));
+    EXPECT_TRUE(FileExists(mine + kTempFolderOwnerFile));
+    ::unlink(base.File("glowmere-Linked").c_str());
+    ::rmdir((nested + "/inner").c_str());
 }
 
 TEST(TempCopyName, IsTheFixedStemPlusTheMembersExtension) {

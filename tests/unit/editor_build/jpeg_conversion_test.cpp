@@ -33,14 +33,14 @@ std::string Str(const Bytes& b) {
     return std::string(b.begin(), b.end());
 }
 
-// What is left in the editor's private temporary folder.
+// What is left in the editor's private temporary folder beside its owner's record.
 std::vector<std::string> TemporaryFiles() {
     std::vector<std::string> names;
     const std::string folder = PrivateTempFolder();
     if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
-            if (name != "." && name != "..")
+            if (name != "." && name != ".." && name != kTempFolderOwnerFile)
                 names.push_back(name);
         }
         ::closedir(d);

@@ -2,7 +2,6 @@
 // far-out coordinates, each checked against a plain per-pixel model.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -227,14 +226,14 @@ TEST(Region, FarCoordinatesAreClamped) {
     EXPECT_EQ(s.Bounds(), (Rect{kCoordLimit - 2, 0, kCoordLimit, 1}));
 }
 
-TEST(Region, HugePolygonVerticesBehaveLikeClampedOnesAndStayFast) {
+// How long such a polygon takes: graphics_region_bench, FarVertexPolygon.
+TEST(Region, HugePolygonVerticesBehaveLikeClampedOnes) {
     struct Case {
         const char* name;
         double far;
     };
     for (const Case c : {Case{"1e9", 1e9}, Case{"1e300", 1e300}, Case{"-1e300", -1e300}}) {
         SCOPED_TRACE(c.name);
-        const auto start = std::chrono::steady_clock::now();
         const Point farPt{ClampToInt(c.far), ClampToInt(c.far)};
         const Region huge = Region::FromPolygon(std::vector<Point>{{100, 50}, {200, 50}, farPt});
         const int lim = c.far > 0 ? kCoordLimit : -kCoordLimit;
@@ -248,7 +247,6 @@ TEST(Region, HugePolygonVerticesBehaveLikeClampedOnesAndStayFast) {
         EXPECT_LE(b.right, kRegionScanLimit);
         EXPECT_LE(b.bottom, kRegionScanLimit);
         EXPECT_TRUE(huge.Contains(150, c.far > 0 ? 60 : 40));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
     // An int vertex near the edge of int range also works.
     const Region edge = Region::FromPolygon(

@@ -276,6 +276,24 @@ inline GifFrameSpec SolidFrame(int left, int top, int w, int h, uint8_t index, i
     return f;
 }
 
+// `frames` frames of 40 ms over a `width` x `height` screen, each covering it with
+// bands of grey: a long animation whose every frame costs a full decode.
+inline std::vector<uint8_t> BandsAnimation(int width, int height, int frames) {
+    GifSpec desc;
+    desc.width = width;
+    desc.height = height;
+    desc.palette.clear();
+    for (uint32_t i = 0; i < 256; ++i)
+        desc.palette.push_back(i * 0x010101u);
+    GifFrameSpec frame = SolidFrame(0, 0, width, height, 0, 4, 1);
+    for (size_t i = 0; i < frame.indices.size(); ++i) {
+        const size_t x = i % static_cast<size_t>(width), y = i / static_cast<size_t>(width);
+        frame.indices[i] = static_cast<uint8_t>((x / 16 + y / 24) * 9);
+    }
+    desc.frames = {frame};
+    return RepeatFrame(MakeGif(desc), frames);
+}
+
 // The pixel value a CDisplayDib holds for 0xRRGGBB.
 constexpr uint32_t Px(uint32_t rgb) {
     return 0xFF000000u | rgb;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "runtime/pictures/animated_picture.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_refusal.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 
 namespace glowmere {
@@ -22,16 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 const uint32_t kGrey = Px(0xF0F0F0), kWhite = Px(0xFFFFFF);
 
-template <typename Pred>
-bool WaitFor(Pred pred, int ms = 10000) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (Clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing::PollUntil;
 
 std::vector<uint32_t> Row(const CDisplayDib& dib, int y = 0) {
     return std::vector<uint32_t>(dib.GetLine(y), dib.GetLine(y) + dib.GetWidth());
@@ -134,6 +127,26 @@ TEST(AnimatedPicture, FrameDelaysComeFromTheControlExtension) {
     }
 }
 
+// Without a thread to play it on (a process or memory limit), an animation does not
+// start: the control says so, and whoever shows it takes it as a picture that
+// failed, instead of the program ending.
+TEST(AnimatedPicture, AnAnimationWithoutAThreadDoesNotStart) {
+#ifdef GLOWMERE_SANITIZED
+    GTEST_SKIP() << "the sanitizers' mappings leave no room for an address-space limit";
+#endif
+    EXPECT_EXIT(
+        {
+            CAnimatedPicture control;
+            const bool loaded = control.LoadFromMemory(TwoFrameGif(10));
+            const bool refused = testing::RefuseNewThreads();
+            const bool drawn = control.Draw();
+            const bool failedAsItShould = loaded && refused && !drawn &&
+                                          control.AnimationFailed() && !control.GetIsAnimating();
+            ::_exit(failedAsItShould ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AnimatedPicture, RefusesWhatIsNoPictureAndStaysEmpty) {
     std::vector<uint8_t> otherVersion = TwoFrameGif(10);
     otherVersion[4] = '8';  // "GIF88a"
@@ -167,8 +180,8 @@ TEST(AnimatedPicture, DisposalsRestoreTheRightPixelsAndTheLastFrameStays) {
     ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     FrameRecorder recorder(control);
     EXPECT_FALSE(control.Draw());
-    ASSERT_TRUE(WaitFor([&] { return control.Played == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return recorder.Count() >= 4; }));
+    ASSERT_TRUE(PollUntil([&] { return control.Played == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return recorder.Count() >= 4; }));
     control.Stop();
 
     EXPECT_EQ(recorder.At(0), (std::vector<uint32_t>{Px(kRed), Px(kRed), Px(kRed)}));
@@ -220,7 +233,7 @@ TEST(AnimatedPicture, PlaysToItsLastFrameAndASecondGifAnimatesToo) {
     ASSERT_TRUE(control.IsAnimated());
     FrameRecorder recorder(control);
     EXPECT_FALSE(control.Draw());
-    ASSERT_TRUE(WaitFor([&] { return control.Played == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return control.Played == 1; }));
     EXPECT_EQ(control.CurrentFrame, 2);
     EXPECT_GE(recorder.Count(), 3u);
     EXPECT_EQ(Painted(control), (std::vector<uint32_t>{Px(kRed), Px(kGreen), Px(kRed),  //
@@ -233,7 +246,7 @@ TEST(AnimatedPicture, PlaysToItsLastFrameAndASecondGifAnimatesToo) {
     EXPECT_EQ(control.CurrentFrame, 0);
     FrameRecorder again(control);
     EXPECT_FALSE(control.Draw());
-    ASSERT_TRUE(WaitFor([&] { return control.Played == 1 && again.Count() >= 3; }));
+    ASSERT_TRUE(PollUntil([&] { return control.Played == 1 && again.Count() >= 3; }));
     EXPECT_EQ(again.At(0), (std::vector<uint32_t>{Px(0x808080), Px(0x808080), Px(0x808080)}));
     EXPECT_EQ(Painted(control), (std::vector<uint32_t>{Px(0x808080), Px(kGreen), Px(0x808080),
                                                        Px(0x808080), Px(0x808080), Px(0xFFFF00)}));
@@ -251,7 +264,7 @@ TEST(AnimatedPicture, LoopStartsOverOnAClearedBuffer) {
     control.SetLoop(true);
     FrameRecorder recorder(control);
     control.Draw();
-    ASSERT_TRUE(WaitFor([&] { return recorder.Count() >= 4; }));
+    ASSERT_TRUE(PollUntil([&] { return recorder.Count() >= 4; }));
     control.Stop();
 
     EXPECT_EQ(recorder.At(0), (std::vector<uint32_t>{Px(kRed), kWhite, kWhite}));
@@ -266,28 +279,28 @@ TEST(AnimatedPicture, LoopStartsOverOnAClearedBuffer) {
 }
 
 TEST(AnimatedPicture, StopAndANewLoadEndTheThreadWithoutWaitingOutTheDelay) {
-    // Frames of a minute each: only an interrupted wait ends in time.
-    const std::vector<uint8_t> slow = TwoFrameGif(6000);
+    // Frames of ten minutes each: only an interrupted wait ends within the hang limit.
+    const std::vector<uint8_t> slow = TwoFrameGif(60000);
     CAnimatedPicture control;
     ASSERT_TRUE(control.LoadFromMemory(slow));
     control.SetLoop(true);
     control.Draw();
     control.Draw();  // a second start replaces the first thread
-    ASSERT_TRUE(WaitFor([&] { return control.GetIsAnimating() && control.FrameReady == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return control.GetIsAnimating() && control.FrameReady == 1; }));
 
     auto start = Clock::now();
     ASSERT_TRUE(control.LoadFromMemory(TwoFrameGif(10)));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - start, testing::kHangLimit);
     EXPECT_FALSE(control.GetIsAnimating());
     EXPECT_EQ(control.Loop, 0);
     EXPECT_EQ(control.StopRequested, 0);
 
     ASSERT_TRUE(control.LoadFromMemory(slow));
     control.Draw();
-    ASSERT_TRUE(WaitFor([&] { return control.GetIsAnimating(); }));
+    ASSERT_TRUE(PollUntil([&] { return control.GetIsAnimating(); }));
     start = Clock::now();
     control.Stop();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - start, testing::kHangLimit);
     EXPECT_FALSE(control.GetIsAnimating());
     control.Unload();
     EXPECT_EQ(control.Width, 0);

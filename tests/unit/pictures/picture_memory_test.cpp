@@ -1,16 +1,14 @@
 // Picture loads that must stay small or end early: logical screens far too large
 // refused before anything is made for them, a long full-HD animation within a few
 // hundred MiB, memory that cannot be had, and stop requests during a long
-// animated GIF. The memory is watched through this test program's operator new.
+// animated GIF. The memory, and the frames begun, are watched through this test
+// program's operator new.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#include <pthread.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -19,6 +17,7 @@
 
 #include "runtime/pictures/animated_picture.h"
 #include "runtime/pictures/picture_loader.h"
+#include "tests/support/poll_until.h"
 #include "tests/unit/imaging/picture_fixtures.h"
 #include "tests/unit/pictures/load_fixtures.h"
 
@@ -29,12 +28,18 @@ std::atomic<size_t> g_largest{0};
 std::atomic<size_t> g_failAbove{SIZE_MAX};
 std::atomic<int64_t> g_live{0};
 std::atomic<int64_t> g_peak{0};
+// Allocations of exactly this many bytes are counted.
+std::atomic<size_t> g_countedSize{0};
+std::atomic<int> g_counted{0};
 
 }  // namespace
 
 // Every allocation of the program goes through here, so the tests can see the
-// largest single request, the peak of what is held, and make large requests fail.
+// largest single request, the peak of what is held, and make large requests fail;
+// requests of one size are counted.
 void* operator new(std::size_t size) {
+    if (size == g_countedSize.load(std::memory_order_relaxed))
+        ++g_counted;
     if (g_watching.load(std::memory_order_relaxed)) {
         size_t largest = g_largest.load();
         while (size > largest && !g_largest.compare_exchange_weak(largest, size)) {
@@ -71,7 +76,6 @@ namespace {
 
 using testing::LoadRun;
 using testing::SaverFile;
-using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kMiB = 1 << 20;
 
@@ -108,22 +112,7 @@ std::vector<uint8_t> TinyFramesGif(int width, int height, int frames) {
 
 // 100 frames of 1920 x 1080 bands (one frame encoded, then repeated).
 const std::vector<uint8_t>& FullHdAnimation() {
-    static const std::vector<uint8_t> gif = [] {
-        constexpr int kW = 1920, kH = 1080;
-        fixtures::GifSpec desc;
-        desc.width = kW;
-        desc.height = kH;
-        desc.palette.clear();
-        for (uint32_t i = 0; i < 256; ++i)
-            desc.palette.push_back(i * 0x010101u);
-        fixtures::GifFrameSpec frame = fixtures::SolidFrame(0, 0, kW, kH, 0, 4, 1);
-        for (size_t i = 0; i < frame.indices.size(); ++i) {
-            const size_t x = i % kW, y = i / kW;
-            frame.indices[i] = static_cast<uint8_t>((x / 16 + y / 24) * 9);
-        }
-        desc.frames = {frame};
-        return fixtures::RepeatFrame(fixtures::MakeGif(desc), 100);
-    }();
+    static const std::vector<uint8_t> gif = fixtures::BandsAnimation(1920, 1080, 100);
     return gif;
 }
 
@@ -208,40 +197,26 @@ TEST(PictureMemory, MemoryThatCannotBeHadEndsTheLoadAsAFailure) {
     EXPECT_EQ(next.GetPixel(5, 5), picture.GetPixel(0, 0));
 }
 
-// CPU time a thread has used.
-std::chrono::nanoseconds CpuTime(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
-// Runs `load` on a thread of its own, asks it to stop once `started` says the
-// control is decoding its frames (and a little after), and answers how much work
-// (the loading thread's CPU time) it still did after the request. Unlike the time
-// on the clock, that does not grow when a busy machine keeps the thread waiting.
-template <typename Load, typename Started, typename Request>
-std::chrono::nanoseconds StopDuringLoad(Load load, Started started, Request request) {
-    std::chrono::nanoseconds atEnd{0};
-    std::thread worker([&] {
-        load();
-        atEnd = CpuTime(CLOCK_THREAD_CPUTIME_ID);
-    });
-    clockid_t workerClock{};
-    pthread_getcpuclockid(worker.native_handle(), &workerClock);
-    const auto giveUp = Clock::now() + std::chrono::seconds(20);
-    while (!started() && Clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    const auto atRequest = CpuTime(workerClock);
+// Runs `load` of a 1920 x 1080 animation on a thread of its own, asks it to stop
+// once it has begun its second frame, and answers how many frames it began after
+// the request (each frame's pixels are one allocation of its size). However busy
+// the machine, a load that heeds the request begins at most one more.
+template <typename Load, typename Request>
+int FramesBegunAfterTheStop(Load load, Request request) {
+    g_counted = 0;
+    g_countedSize = size_t{1920} * 1080;
+    std::thread worker(load);
+    EXPECT_TRUE(testing::PollUntil([] { return g_counted >= 2; }));
+    const int atRequest = g_counted;
     request();
     worker.join();
-    return atEnd - atRequest;
+    const int after = g_counted - atRequest;
+    g_countedSize = 0;
+    return after;
 }
 
 TEST(PictureStop, ALongAnimationEndsSoonAfterTheStopRequest) {
     const std::vector<uint8_t>& gif = FullHdAnimation();
-    // A frame takes about 16 ms to decode here, the whole animation over a second.
-    constexpr auto kSoon = std::chrono::milliseconds(40);
 
     // The show's request: Cancel in the job of the running loader.
     SaverFile file;
@@ -249,10 +224,7 @@ TEST(PictureStop, ALongAnimationEndsSoonAfterTheStopRequest) {
     const std::string path = file.Write();
     LoadRun run(path, &member, 1920, 1080);
     int result = 0;
-    const auto byCancel =
-        StopDuringLoad([&] { result = run.Run(); }, [&] { return run.control.GetIsGif(); },
-                       [&] { run.job.Cancel = 1; });
-    EXPECT_LT(byCancel, kSoon);
+    EXPECT_LE(FramesBegunAfterTheStop([&] { result = run.Run(); }, [&] { run.job.Cancel = 1; }), 1);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(run.job.Succeeded, 0);
     EXPECT_EQ(run.job.Finished, 1);
@@ -262,9 +234,9 @@ TEST(PictureStop, ALongAnimationEndsSoonAfterTheStopRequest) {
     CAnimatedPicture control;
     bool loaded = true;
     // (A Stop before the load has begun belongs to what ran before it.)
-    const auto byStop = StopDuringLoad([&] { loaded = control.LoadFromMemory(gif); },
-                                       [&] { return control.GetIsGif(); }, [&] { control.Stop(); });
-    EXPECT_LT(byStop, kSoon);
+    EXPECT_LE(FramesBegunAfterTheStop([&] { loaded = control.LoadFromMemory(gif); },
+                                      [&] { control.Stop(); }),
+              1);
     EXPECT_FALSE(loaded);
     EXPECT_FALSE(control.GetIsGif());
     EXPECT_TRUE(control.GetFrames().empty());

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "platform/media/fake_media_device.h"
 #include "runtime/archive/temp_folder.h"
@@ -38,13 +37,13 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// The files left in the private temporary folder.
+// The files left in the private temporary folder beside its owner's record.
 size_t CopiesLeft() {
     std::error_code ec;
     size_t n = 0;
     for (auto it = std::filesystem::directory_iterator(PrivateTempFolder(), ec);
          !ec && it != std::filesystem::directory_iterator(); ++it) {
-        ++n;
+        n += it->path().filename() != kTempFolderOwnerFile ? 1 : 0;
     }
     return n;
 }
@@ -217,6 +216,66 @@ INSTANTIATE_TEST_SUITE_P(Faults, MovieFaultTest,
                              return std::string(info.param.name);
                          });
 
+// A movie whose copy cannot be opened is given up for the cycle; one that fails
+// in two cycles in a row is dropped for the rest of the show, so it is no longer
+// copied and probed in every cycle, while one that fails now and then stays.
+TEST_F(MovieTest, AMovieThatFailsTwiceInARowIsDroppedAndOneThatFailsOnceIsNot) {
+    const struct Case {
+        const char* name;
+        std::string attempts;  // how the movie's opens go, in order: f fails, o opens
+        bool dropped;
+    } cases[] = {
+        {"fails once", "fo", false},
+        {"fails, plays, fails", "fofo", false},
+        {"fails twice in a row", "ff", true},
+    };
+    const std::string moviePath = PrivateTempFolder() + "ssq0D.avi";
+    builder_.settings().MovieDelay = 0;
+    AddMovie();  // clip.avi, the one that fails
+    builder_.AddBlob("other.mpg", kClip);
+    AddText();  // so that a movie left alone does not repeat without end
+    FakeMediaScript good;
+    good.lengthMs = 500;
+    good.videoSize = {32, 24};
+    FakeMediaScript broken = good;
+    broken.openResult = MediaResult::Failed;
+    Script(good);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrtSrand(1);
+        TheShow.Reset();
+        TheTransition.Reset();
+        media_.Recorder().ClearLog();
+        auto scriptFor = [&](size_t attempt) {
+            const bool fails = attempt < c.attempts.size() && c.attempts[attempt] == 'f';
+            media_.SetScript(moviePath, fails ? broken : good);
+        };
+        scriptFor(0);
+        ASSERT_EQ(Create(RunSaver, &media_), 0);
+
+        int opens = 0;
+        for (int i = 0; i < 500; ++i) {  // 60 s: ten cycles and more
+            Tick();
+            const int now = Count("open " + moviePath);
+            if (now != opens) {
+                opens = now;
+                scriptFor(static_cast<size_t>(opens));
+            }
+        }
+        EXPECT_GE(Count("open " + PrivateTempFolder() + "ssq0D.mpg"), 8);
+        if (c.dropped) {
+            EXPECT_EQ(opens, 2) << "copied and opened again after two failures in a row";
+            ASSERT_EQ(show_->Movies().size(), 1u);
+            EXPECT_EQ(show_->Movies()[0].Name, "other.mpg");
+        } else {
+            EXPECT_GE(opens, 6);
+            EXPECT_EQ(show_->Movies().size(), 2u);
+        }
+        EXPECT_EQ(CopiesLeft(), show_->MovieCopy().empty() ? 0u : 1u);
+        show_.reset();
+    }
+}
+
 struct MusicCase {
     const char* name;
     int muteMusic;
@@ -228,11 +287,10 @@ class MovieMusicTest : public MovieTest, public ::testing::WithParamInterface<Mu
     // Steps the music as its thread would until it is in `state`.
     bool StepMusicUntil(int state) {
         CMusicPlayer& music = *show_->MusicPlayer();
-        for (int i = 0; i < 2000 && music.State != state; ++i) {
+        return testing::PollUntil([&] {
             music.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return music.State == state;
+            return music.State == state;
+        });
     }
 };
 

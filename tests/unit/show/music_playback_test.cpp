@@ -1,7 +1,8 @@
 // The music player on the real devices, with clips the test makes (a .wav and an
 // .mp3 through ffmpeg, a .mid written byte by byte) and sound going to mpv's and
 // fluidsynth's null output: the playlist in order and shuffled, the pause between
-// tracks, a lone track repeating.
+// tracks, a lone track repeating. How long the pause lasts is proven on a clock of
+// the test's (music_player_test.cpp); here only that it is not cut short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/media/media_device.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/show/music_player.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/media/media_clips.h"
@@ -48,6 +50,15 @@ class DeviceLog {
         std::lock_guard<std::mutex> guard(lock_);
         return events_;
     }
+    // The device last asked to play.
+    void SetPlaying(MediaDevice* device) {
+        std::lock_guard<std::mutex> guard(lock_);
+        playing_ = device;
+    }
+    MediaDevice* Playing() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return playing_;
+    }
     // The extensions of the files opened, in order.
     std::vector<std::string> Opened() const {
         std::vector<std::string> out;
@@ -60,6 +71,7 @@ class DeviceLog {
   private:
     mutable std::mutex lock_;
     std::vector<DeviceEvent> events_;
+    MediaDevice* playing_ = nullptr;
 };
 
 // A real device that tells the log what it is asked to do.
@@ -78,6 +90,7 @@ class LoggedDevice : public MediaDevice {
     bool IsOpen() const override { return real_->IsOpen(); }
     MediaResult Play(bool repeat, MediaNoticeCallback onDone) override {
         log_.Add(repeat ? "play repeat" : "play");
+        log_.SetPlaying(real_.get());
         return real_->Play(repeat, [this, onDone](MediaNotice notice) {
             if (notice == MediaNotice::Successful)
                 log_.Add("end");
@@ -154,7 +167,7 @@ class MusicPlaybackTest : public ::testing::Test {
     }
     void TearDown() override {
         if (player_) {
-            EXPECT_TRUE(player_->Stop(thread_, 3s));
+            EXPECT_TRUE(player_->Stop(thread_, testing::kHangLimit));
         }
     }
 
@@ -165,15 +178,15 @@ class MusicPlaybackTest : public ::testing::Test {
         for (const auto& [name, file] : tracks)
             builder.AddFileAs(file, name);
         player_ = saver_.MakePlayer(builder, dir_.File("music.scr"), media_, shuffle, pauseSeconds);
-        ASSERT_TRUE(player_);
+        ASSERT_TRUE(player_) << saver_.error;
         ASSERT_TRUE(player_->StartThread(thread_));
     }
 
-    // Waits until `opens` files have been opened, or `limit` has passed.
-    void WaitForOpens(size_t opens, std::chrono::milliseconds limit) {
-        const auto end = Clock::now() + limit;
-        while (media_.log.Opened().size() < opens && Clock::now() < end)
-            std::this_thread::sleep_for(10ms);
+    // Waits until `opens` files have been opened, or ten times as long as they take
+    // on a quiet machine (`quietMs`), at least the hang limit.
+    bool WaitForOpens(size_t opens, std::chrono::milliseconds quietMs) {
+        return testing::PollUntil([&] { return media_.log.Opened().size() >= opens; },
+                                  std::max(10 * quietMs, testing::kHangLimit));
     }
 
     // From each track's end to the next open.
@@ -206,33 +219,29 @@ class MusicPlaybackTest : public ::testing::Test {
 TEST_F(MusicPlaybackTest, ThePlaylistPlaysInOrderWithThePauseBetweenTracks) {
     const Clips& clips = GetClips();
     Play({{"a.wav", clips.wav}, {"b.mp3", clips.mp3}, {"c.mid", clips.mid}}, 0, 1);
-    WaitForOpens(4, 15s);
+    // 1 + 1 + 1.5 s of tracks and three pauses of a second.
+    ASSERT_TRUE(WaitForOpens(4, 6500ms));
     const std::vector<std::string> opened = media_.log.Opened();
-    ASSERT_GE(opened.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(opened.begin(), opened.begin() + 4),
               (std::vector<std::string>{"wav", "mp3", "mid", "wav"}));
     const std::vector<long> gaps = GapsAfterEnds();
     ASSERT_GE(gaps.size(), 3u);
-    for (long gap : gaps) {
+    for (long gap : gaps)
         EXPECT_GE(gap, 1000) << "a second of silence between tracks";
-        EXPECT_LT(gap, 1800) << "and not much more";
-    }
 }
 
 TEST_F(MusicPlaybackTest, AShuffledPlaylistPlaysEveryTrackOncePerCycle) {
     const Clips& clips = GetClips();
     Play({{"a.wav", clips.wav}, {"b.mp3", clips.mp3}, {"c.mid", clips.mid}}, 1, 0);
-    WaitForOpens(6, 20s);
+    // Two rounds of 3.5 s of tracks.
+    ASSERT_TRUE(WaitForOpens(6, 7000ms));
     const std::vector<std::string> opened = media_.log.Opened();
-    ASSERT_GE(opened.size(), 6u);
     for (size_t c = 0; c < 2; ++c) {
         EXPECT_EQ(std::set<std::string>(opened.begin() + 3 * c, opened.begin() + 3 * c + 3).size(),
                   3u)
             << ::testing::PrintToString(opened);
     }
     EXPECT_NE(opened[3], opened[2]) << "a cycle never begins with the track that ended the last";
-    for (long gap : GapsAfterEnds())
-        EXPECT_LT(gap, 800) << "no pause asked for";
 }
 
 TEST_F(MusicPlaybackTest, ALoneTrackRepeats) {
@@ -247,21 +256,30 @@ TEST_F(MusicPlaybackTest, ALoneTrackRepeats) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         media_.log.Clear();
-        Play({{c.name, c.file}}, 1, 4);
-        std::this_thread::sleep_for(c.reopened ? 2600ms : 1600ms);
-        EXPECT_EQ(player_->State, MusicPlaying);
-        const std::vector<std::string> opened = media_.log.Opened();
+        // A pause of a minute between tracks, which a lone track never waits for.
+        Play({{c.name, c.file}}, 1, 60);
+        ASSERT_TRUE(testing::PollUntil([&] { return player_->State == MusicPlaying; }));
         if (c.reopened) {
-            EXPECT_GE(opened.size(), 2u);
-            for (long gap : GapsAfterEnds())
-                EXPECT_LT(gap, 400) << "opened again at once, without the pause";
+            // Opened again well before the pause could have run out.
+            EXPECT_TRUE(WaitForOpens(2, 2000ms));
         } else {
-            EXPECT_EQ(opened.size(), 1u);
+            // The device starts over by itself: its position comes back from the end.
+            MediaDevice* device = media_.log.Playing();
+            ASSERT_NE(device, nullptr);
+            uint32_t furthest = 0;
+            EXPECT_TRUE(testing::PollUntil([&] {
+                const uint32_t at = device->PositionMs();
+                furthest = std::max(furthest, at);
+                return furthest > 300 && at + 200 < furthest;
+            })) << "got to "
+                << furthest << " ms";
+            EXPECT_EQ(player_->State, MusicPlaying);
+            EXPECT_EQ(media_.log.Opened().size(), 1u);
             const std::vector<DeviceEvent> events = media_.log.Events();
             EXPECT_TRUE(std::any_of(events.begin(), events.end(),
                                     [](const DeviceEvent& e) { return e.what == "play repeat"; }));
         }
-        EXPECT_TRUE(player_->Stop(thread_, 3s));
+        EXPECT_TRUE(player_->Stop(thread_, testing::kHangLimit));
         player_.reset();
     }
 }

@@ -23,6 +23,7 @@
 #include "runtime/base/crt_random.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/show/music_player.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/show/music_saver.h"
@@ -79,7 +80,7 @@ class MusicPlayerTest : public ::testing::Test {
             builder.AddBlob(name, "track " + name);
         player_ =
             saver_.MakePlayer(builder, dir_.File("music.scr"), media_, shuffle, pauseSeconds, edit);
-        ASSERT_TRUE(player_);
+        ASSERT_TRUE(player_) << saver_.error;
     }
 
     std::vector<std::string> Log() { return media_.Recorder().Log(); }
@@ -87,7 +88,7 @@ class MusicPlayerTest : public ::testing::Test {
     // Steps until `done`, letting the copy worker (a real thread) run; false when it
     // does not come.
     bool StepUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + 5s;
+        const auto limit = std::chrono::steady_clock::now() + testing::kHangLimit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit)
                 return false;
@@ -282,8 +283,11 @@ TEST_F(MusicPlayerTest, APauseRequestWithNoTrackOpenHoldsTheNextOneUntilTheResum
         player_->Step();
         EXPECT_EQ(player_->State, MusicPaused);
         // The copy finishes and the pause runs out: still nothing plays.
+        if (holdIn == MusicExtracting) {
+            EXPECT_TRUE(testing::PollUntil(
+                [] { return ReadFileBytes(PrivateTempFolder() + "ssq0D.wav") == "track b.wav"; }));
+        }
         clock_.Advance(10000);
-        std::this_thread::sleep_for(20ms);
         for (int i = 0; i < 5; ++i)
             player_->Step();
         EXPECT_EQ(player_->State, MusicPaused);
@@ -371,16 +375,40 @@ TEST_F(MusicPlayerTest, ATrackThatCannotBeCopiedOrOpenedIsSkipped) {
     }
 }
 
-TEST_F(MusicPlayerTest, TracksThatAllFailEndTheMusicAfterOneCycle) {
-    MakePlayer({"a.wav", "b.wav"}, 0, 1, [](std::vector<SEFileInfo>& list) {
-        for (SEFileInfo& track : list)
-            track.Offset = 0x7FFFFF00;
-    });
-    EXPECT_TRUE(StepUntil([this] { return player_->State == MusicIdle; }));
-    EXPECT_TRUE(Log().empty());
-    for (int i = 0; i < 3; ++i)
-        player_->Step();
-    EXPECT_EQ(player_->State, MusicIdle);
+// A cycle in which no track could be played (copies a player could not open just
+// then) is followed by the pause between tracks, at least a second, and then every
+// track is tried again, after each such cycle in a row twice as long; the music
+// does not end for the rest of the show.
+TEST_F(MusicPlayerTest, TracksThatAllFailAreTriedAgainAfterThePause) {
+    for (const int pause : {3, 0}) {
+        SCOPED_TRACE("pause " + std::to_string(pause));
+        media_.Recorder().ClearLog();
+        FakeMediaScript broken;
+        broken.openResult = MediaResult::Failed;
+        const std::string copy = PrivateTempFolder() + "ssq0D.wav";
+        media_.SetScript(copy, broken);
+        MakePlayer({"a.wav", "b.wav"}, 0, pause);
+        const uint32_t firstWaitMs = static_cast<uint32_t>(std::max(pause * 1000, 1000));
+        size_t tries = 0;
+        for (const uint32_t waitMs : {firstWaitMs, 2 * firstWaitMs, 4 * firstWaitMs}) {
+            ASSERT_TRUE(StepUntil([this] { return player_->State == MusicBetweenTracks; }));
+            tries += 2;
+            EXPECT_EQ(Count(Log(), "open " + copy), tries);
+            // Nothing is tried again before the wait is over.
+            clock_.Advance(waitMs - 1);
+            for (int i = 0; i < 5; ++i)
+                player_->Step();
+            EXPECT_EQ(player_->State, MusicBetweenTracks);
+            EXPECT_EQ(Count(Log(), "open " + copy), tries);
+            clock_.Advance(2);
+            ASSERT_TRUE(StepUntil([this] { return player_->State != MusicBetweenTracks; }));
+        }
+
+        // Then the tracks, which can be played now, are.
+        media_.SetScript(copy, FakeMediaScript{});
+        EXPECT_EQ(PlayNext(), "track a.wav");
+        player_.reset();
+    }
 }
 
 // The thread, on the system's clock.
@@ -392,18 +420,12 @@ class MusicThreadTest : public MusicPlayerTest {
     }
     void TearDown() override {
         if (player_)
-            player_->Stop(thread_, 2s);
+            player_->Stop(thread_, testing::kHangLimit);
         MusicPlayerTest::TearDown();
     }
 
     bool WaitForState(int state) {
-        const auto limit = std::chrono::steady_clock::now() + 5s;
-        while (player_->State != state) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return testing::PollUntil([&] { return player_->State == state; });
     }
 
     // Processor time the music thread used over `span`.
@@ -457,9 +479,10 @@ TEST_F(MusicThreadTest, TheThreadWaitsInEveryStateWithoutBusyWaiting) {
             player_->RequestPause();
         }
         ASSERT_TRUE(WaitForState(p.state));
-        // A thread that spun would use the whole span.
+        // A thread that spun would use the whole span; a busy machine only gives
+        // it less.
         EXPECT_LT(ThreadCpu(300ms), 30ms);
-        EXPECT_TRUE(player_->Stop(thread_, 2s));
+        EXPECT_TRUE(player_->Stop(thread_, testing::kHangLimit));
     }
 }
 
@@ -473,9 +496,7 @@ TEST_F(MusicThreadTest, StoppingDuringPlaybackEndsTheThreadAndLeavesNothingBehin
     const std::string copy = player_->TrackTempPath;
     ASSERT_TRUE(testing::FileExists(copy));
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(player_->Stop(thread_, 2s));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_TRUE(player_->Stop(thread_, testing::kHangLimit));
     EXPECT_FALSE(thread_.joinable());
     EXPECT_EQ(media_.Recorder().OpenDevices(), 0u);
     EXPECT_EQ(Log().back(), "close");

@@ -32,6 +32,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/quiet_show_host.h"
 #include "tests/support/recording_boxes.h"
 #include "tests/support/saver_builder.h"
@@ -100,7 +101,7 @@ struct LoaderGate {
 // A show window whose workers are under the test's control.
 class TestShow : public CSaverWnd {
   public:
-    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) { loaderStopLimitMs_ = 50; }
+    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) { closeLimitMs_ = 50; }
 
     bool StartPictureLoader() override {
         if (loaderThrows)
@@ -667,10 +668,7 @@ TEST_F(SchedulerTest, AnimatedGifsPlayToTheirLastFrameOneAfterTheOther) {
         Tick();  // starts the animation
         // The animation runs on its own clock; no frame is composed meanwhile, so
         // only the last one can reach the picture on screen.
-        for (int i = 0; i < 300 && !show_->Control().Played; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(show_->Control().Played);
+        ASSERT_TRUE(testing::PollUntil([&] { return show_->Control().Played != 0; }));
         for (int i = 0; i < 10 && show_->State() == ShowAnimatedPicture; ++i)
             Tick();
         EXPECT_EQ(show_->State(), ShowWait);
@@ -751,11 +749,16 @@ TEST_F(SchedulerTest, AClosingWindowHidesFirstThenStopsItsWorkersWithinABound) {
         show_->CloseNow();
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_TRUE(show_->LoadCancelled());
-        EXPECT_LT(took, std::chrono::milliseconds(1000));
         const std::vector<std::string> order =
             stubborn ? std::vector<std::string>{"hide", "destroy"}
                      : std::vector<std::string>{"hide", "join loader", "destroy"};
         EXPECT_EQ(g_events, order);
+        // A load that does not stop has its limit's worth of time, and the close goes
+        // while it still runs.
+        if (stubborn) {
+            EXPECT_TRUE(show_->PictureLoaderRunning()) << "the close waited for the load";
+            EXPECT_GE(took, std::chrono::milliseconds(50)) << "the close gave the load no time";
+        }
         show_->ignoresCancel = false;
         show_.reset();
     }
@@ -774,16 +777,15 @@ TEST_F(SchedulerTest, AWindowThatGoesLetsALoaderThatWillNotStopRunOutAlone) {
         show_->stuckLoader = gate;
         Tick();
         ASSERT_EQ(show_->State(), ShowPictureLoad);
-        const auto start = std::chrono::steady_clock::now();
         if (closedFirst) {
             show_->CloseNow();
             EXPECT_EQ(host_.destroys, 1);
         }
         show_.reset();
-        // One wait of the test's 50 ms stop limit, with room for a busy machine.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+        // The window has gone while its loader is still held.
+        EXPECT_FALSE(gate->WaitDone(std::chrono::milliseconds(0)));
         gate->Set(&LoaderGate::open);
-        EXPECT_TRUE(gate->WaitDone(std::chrono::seconds(10)));
+        EXPECT_TRUE(gate->WaitDone(testing::kHangLimit));
         host_.destroys = 0;
     }
 }
@@ -823,20 +825,22 @@ TEST_F(SchedulerTest, DelaysBeyondTheClocksReachAreClampedNotWrapped) {
     }
 }
 
-// A picture that cannot be read is skipped for the rest of its cycle; when nothing
-// of a whole cycle could be shown, the show goes on with its background, texts
-// and footer, and reads none of its pictures again.
+// A picture that cannot be read is skipped for the rest of its cycle. When nothing
+// of a whole cycle could be shown, the background show (background, texts and
+// footer) stands in for that cycle only, and the next cycle reads the pictures
+// again.
 struct FailureCase {
     const char* name;
     int pictures;
     std::set<int> failing;
-    bool backgroundOnly;
+    bool wholeCycleFails;
 };
 
 class PictureFailureTest : public SchedulerTest,
                            public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(PictureFailureTest, FailedPicturesAreSkippedForTheCycleAndAllFailingLeavesTheBackground) {
+TEST_P(PictureFailureTest,
+       FailedPicturesAreSkippedForTheCycleAndAWholeCycleGivesWayToTheBackground) {
     const FailureCase& c = GetParam();
     AddPictures(c.pictures);
     TextParams params;
@@ -850,13 +854,14 @@ TEST_P(PictureFailureTest, FailedPicturesAreSkippedForTheCycleAndAllFailingLeave
     std::map<int, int> loads;
     for (int p : show_->loads)
         ++loads[p];
-    if (c.backgroundOnly) {
-        // Each picture was read once, then the background show took over.
-        for (int p = 0; p < c.pictures; ++p)
-            EXPECT_EQ(loads[p], 1) << "picture " << p;
-        EXPECT_TRUE(ContainsRun(
-            trace_, {ShowBackground, ShowPictureTransition, ShowText, ShowWait, ShowBackground}))
+    if (c.wholeCycleFails) {
+        // Each cycle of failed reads is followed by one step of the background show
+        // with its text, then the pictures are read again.
+        EXPECT_TRUE(ContainsRun(trace_, {ShowPictureLoad, ShowBackground, ShowPictureTransition,
+                                         ShowText, ShowWait, ShowPictureLoad, ShowBackground}))
             << ::testing::PrintToString(trace_);
+        for (int p = 0; p < c.pictures; ++p)
+            EXPECT_GE(loads[p], 3) << "picture " << p;
     } else {
         // The failing picture is read once per cycle, like the others.
         EXPECT_GE(loads[0], 3);
@@ -876,6 +881,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureFailureTest,
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Pictures that cannot be read for a while (a full disk, a slow mount) cost one
+// cycle: the background comes in for it, and the next cycle shows them.
+TEST_F(SchedulerTest, PicturesThatFailForACycleAreShownInTheNext) {
+    constexpr COLORREF kBackground = RGB(1, 2, 3);
+    AddPictures(3);
+    builder_.settings().PictureShuffle = 0;
+    builder_.settings().PictureBgStartColor = kBackground;
+    ASSERT_EQ(Create(), 0);
+    show_->failing = {0, 1, 2};
+    for (int i = 0; i < 100 && show_->State() != ShowBackground; ++i)
+        Tick();
+    ASSERT_EQ(show_->State(), ShowBackground) << ::testing::PrintToString(trace_);
+    EXPECT_EQ(show_->loads, (std::vector<int>{0, 1, 2}));
+
+    show_->failing.clear();
+    bool backgroundShown = false;
+    for (int i = 0; i < 200 && show_->loads.size() < 4; ++i) {
+        Tick();
+        backgroundShown =
+            backgroundShown || show_->GetShownFrame().GetPixel(0, 0) == PixelFromColor(kBackground);
+    }
+    EXPECT_TRUE(backgroundShown) << "the background never came in";
+    for (int i = 0; i < 100 && show_->State() != ShowWait; ++i)
+        Tick();
+    ASSERT_EQ(show_->State(), ShowWait);
+    EXPECT_EQ(show_->CurPicture(), 0);
+    EXPECT_EQ(show_->GetShownFrame().GetPixel(0, 0), PixelFromColor(TestShow::PictureColour(0)));
+}
+
+// While every picture fails, nothing spins: each is read once per cycle, and a
+// cycle of failures is followed by the background for at least the picture delay
+// (2 s when the delay is shorter), so on the hand-driven clock the reads of a
+// picture come no faster than that wait allows.
+TEST_F(SchedulerTest, NothingSpinsWhileEveryPictureFails) {
+    AddPictures(3);
+    for (const int delay : {0, 1, 5}) {
+        SCOPED_TRACE("picture delay " + std::to_string(delay));
+        ResetShowGlobals();
+        builder_.settings().PictureDelay = delay;
+        builder_.settings().PictureTransitionTime = 0;  // the quickest cycle there is
+        ASSERT_EQ(Create(), 0);
+        show_->failing = {0, 1, 2};
+        constexpr int kTicks = 1000;  // 120 s
+        Ticks(kTicks);
+        const int64_t spanMs = int64_t{kTicks} * 120;
+        const int64_t waitMs = std::max(delay, 2) * int64_t{1000};
+        std::map<int, int> loads;
+        for (int p : show_->loads)
+            ++loads[p];
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_LE(loads[p], spanMs / waitMs + 1) << "picture " << p;
+            // And still tried again and again.
+            EXPECT_GE(loads[p], spanMs / (waitMs + 3000)) << "picture " << p;
+        }
+        show_.reset();
+    }
+}
 
 TEST_F(SchedulerTest, NothingToShowIsReportedAndCreationFails) {
     builder_.settings().MoviesOff = 1;

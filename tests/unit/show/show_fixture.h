@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/archive/self_extractor.h"
@@ -22,6 +20,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/quiet_show_host.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/saver_read_back.h"
@@ -95,11 +94,10 @@ class ProbeShow : public CDrawWnd {
     // Until the picture loader and the movie's copy worker have reported: they run
     // for real, on threads of their own.
     void WaitForWorkers() {
-        for (int i = 0; i < 2000 && (PictureLoaderRunning() ||
-                                     (MovieCopyJob.Registered() && !MovieCopyJob.Finished()));
-             ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(PollUntil([this] {
+            return !PictureLoaderRunning() &&
+                   !(MovieCopyJob.Registered() && !MovieCopyJob.Finished());
+        }));
     }
 
     int State() const { return ShowState; }

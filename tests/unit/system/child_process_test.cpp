@@ -6,9 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <sys/stat.h>
-#include <thread>
 
 #include "platform/system/child_process.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
 
 namespace glowmere {
@@ -93,28 +93,31 @@ TEST(ChildProcess, IgnoredSignalsAreNotPassedOn) {
 
 TEST(ChildProcess, WaitsWhileCallingBackAndStopsAtTheLimit) {
     TempDir dir;
+    // The first child ends only once the wait has called back.
+    const std::string calledBack = dir.File("called back");
     std::atomic<int> calls = 0;
     ChildWait wait;
-    wait.whileWaiting = [&] { ++calls; };
-
-    const ChildResult quick =
-        RunChildProcess({WriteScript(dir, "short", "sleep 0.2\nexit 7\n")}, wait);
+    wait.whileWaiting = [&] {
+        if (calls++ == 0)
+            dir.Write("called back", "");
+    };
+    const ChildResult quick = RunChildProcess(
+        {WriteScript(dir, "short", testing::ShellWaitForFile(calledBack) + "exit 7\n")}, wait);
     EXPECT_EQ(quick.status, ChildStatus::Exited);
     EXPECT_EQ(quick.exitCode, 7);
-    EXPECT_GT(calls.load(), 0);
 
-    const std::string mark = dir.File("finished");
+    // The second runs until the test lets it go, long after the wait's limit.
+    const std::string go = dir.File("go"), mark = dir.File("finished");
     wait.limit = milliseconds(200);
     const auto start = std::chrono::steady_clock::now();
-    const ChildResult slow =
-        RunChildProcess({WriteScript(dir, "long", "sleep 1\ntouch '" + mark + "'\n")}, wait);
+    const ChildResult slow = RunChildProcess(
+        {WriteScript(dir, "long", testing::ShellWaitForFile(go) + "touch '" + mark + "'\n")}, wait);
     EXPECT_EQ(slow.status, ChildStatus::StillRunning);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(900));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, wait.limit);
+    EXPECT_FALSE(testing::FileExists(mark));
     // It was left to run, not stopped.
-    for (int i = 0; i < 100 && !testing::FileExists(mark); ++i) {
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    EXPECT_TRUE(testing::FileExists(mark));
+    dir.Write("go", "");
+    EXPECT_TRUE(testing::PollUntil([&] { return testing::FileExists(mark); }));
 }
 
 }  // namespace

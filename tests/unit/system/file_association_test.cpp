@@ -3,15 +3,14 @@
 // the default application in mimeapps.list, and files written only when they differ.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <gio/gdesktopappinfo.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 
 #include "platform/system/file_association.h"
 #include "platform/system/user_folders.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
 
@@ -88,8 +87,8 @@ TEST_F(FileAssociation, TheDesktopEntryOpensAProjectWithTheEditor) {
     g_list_free(files);
     g_object_unref(file);
     g_object_unref(info);
-    for (int i = 0; i < 200 && !FileExists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The editor stand-in notes what it was given, a moment after the launch.
+    testing::PollUntil([&] { return ReadFileBytes(record) == project + "\n"; });
     EXPECT_EQ(ReadFileBytes(record), project + "\n");
 }
 

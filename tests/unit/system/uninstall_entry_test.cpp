@@ -3,14 +3,13 @@
 // and outside strings that must not add keys or arguments of their own.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <gio/gdesktopappinfo.h>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 #include "platform/system/uninstall_entry.h"
 #include "platform/system/user_folders.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
 
@@ -59,9 +58,7 @@ TEST_F(UninstallEntry, MenuLaunchRunsTheSaverWithUninstall) {
         ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error))
             << (error != nullptr ? error->message : "");
         g_object_unref(info);
-        for (int i = 0; i < 200 && !FileExists(record); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        testing::PollUntil([&] { return ReadFileBytes(record) == saver + "\n/uninstall\n"; });
         EXPECT_EQ(ReadFileBytes(record), saver + "\n/uninstall\n");
     }
 }

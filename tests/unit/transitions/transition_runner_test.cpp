@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "runtime/base/show_clock.h"
@@ -11,6 +13,7 @@
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
+#include "tests/support/poll_until.h"
 #include "tests/unit/transitions/coded_frames.h"
 
 namespace glowmere {
@@ -184,6 +187,41 @@ TEST_F(TransitionRunnerTest, InactiveEffectIsNotSteppedAndTheRunnerStillSleeps) 
     EXPECT_EQ(sleeps_, 3);
 }
 
+// An effect whose step fails (no memory for its shapes) is given up, on its first
+// step or a later one: it counts as finished, so the repaint puts the new picture
+// on screen and the show goes on, and nothing leaves the runner's thread.
+TEST_F(TransitionRunnerTest, AStepThatFailsGivesTheEffectUpAsFinished) {
+    class FailingSlide : public CountingSlide {
+      public:
+        FailingSlide(int* steps, int failAt)
+            : CountingSlide(steps), steps_(steps), failAt_(failAt) {}
+        int Step() override {
+            if (*steps_ + 1 == failAt_)
+                throw std::bad_alloc();
+            return CountingSlide::Step();
+        }
+
+      private:
+        int* steps_;
+        int failAt_;
+    };
+    for (const int failAt : {1, 3}) {
+        SCOPED_TRACE("failing step " + std::to_string(failAt));
+        TheTransition.Reset();
+        steps_ = 0;
+        TheTransition.CurrentTransition = new FailingSlide(&steps_, failAt);
+        ASSERT_TRUE(ArmTransition(5));
+        TransitionRunner runner = HandRunner();
+        runner.Loop();
+        EXPECT_EQ(TheTransition.TransitionFinished, 1);
+        EXPECT_EQ(TheTransition.RunnerStepping, 0);
+        Repaint();
+        EXPECT_TRUE(FrameIs(kTargetTag));
+        EXPECT_EQ(TheTransition.TransitionComplete, 1);
+        DeleteCurrentTransition();
+    }
+}
+
 TEST_F(TransitionRunnerTest, RunnerWithoutAnEffectEndsAtOnce) {
     TransitionRunner runner = HandRunner();
     EXPECT_EQ(runner.Loop(), 0);
@@ -205,6 +243,25 @@ TEST_F(TransitionRunnerTest, CloseJustBeforeTheRunnerStartsIsNotLost) {
     EXPECT_EQ(TheTransition.RunnerStepping, 0);
 }
 
+TEST_F(TransitionRunnerTest, ACloseDuringASleepEndsTheLoopBeforeAnotherStep) {
+    TheTransition.CurrentTransition = new CountingSlide(&steps_);
+    ASSERT_TRUE(ArmTransition(60));
+    // The window closes while the runner sleeps after its third pass: the close
+    // waits for that one sleep of 70 ms at most, never for another step.
+    TransitionRunner runner([this](int ms) {
+        EXPECT_EQ(ms, TransitionRunner::kStepIntervalMs);
+        clock_.Advance(static_cast<uint32_t>(ms));
+        if (++sleeps_ == 3) {
+            TheTransition.TransitionComplete = 1;
+            TheTransition.TransitionAbort = 1;
+        }
+    });
+    EXPECT_EQ(runner.Loop(), 1);
+    EXPECT_EQ(sleeps_, 3);
+    EXPECT_EQ(steps_, 1 + 3) << "the starting step and one in each pass";
+    EXPECT_EQ(TheTransition.RunnerStepping, 0);
+}
+
 TEST_F(TransitionRunnerTest, StartWithoutAnEffectStartsNoRunner) {
     // As after an allocation failure: every tick tries again, never piling up runners.
     for (int tick = 0; tick < 3; ++tick) {
@@ -221,20 +278,15 @@ class TransitionThreadTest : public TransitionRunnerTest {
     }
 };
 
-TEST_F(TransitionThreadTest, CloseEndsTheRunnerWithinOnePass) {
+TEST_F(TransitionThreadTest, CloseEndsARunnerThatIsStepping) {
     CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
                            &scene_.target, scene_.random);
     ASSERT_TRUE(StartTransition(thread_, 60));
-    while (!TheTransition.RunnerStepping)
-        std::this_thread::yield();
+    ASSERT_TRUE(testing::PollUntil([] { return TheTransition.RunnerStepping != 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto begin = std::chrono::steady_clock::now();
     CloseTransition(thread_);
-    const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_FALSE(thread_.joinable());
     EXPECT_EQ(TheTransition.RunnerStepping, 0);
-    // One 70 ms sleep at most, with room for a loaded machine.
-    EXPECT_LT(took, std::chrono::milliseconds(70 + 250));
 }
 
 TEST_F(TransitionThreadTest, CloseRightAfterTheStartEndsTheRunner) {
@@ -251,7 +303,7 @@ TEST_F(TransitionThreadTest, RealRunnerCompletesWithRepaints) {
     CreateTransitionEffect(TransitionPicture, TransitionSwitches{}, Rect{0, 0, kW, kH},
                            &scene_.target, scene_.random);
     ASSERT_TRUE(StartTransition(thread_, 0));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + testing::kHangLimit;
     while (!PollTransition(thread_)) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         Repaint();

@@ -1,0 +1,1 @@
+set(BENCH_LIBS editor_ui editor_services glowmere_test_support Qt6::Widgets Qt6::Network)

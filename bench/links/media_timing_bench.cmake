@@ -1,0 +1,1 @@
+set(BENCH_LIBS glowmere_show platform_media glowmere_test_support)
