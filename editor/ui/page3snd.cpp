@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 

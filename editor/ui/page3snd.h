@@ -4,7 +4,6 @@
 // playing position and seeks where the user lets it go.
 #pragma once
 
-#include <QBasicTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +11,6 @@
 #include "editor/ui/media_list_page.h"
 
 class QCheckBox;
-class QPushButton;
-class QSlider;
 
 namespace glowmere {
 

@@ -1,8 +1,6 @@
 #include "editor/ui/page4avi.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -10,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>

@@ -4,7 +4,6 @@
 // movie scaled down into a fixed area, with Play, Stop and a position slider.
 #pragma once
 
-#include <QBasicTimer>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -17,8 +16,6 @@
 
 class QCheckBox;
 class QFrame;
-class QPushButton;
-class QSlider;
 
 namespace glowmere {
 

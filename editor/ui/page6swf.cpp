@@ -1,8 +1,6 @@
 #include "editor/ui/page6swf.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -11,7 +9,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimerEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "editor/document/dialog_service.h"

@@ -18,7 +18,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QPushButton;
 
 namespace glowmere {
 
