@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "runtime/archive/media_background.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
 #include "runtime/base/path_names.h"
@@ -120,17 +121,8 @@ int CDrawWnd::StartShow() {
         }
     }
 
-    if (s.MovieBgSameAsPicture) {
-        s.MovieBgStartColor = s.PictureBgStartColor;
-        s.MovieBgRandomStartColor = s.PictureBgRandomStartColor;
-        str[MovieBgImagePath] = str[PictureBgImagePath];
-        s.MovieBgEndColor = s.PictureBgEndColor;
-        s.MovieBgRandomEndColor = s.PictureBgRandomEndColor;
-        s.MovieBgGradient = s.PictureBgGradient;
-        s.MovieBgRandomAngle = s.PictureBgRandomAngle;
-        s.MovieBgAngle = s.PictureBgAngle;
-        s.MovieBgUseImage = s.PictureBgUseImage;
-    }
+    if (s.MovieBgSameAsPicture)
+        StoreBackground(MediaKind::Movie, StoredBackground(MediaKind::Picture, s, str), s, str);
 
     CMusicPlayer& music = *musicPlayer_;
     if (s.MusicOff) {
@@ -178,15 +170,9 @@ int CDrawWnd::StartShow() {
         }
     }
 
-    pictureGroup_.Background() = {static_cast<COLORREF>(s.PictureBgStartColor),
-                                  static_cast<COLORREF>(s.PictureBgEndColor), s.PictureBgAngle,
-                                  s.PictureBgGradient};
-    movieGroup_.Background() = {static_cast<COLORREF>(s.MovieBgStartColor),
-                                static_cast<COLORREF>(s.MovieBgEndColor), s.MovieBgAngle,
-                                s.MovieBgGradient};
-    flashGroup_.Background() = {static_cast<COLORREF>(s.FlashBgStartColor),
-                                static_cast<COLORREF>(s.FlashBgEndColor), s.FlashBgAngle,
-                                s.FlashBgGradient};
+    pictureGroup_.Background() = StoredBackground(MediaKind::Picture, s, str).Record();
+    movieGroup_.Background() = StoredBackground(MediaKind::Movie, s, str).Record();
+    flashGroup_.Background() = StoredBackground(MediaKind::Flash, s, str).Record();
 
     auto loadBackground = [&](const SEFileInfo* member, const std::shared_ptr<CDisplayDib>& into) {
         if (!member || !Archive->MemberInBounds(*member))
