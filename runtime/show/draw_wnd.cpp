@@ -6,6 +6,7 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
@@ -60,16 +61,16 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
 std::vector<std::unique_ptr<ItemPlayer>> CDrawWnd::MakePlayers() {
     const PlayerStage stage(*this);
     std::vector<std::unique_ptr<ItemPlayer>> players;
+    players.push_back(std::make_unique<PicturePlayer>(
+        stage, PicturePlayer::Hooks{[this] { return StartPictureLoader(); },
+                                    [this] { return PictureLoaderRunning(); },
+                                    [this] { JoinPictureLoader(); }}));
     players.push_back(
         std::make_unique<MoviePlayer>(stage, [this](int i) { return StartCopyMovie(i); }));
     players.push_back(std::make_unique<FlashPlayer>(
         stage, FlashPlayer::Hooks{
                    [this] { return MakeFlash(); },
                    [this](MemberCopyRequest r) { return StartFlashCopier(std::move(r)); }}));
-    players.push_back(std::make_unique<PicturePlayer>(
-        stage, PicturePlayer::Hooks{[this] { return StartPictureLoader(); },
-                                    [this] { return PictureLoaderRunning(); },
-                                    [this] { JoinPictureLoader(); }}));
     return players;
 }
 
@@ -91,14 +92,27 @@ ItemPlayer* CDrawWnd::PlayerIn(int state) const {
 }
 
 MediaGroup& CDrawWnd::GroupOf(MediaKind kind) {
-    switch (kind) {
-        case MediaKind::Movie:
-            return movieGroup_;
-        case MediaKind::Flash:
-            return flashGroup_;
-        default:
-            return pictureGroup_;
+    return const_cast<MediaGroup&>(std::as_const(*this).GroupOf(kind));
+}
+
+const MediaGroup& CDrawWnd::GroupOf(MediaKind kind) const {
+    static const MediaGroup kNone;
+    const ItemPlayer* player = PlayerOf(kind);
+    return player ? player->Group() : kNone;
+}
+
+bool CDrawWnd::NoItems() const {
+    return std::all_of(players_.begin(), players_.end(),
+                       [](const std::unique_ptr<ItemPlayer>& p) { return p->Group().Empty(); });
+}
+
+bool CDrawWnd::OneItemOfKind(MediaKind kind) const {
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        const MediaGroup& group = player->Group();
+        if (player->Kind() == kind ? group.Count() != 1 : !group.Empty())
+            return false;
     }
+    return true;
 }
 
 std::unique_ptr<CShockwaveFlash> CDrawWnd::MakeFlash() {
@@ -179,8 +193,8 @@ int CDrawWnd::StartShow() {
 void CDrawWnd::TakeBackgroundMembers() {
     SaverSettings& s = *Settings;
     SaverStrings& str = *Strings;
-    std::vector<SEFileInfo>& pictures = pictureGroup_.Items();
-    std::vector<SEFileInfo>& movies = movieGroup_.Items();
+    std::vector<SEFileInfo>& pictures = GroupOf(MediaKind::Picture).Items();
+    std::vector<SEFileInfo>& movies = GroupOf(MediaKind::Movie).Items();
 
     // The picture background image is packed as the first picture; it is not shown
     // as a picture of its own.
@@ -246,16 +260,14 @@ void CDrawWnd::StartMusic() {
 
 bool CDrawWnd::StartCycles() {
     SaverSettings& s = *Settings;
-    if (s.MoviesOff)
-        movieGroup_.Items().clear();
-    if (s.FlashOff)
-        flashGroup_.Items().clear();
     // Every group starts its first cycle: no current item, every item to come.
-    pictureGroup_.Refill();
-    movieGroup_.Refill();
-    flashGroup_.Refill();
-    // Decided on the final lists, so switched-off movies and Flash items count as absent.
-    if (!pictureGroup_.Empty() || !movieGroup_.Empty() || !flashGroup_.Empty())
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        if (player->SwitchedOff())
+            player->Group().Items().clear();
+        player->Group().Refill();
+    }
+    // Decided on the final lists, so switched-off kinds count as absent.
+    if (!NoItems())
         return true;
     s.PictureDelay = 2;
     NoMedia = 1;
@@ -274,15 +286,8 @@ bool CDrawWnd::StartCycles() {
 
 void CDrawWnd::SetBackgrounds() {
     SaverSettings& s = *Settings;
-    pictureGroup_.Background() = {static_cast<COLORREF>(s.PictureBgStartColor),
-                                  static_cast<COLORREF>(s.PictureBgEndColor), s.PictureBgAngle,
-                                  s.PictureBgGradient};
-    movieGroup_.Background() = {static_cast<COLORREF>(s.MovieBgStartColor),
-                                static_cast<COLORREF>(s.MovieBgEndColor), s.MovieBgAngle,
-                                s.MovieBgGradient};
-    flashGroup_.Background() = {static_cast<COLORREF>(s.FlashBgStartColor),
-                                static_cast<COLORREF>(s.FlashBgEndColor), s.FlashBgAngle,
-                                s.FlashBgGradient};
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->Group().Background() = player->Background().Colors;
 
     const PicturePlayer& pictures = PlayerAs<PicturePlayer>(MediaKind::Picture);
     auto loadBackground = [&](const SEFileInfo* member, const std::shared_ptr<CDisplayDib>& into) {
@@ -340,9 +345,9 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         return true;
     };
     std::unique_ptr<CDisplayDib> compose, movie, flash;
-    if (!make(compose, pictureGroup_.Background().StartColor) ||
-        !make(ScreenBuffer, pictureGroup_.Background().StartColor) || !make(movie, 0) ||
-        !make(flash, flashGroup_.Background().StartColor)) {
+    const COLORREF startColor = GroupOf(MediaKind::Picture).Background().StartColor;
+    if (!make(compose, startColor) || !make(ScreenBuffer, startColor) || !make(movie, 0) ||
+        !make(flash, GroupOf(MediaKind::Flash).Background().StartColor)) {
         return false;
     }
     ComposeBuffer = std::move(compose);
@@ -370,7 +375,6 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         FooterFont = drawer->CreateFont(desc);
     }
 
-    const COLORREF startColor = pictureGroup_.Background().StartColor;
     if (runMode_ == RunTest || runMode_ == RunInstallPreview) {
         FillDib(*ScreenBuffer, width, height, startColor);
         DrawSplash();

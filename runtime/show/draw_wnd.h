@@ -104,15 +104,15 @@ class CDrawWnd {
     const CDisplayDib& GetShownFrame() const { return ShownFrame; }
 
     // The media groups' members by the names the show's records give them.
-    const std::vector<SEFileInfo>& Pictures() const { return pictureGroup_.Items(); }
-    int CurPicture() const { return pictureGroup_.Current(); }
-    int RemainingPictures() const { return pictureGroup_.Remaining(); }
-    const std::vector<SEFileInfo>& Movies() const { return movieGroup_.Items(); }
-    int CurMovie() const { return movieGroup_.Current(); }
-    int RemainingMovies() const { return movieGroup_.Remaining(); }
-    const std::vector<SEFileInfo>& FlashItems() const { return flashGroup_.Items(); }
-    int CurFlash() const { return flashGroup_.Current(); }
-    int RemainingFlash() const { return flashGroup_.Remaining(); }
+    const std::vector<SEFileInfo>& Pictures() const { return GroupOf(MediaKind::Picture).Items(); }
+    int CurPicture() const { return GroupOf(MediaKind::Picture).Current(); }
+    int RemainingPictures() const { return GroupOf(MediaKind::Picture).Remaining(); }
+    const std::vector<SEFileInfo>& Movies() const { return GroupOf(MediaKind::Movie).Items(); }
+    int CurMovie() const { return GroupOf(MediaKind::Movie).Current(); }
+    int RemainingMovies() const { return GroupOf(MediaKind::Movie).Remaining(); }
+    const std::vector<SEFileInfo>& FlashItems() const { return GroupOf(MediaKind::Flash).Items(); }
+    int CurFlash() const { return GroupOf(MediaKind::Flash).Current(); }
+    int RemainingFlash() const { return GroupOf(MediaKind::Flash).Remaining(); }
 
   protected:
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
@@ -227,11 +227,6 @@ class CDrawWnd {
     const SaverValueReader saverValues_;
     MediaFactory* const media_;
 
-    // The three media groups, which the scheduler draws from; each kind's player
-    // reads its item and its background in its own.
-    MediaGroup pictureGroup_;
-    MediaGroup movieGroup_;
-    MediaGroup flashGroup_;
     // The background images' members, taken out of the lists as the show starts.
     std::unique_ptr<SEFileInfo> PictureBgMember;
     std::unique_ptr<SEFileInfo> MovieBgMember;
@@ -286,8 +281,9 @@ class CDrawWnd {
     bool screenHoldsShown_ = false;
     int composedState_ = ShowClosing;
 
-    // The players, one per kind of item (MakePlayers), in the order the close
-    // waits for them.
+    // The players, one per kind of item (MakePlayers), each with its group of
+    // items. Their order is the show's: the weighted choice splits its draw in it
+    // (pictures first) and the random backgrounds are drawn in it.
     std::vector<std::unique_ptr<ItemPlayer>> players_;
 
     // The players' members that the show's tests reach, under the names they have
@@ -317,7 +313,13 @@ class CDrawWnd {
         return static_cast<Player&>(*PlayerOf(kind));
     }
     ItemPlayer* PlayerIn(int state) const;
+    // The group of `kind`; an empty one for a kind without a player.
     MediaGroup& GroupOf(MediaKind kind);
+    const MediaGroup& GroupOf(MediaKind kind) const;
+    // Not one group holds an item.
+    bool NoItems() const;
+    // The group of `kind` holds one item and every other group none.
+    bool OneItemOfKind(MediaKind kind) const;
 };
 
 }  // namespace glowmere

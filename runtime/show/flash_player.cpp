@@ -46,6 +46,19 @@ bool FlashPlayer::Shuffle() const {
     return stage_.Settings().FlashShuffle != 0;
 }
 
+bool FlashPlayer::SwitchedOff() const {
+    return stage_.Settings().FlashOff != 0;
+}
+
+ItemPlayer::BackgroundSetting FlashPlayer::Background() const {
+    const SaverSettings& s = stage_.Settings();
+    return {{static_cast<COLORREF>(s.FlashBgStartColor), static_cast<COLORREF>(s.FlashBgEndColor),
+             s.FlashBgAngle, s.FlashBgGradient},
+            s.FlashBgRandomStartColor,
+            s.FlashBgRandomEndColor,
+            s.FlashBgRandomAngle};
+}
+
 int FlashPlayer::DelaySeconds() const {
     return stage_.Settings().FlashDelay;
 }
@@ -54,7 +67,7 @@ int FlashPlayer::Prepare(int listIndex) {
     DeleteFlashTempFile();
     if (FlashCopyJob.Registered() || stage_.State() == ShowClosing)
         return ShowStart;
-    const std::vector<SEFileInfo>& items = stage_.Group(MediaKind::Flash).Items();
+    const std::vector<SEFileInfo>& items = Group().Items();
     if (listIndex < 0 || listIndex >= static_cast<int>(items.size()))
         return ShowStart;
     const SEFileInfo& item = items[static_cast<size_t>(listIndex)];
@@ -62,7 +75,7 @@ int FlashPlayer::Prepare(int listIndex) {
     request.Source = {stage_.OwnPath(), item, stage_.Archive().MemberInBounds(item)};
     // Flash items have a colour or a gradient behind them, never an image.
     request.Target = stage_.FlashBuffer();
-    request.Group = stage_.Group(MediaKind::Flash).Background();
+    request.Group = Group().Background();
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
     const bool started = hooks_.StartCopier ? hooks_.StartCopier(std::move(request))
@@ -89,7 +102,7 @@ void FlashPlayer::StepPrepare() {
         GiveUpFlash();
         return;
     }
-    MediaGroup& group = stage_.Group(MediaKind::Flash);
+    MediaGroup& group = Group();
     const BackgroundRecord& bg = group.Background();
     if (!bg.Gradient)
         FillDib(*stage_.FlashBuffer(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
@@ -106,7 +119,7 @@ void FlashPlayer::StepPrepare() {
 
 void FlashPlayer::GiveUpFlash() {
     DeleteFlashTempFile();
-    MediaGroup& group = stage_.Group(MediaKind::Flash);
+    MediaGroup& group = Group();
     group.NoteFailure(group.Current());
     // Without a player that can load them, the items would be copied and given up
     // again in every cycle.
@@ -144,8 +157,7 @@ int FlashPlayer::CreateFlash() {
     const bool alone = stage_.OnlyItem(MediaKind::Flash);
     Flash->SetLoop(alone);
     FlashLoop = alone ? 1 : 0;
-    Flash->SetBackgroundColor(
-        static_cast<int32_t>(stage_.Group(MediaKind::Flash).Background().StartColor));
+    Flash->SetBackgroundColor(static_cast<int32_t>(Group().Background().StartColor));
     if (!preview)
         ScaleFlash();
     FlashCreated = 1;
@@ -264,8 +276,7 @@ void FlashPlayer::EndFlash() {
     DeleteFlashTempFile();
     stage_.Music().RequestResume();
     stage_.RandomizeColors();
-    stage_.TextOrWait(ShowFlashPlay, stage_.Group(MediaKind::Flash).Current(),
-                      stage_.Settings().FlashDelay);
+    stage_.TextOrWait(ShowFlashPlay, Group().Current(), stage_.Settings().FlashDelay);
 }
 
 void FlashPlayer::CloseDevices() {

@@ -29,7 +29,9 @@ class FlashPlayer : public ItemPlayer {
     MediaKind Kind() const override { return MediaKind::Flash; }
     States StateSet() const override;
     bool Shuffle() const override;
+    bool SwitchedOff() const override;
     int DelaySeconds() const override;
+    BackgroundSetting Background() const override;
 
     int Prepare(int listIndex) override;
     void StepPrepare() override;

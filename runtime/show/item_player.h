@@ -24,8 +24,9 @@ namespace glowmere {
 
 class CDrawWnd;
 
-// The show as its players see it: the inputs, the frames, the item groups and the
-// scheduler's steps a player takes part in. Everything here runs on the UI thread.
+// The show as its players see it: the inputs, the window, the music, the frames and
+// the scheduler's steps a player takes part in. Everything here runs on the UI
+// thread.
 class PlayerStage {
   public:
     explicit PlayerStage(CDrawWnd& show) : show_(show) {}
@@ -40,8 +41,6 @@ class PlayerStage {
     ShowHost& Host() const;
     CMusicPlayer& Music() const;
 
-    // The items of `kind`, with its background.
-    MediaGroup& Group(MediaKind kind) const;
     // The show is this one item and nothing else (its group holds one item, no other
     // group any, and there is no text): it plays on and on.
     bool OnlyItem(MediaKind kind) const;
@@ -116,10 +115,23 @@ class ItemPlayer {
 
     virtual MediaKind Kind() const = 0;
     virtual States StateSet() const = 0;
-    // The group's order is shuffled.
+    // The kind's items, which the scheduler draws from, with their background.
+    MediaGroup& Group() { return group_; }
+    const MediaGroup& Group() const { return group_; }
+
+    // The kind's settings. The group's order is shuffled; the kind is switched off
+    // (its items are left out); how long a text that followed its item stays; its
+    // background, and which of its values are drawn at random for each item.
     virtual bool Shuffle() const = 0;
-    // How long a text that followed this kind's item stays.
+    virtual bool SwitchedOff() const { return false; }
     virtual int DelaySeconds() const = 0;
+    struct BackgroundSetting {
+        BackgroundRecord Colors;
+        int RandomStart = 0;
+        int RandomEnd = 0;
+        int RandomAngle = 0;
+    };
+    virtual BackgroundSetting Background() const = 0;
 
     // False while the player is still busy with an earlier item: the choice waits
     // for a later tick, and nothing is taken from the group.
@@ -135,12 +147,10 @@ class ItemPlayer {
     // The frame of the play state: true when it is the waiting one (ShownFrame with
     // the live picture under the text), false when the player drew it.
     virtual bool ComposePlay(DrawContext& dc) = 0;
-    // What plays live over ShownFrame in the screen buffer (`area`: only that part).
-    virtual void DrawLive(DrawContext& dc) { (void)dc; }
-    virtual void RestoreLive(DrawContext& dc, const Rect& area) {
-        (void)dc;
-        (void)area;
-    }
+    // What plays live over ShownFrame: drawn into the screen buffer, or only its
+    // part in `area` when that is put back.
+    virtual void DrawLive(DrawContext&) {}
+    virtual void RestoreLive(DrawContext&, const Rect& /*area*/) {}
     // The host posted a frame of the player's own (a movie's new frame).
     virtual void OnOwnFrame() {}
     // The background show takes the place of the last item: nothing of it goes on.
@@ -153,11 +163,12 @@ class ItemPlayer {
     // (`destroying`): what the workers that ended held is the player's again.
     virtual void RequestStop() {}
     virtual void CloseDevices() {}
-    virtual void WaitWorkers(std::chrono::steady_clock::time_point until) { (void)until; }
-    virtual void Release(bool destroying) { (void)destroying; }
+    virtual void WaitWorkers(std::chrono::steady_clock::time_point /*until*/) {}
+    virtual void Release(bool /*destroying*/) {}
 
   protected:
     const PlayerStage stage_;
+    MediaGroup group_;
 };
 
 }  // namespace glowmere

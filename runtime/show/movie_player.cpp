@@ -31,6 +31,19 @@ bool MoviePlayer::Shuffle() const {
     return stage_.Settings().MovieShuffle != 0;
 }
 
+bool MoviePlayer::SwitchedOff() const {
+    return stage_.Settings().MoviesOff != 0;
+}
+
+ItemPlayer::BackgroundSetting MoviePlayer::Background() const {
+    const SaverSettings& s = stage_.Settings();
+    return {{static_cast<COLORREF>(s.MovieBgStartColor), static_cast<COLORREF>(s.MovieBgEndColor),
+             s.MovieBgAngle, s.MovieBgGradient},
+            s.MovieBgRandomStartColor,
+            s.MovieBgRandomEndColor,
+            s.MovieBgRandomAngle};
+}
+
 int MoviePlayer::DelaySeconds() const {
     return stage_.Settings().MovieDelay;
 }
@@ -43,7 +56,7 @@ int MoviePlayer::StartCopy(int listIndex) {
     DeleteMovieCopy();
     if (MovieCopyJob.Registered() || stage_.State() == ShowClosing)
         return ShowStart;
-    const std::vector<SEFileInfo>& movies = stage_.Group(MediaKind::Movie).Items();
+    const std::vector<SEFileInfo>& movies = Group().Items();
     // Without players a movie cannot be shown: it counts as shown and another item
     // is chosen (at no cost: nothing is copied).
     MediaFactory* media = stage_.Media();
@@ -67,7 +80,7 @@ int MoviePlayer::StartCopy(int listIndex) {
     request.Target = stage_.MovieBuffer();
     request.BgImage = stage_.MovieBgImage();
     request.UseBgImage = stage_.Settings().MovieBgUseImage;
-    request.Group = stage_.Group(MediaKind::Movie).Background();
+    request.Group = Group().Background();
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
     if (!MovieCopyJob.Start(std::move(request)))
@@ -88,7 +101,7 @@ void MoviePlayer::StepPrepare() {
         stage_.SetState(GiveUpMovie());
         return;
     }
-    const BackgroundRecord& bg = stage_.Group(MediaKind::Movie).Background();
+    const BackgroundRecord& bg = Group().Background();
     if (!stage_.Settings().MovieBgUseImage && !bg.Gradient) {
         FillDib(*stage_.MovieBuffer(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
@@ -103,7 +116,7 @@ int MoviePlayer::GiveUpMovie() {
     // One that fails again in the next cycle is dropped: a file no player can open
     // would otherwise be copied and probed in every cycle, for as long as the
     // player's time limit each time.
-    MediaGroup& group = stage_.Group(MediaKind::Movie);
+    MediaGroup& group = Group();
     const int current = group.Current();
     if (group.NoteFailure(current) >= kMovieFailuresToDrop)
         group.Remove(current);
@@ -119,7 +132,7 @@ int MoviePlayer::OpenMovie() {
     }
     MovieDevice = std::move(device);
     MovieOpened = 1;
-    MediaGroup& group = stage_.Group(MediaKind::Movie);
+    MediaGroup& group = Group();
     group.NoteSuccess(group.Current());
     stage_.NoteItemShown();
     PlaceMovie(*MovieDevice, MovieRect);
@@ -196,8 +209,7 @@ void MoviePlayer::StepPlay() {
         stage_.Music().RequestResume();
     }
     stage_.RandomizeColors();
-    stage_.TextOrWait(ShowMoviePlay, stage_.Group(MediaKind::Movie).Current(),
-                      stage_.Settings().MovieDelay);
+    stage_.TextOrWait(ShowMoviePlay, Group().Current(), stage_.Settings().MovieDelay);
 }
 
 bool MoviePlayer::CheckMovieAudio() {

@@ -26,7 +26,9 @@ class MoviePlayer : public ItemPlayer {
     MediaKind Kind() const override { return MediaKind::Movie; }
     States StateSet() const override;
     bool Shuffle() const override;
+    bool SwitchedOff() const override;
     int DelaySeconds() const override;
+    BackgroundSetting Background() const override;
 
     int Prepare(int listIndex) override;
     // The copy of item `listIndex` out of the saver file, the player opening it on

@@ -45,6 +45,15 @@ bool PicturePlayer::Shuffle() const {
     return stage_.Settings().PictureShuffle != 0;
 }
 
+ItemPlayer::BackgroundSetting PicturePlayer::Background() const {
+    const SaverSettings& s = stage_.Settings();
+    return {{static_cast<COLORREF>(s.PictureBgStartColor),
+             static_cast<COLORREF>(s.PictureBgEndColor), s.PictureBgAngle, s.PictureBgGradient},
+            s.PictureBgRandomStartColor,
+            s.PictureBgRandomEndColor,
+            s.PictureBgRandomAngle};
+}
+
 int PicturePlayer::DelaySeconds() const {
     return stage_.PictureDelaySeconds();
 }
@@ -54,7 +63,7 @@ bool PicturePlayer::ReadyForNext() const {
 }
 
 int PicturePlayer::Prepare(int listIndex) {
-    const MediaGroup& group = stage_.Group(MediaKind::Picture);
+    const MediaGroup& group = Group();
     SelfExtractor& archive = stage_.Archive();
     const SEFileInfo* item = listIndex >= 0 && listIndex < group.Count()
                                  ? &group.Items()[static_cast<size_t>(listIndex)]
@@ -120,8 +129,7 @@ void PicturePlayer::StepTransition() {
         GifFrameCopied = 0;
         stage_.SetState(ShowAnimatedPicture);
     } else {
-        stage_.TextOrWait(ShowPictureTransition, stage_.Group(MediaKind::Picture).Current(),
-                          stage_.PictureDelaySeconds());
+        stage_.TextOrWait(ShowPictureTransition, Group().Current(), stage_.PictureDelaySeconds());
     }
 }
 
@@ -145,8 +153,7 @@ void PicturePlayer::StepPlay() {
             control.Stop();
             control.Rewind();
         }
-        stage_.TextOrWait(ShowPictureTransition, stage_.Group(MediaKind::Picture).Current(),
-                          stage_.PictureDelaySeconds());
+        stage_.TextOrWait(ShowPictureTransition, Group().Current(), stage_.PictureDelaySeconds());
     }
     stage_.Host().Invalidate(control.PaintRect);
 }
@@ -191,7 +198,7 @@ PictureLoadRequest PicturePlayer::MakeLoadRequest(const SEFileInfo& member,
     request.Single = stage_.SinglePicture() ? 1 : 0;
     request.SingleDone = SingleLoaded;
     request.UseBgImage = s.PictureBgUseImage;
-    request.Group = stage_.Group(MediaKind::Picture).Background();
+    request.Group = Group().Background();
     request.Control = AnimatedPicture;
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();

@@ -27,6 +27,7 @@ class PicturePlayer : public ItemPlayer {
     States StateSet() const override;
     bool Shuffle() const override;
     int DelaySeconds() const override;
+    BackgroundSetting Background() const override;
 
     // No picture is chosen while the loader still works on the last one: nothing it
     // uses is touched.

@@ -36,19 +36,8 @@ CMusicPlayer& PlayerStage::Music() const {
     return *show_.musicPlayer_;
 }
 
-MediaGroup& PlayerStage::Group(MediaKind kind) const {
-    return show_.GroupOf(kind);
-}
-
 bool PlayerStage::OnlyItem(MediaKind kind) const {
-    if (show_.TextCount != 0)
-        return false;
-    for (const MediaKind k : {MediaKind::Picture, MediaKind::Movie, MediaKind::Flash}) {
-        const MediaGroup& group = show_.GroupOf(k);
-        if (k == kind ? group.Count() != 1 : !group.Empty())
-            return false;
-    }
-    return true;
+    return show_.TextCount == 0 && show_.OneItemOfKind(kind);
 }
 
 bool PlayerStage::SinglePicture() const {

@@ -58,28 +58,17 @@ void CDrawWnd::BuildMediaLists() {
     TextCount = Settings->TextsOn ? static_cast<int>(Texts->size()) : 0;
     TextPlayed.assign(static_cast<size_t>(TextCount), 0);
     RemainingTexts = TextCount;
-    pictureGroup_.Items().clear();
-    movieGroup_.Items().clear();
-    flashGroup_.Items().clear();
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->Group().Items().clear();
     musicPlayer_->ClearPlaylist();
     for (int i = 0; i < Archive->GetFileCount(); ++i) {
         SEFileInfo copy = SEFileInfo::CopyForList(*Archive->GetFileInfo(i));
         copy.Index = i;
-        switch (MediaKindOf(copy.Name)) {
-            case MediaKind::Picture:
-                pictureGroup_.Items().push_back(std::move(copy));
-                break;
-            case MediaKind::Music:
-                musicPlayer_->Playlist.push_back(std::move(copy));
-                break;
-            case MediaKind::Movie:
-                movieGroup_.Items().push_back(std::move(copy));
-                break;
-            case MediaKind::Flash:
-                flashGroup_.Items().push_back(std::move(copy));
-                break;
-            case MediaKind::Other:
-                break;
+        const MediaKind kind = MediaKindOf(copy.Name);
+        if (kind == MediaKind::Music) {
+            musicPlayer_->Playlist.push_back(std::move(copy));
+        } else if (ItemPlayer* player = PlayerOf(kind)) {
+            player->Group().Items().push_back(std::move(copy));
         }
     }
 }
@@ -87,14 +76,19 @@ void CDrawWnd::BuildMediaLists() {
 int CDrawWnd::ChooseNextItem() {
     if (ShowState == ShowClosing)
         return ShowClosing;
-    if (pictureGroup_.Empty() && movieGroup_.Empty() && flashGroup_.Empty())
+    if (NoItems())
         return ShowState;
 
+    std::vector<const MediaGroup*> groups;
+    int remaining = 0;
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        groups.push_back(&player->Group());
+        remaining += player->Group().Remaining();
+    }
     // The item each group showed last, when a new cycle begins: not the first of
     // the next one.
-    int lastPicture = -1, lastMovie = -1, lastFlash = -1;
-    if (pictureGroup_.Remaining() == 0 && movieGroup_.Remaining() == 0 &&
-        flashGroup_.Remaining() == 0) {
+    std::vector<int> last(players_.size(), -1);
+    if (remaining == 0) {
         // A whole cycle went by and not one of its items could be shown (files that
         // cannot be read just now, a full temporary folder, players that timed out):
         // the background show stands in for one cycle, then the items are tried
@@ -104,39 +98,32 @@ int CDrawWnd::ChooseNextItem() {
             return ShowBackground;
         }
         itemShownThisCycle_ = 0;
-        lastPicture = pictureGroup_.Current();
-        lastMovie = movieGroup_.Current();
-        lastFlash = flashGroup_.Current();
-        movieGroup_.Refill();
-        flashGroup_.Refill();
-        pictureGroup_.Refill();
+        for (size_t i = 0; i < players_.size(); ++i) {
+            last[i] = players_[i]->Group().Current();
+            players_[i]->Group().Refill();
+            remaining += players_[i]->Group().Remaining();
+        }
     }
     backgroundCycle_ = 0;
     int r;
-    if (pictureGroup_.Count() == 1 && movieGroup_.Empty() && flashGroup_.Empty()) {
+    if (OneItemOfKind(MediaKind::Picture)) {
         SinglePicture = 1;
-        pictureGroup_.SetCurrent(0);
+        GroupOf(MediaKind::Picture).SetCurrent(0);
         r = 0;
     } else {
-        r = CrtRand() %
-            (flashGroup_.Remaining() + movieGroup_.Remaining() + pictureGroup_.Remaining());
+        r = CrtRand() % remaining;
     }
 
-    const MediaGroup::Draw draw =
-        MediaGroup::WeightedChoice(r, pictureGroup_, movieGroup_, flashGroup_);
-    ItemPlayer& player = *PlayerOf(draw.kind);
+    const MediaGroup::Pick pick = MediaGroup::WeightedChoice(r, groups);
+    ItemPlayer& player = *players_[pick.group];
     // A player still busy with an earlier item keeps the choice for a later tick;
     // nothing is consumed.
     if (!player.ReadyForNext())
         return ShowState;
-    MediaGroup& group = GroupOf(draw.kind);
+    MediaGroup& group = player.Group();
     // The show's one picture stays the current one.
-    if (!SinglePicture) {
-        const int last = draw.kind == MediaKind::Movie   ? lastMovie
-                         : draw.kind == MediaKind::Flash ? lastFlash
-                                                         : lastPicture;
-        group.Take(draw.offset, last, player.Shuffle());
-    }
+    if (!SinglePicture)
+        group.Take(pick.offset, last[pick.group], player.Shuffle());
     return player.Prepare(group.Current());
 }
 
@@ -193,33 +180,22 @@ int CDrawWnd::ChooseNextText(int itemIndex) {
 }
 
 void CDrawWnd::RandomizeColors() {
-    const SaverSettings& s = *Settings;
-    struct Kind {
-        BackgroundRecord& bg;
-        int randomStart, randomEnd, randomAngle;
-    };
-    Kind kinds[] = {
-        {pictureGroup_.Background(), s.PictureBgRandomStartColor, s.PictureBgRandomEndColor,
-         s.PictureBgRandomAngle},
-        {movieGroup_.Background(), s.MovieBgRandomStartColor, s.MovieBgRandomEndColor,
-         s.MovieBgRandomAngle},
-        {flashGroup_.Background(), s.FlashBgRandomStartColor, s.FlashBgRandomEndColor,
-         s.FlashBgRandomAngle},
-    };
-    for (Kind& k : kinds) {
-        if (k.randomStart)
-            k.bg.StartColor = RandomColor();
-        if (k.randomEnd)
-            k.bg.EndColor = RandomColor();
-        if (k.randomAngle)
-            k.bg.Angle = CrtRand() % 360;
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        const ItemPlayer::BackgroundSetting setting = player->Background();
+        BackgroundRecord& bg = player->Group().Background();
+        if (setting.RandomStart)
+            bg.StartColor = RandomColor();
+        if (setting.RandomEnd)
+            bg.EndColor = RandomColor();
+        if (setting.RandomAngle)
+            bg.Angle = CrtRand() % 360;
     }
 }
 
 void CDrawWnd::PaintBackground() {
     RandomizeColors();
     std::lock_guard<DrawLockType> lock(DrawLock());
-    const BackgroundRecord& bg = pictureGroup_.Background();
+    const BackgroundRecord& bg = GroupOf(MediaKind::Picture).Background();
     const Rect& screen = TheShow.ScreenRect;
     if (bg.Gradient) {
         DrawContext dc(*ComposeBuffer);
@@ -262,7 +238,7 @@ void CDrawWnd::ShowBackgroundOnly() {
 }
 
 int CDrawWnd::AfterDrop() {
-    if (!pictureGroup_.Empty() || !movieGroup_.Empty() || !flashGroup_.Empty())
+    if (!NoItems())
         return ShowStart;
     ShowBackgroundOnly();
     return ShowBackground;
