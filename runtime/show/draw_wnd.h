@@ -1,7 +1,8 @@
-// CDrawWnd: the window a show runs in, as plain logic. It owns the media groups,
-// the off-screen bitmaps, the scheduler's state, the text effect and the worker
-// threads; a Qt adapter forwards the window's events to it and implements
-// ShowHost. The full-screen CSaverWnd derives from it.
+// CDrawWnd: the window a show runs in, as plain logic. It owns the players (one per
+// kind of item, each with its media group, its workers and its devices), the
+// off-screen bitmaps, the scheduler's state, the text effect, the timer, the
+// transition runner and the music; a Qt adapter forwards the window's events to it
+// and implements ShowHost. The full-screen CSaverWnd derives from it.
 //
 // Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
 // scheduler's states and choices), player_stage.cpp (what the players may use), and

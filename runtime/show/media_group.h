@@ -1,8 +1,8 @@
 // MediaGroup: one kind of the show's items (pictures, movies or Flash items): the
 // list taken from the archive, which of them the current cycle has shown, how many
-// it has still to show, the current one, and the kind's background. The scheduler
-// draws the next item through it; each kind's player reads its item and its
-// background here.
+// it has still to show, the current one, and the kind's background. Each kind's
+// player holds its group and reads its item and its background there; the
+// scheduler draws the next item through the players' groups.
 #pragma once
 
 #include <vector>
