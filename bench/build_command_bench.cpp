@@ -20,7 +20,7 @@
 #include "bench/run_program.h"
 #include "bench/scratch_folder.h"
 #include "editor/build/embedded_runtime.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/url_opener.h"
 #include "editor/ui/build_progress_dlg.h"
 #include "editor/ui/main_wizard_dlg.h"

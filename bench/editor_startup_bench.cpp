@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/ui/editor_app.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "editor/ui/qt_dialog_service.h"

@@ -24,7 +24,7 @@
 #include "bench/lone_page.h"
 #include "bench/scratch_folder.h"
 #include "bench/timing_table.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/upgrade_check.h"
 #include "editor/services/qt_http_fetcher.h"
 #include "editor/ui/drop_files_list_box.h"

@@ -21,7 +21,7 @@
 #include "bench/photo_picture.h"
 #include "bench/run_stats.h"
 #include "bench/scratch_folder.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
 #include "editor/ui/page2img.h"

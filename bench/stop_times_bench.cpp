@@ -22,7 +22,7 @@
 
 #include "bench/scratch_folder.h"
 #include "bench/timing_table.h"
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "platform/system/child_process.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/pictures/animated_picture.h"

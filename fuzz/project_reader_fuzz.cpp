@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace glowmere;

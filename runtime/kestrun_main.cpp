@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +21,17 @@
 #include "runtime/window/exit_watchdog.h"
 
 namespace {
+
+// The C library gives each thread that allocates an arena of its own, reserving 64 MiB
+// of address space apiece; the media player library runs a dozen threads. Under an
+// address-space limit (ulimit -v) those reservations alone made it fail to start and
+// abort, while the show needs far less. A few shared arenas cost nothing noticeable
+// here. A value the user sets in MALLOC_ARENA_MAX still wins.
+void LimitMallocArenas() {
+    const char* set = std::getenv("MALLOC_ARENA_MAX");
+    if (set == nullptr || *set == '\0')
+        ::mallopt(M_ARENA_MAX, 4);
+}
 
 // Qt wants a private runtime folder; when the session names none, use the usual
 // per-user one, made 0700 and checked to be ours, instead of letting Qt complain.
@@ -96,6 +108,7 @@ std::terminate_handler g_previous_terminate = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+    LimitMallocArenas();
     g_previous_terminate = std::set_terminate(OnUncaughtException);
     // The arguments are the saver's own; Qt sees none of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);

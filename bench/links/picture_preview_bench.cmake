@@ -1,1 +1,1 @@
-set(BENCH_LIBS editor_ui Qt6::Widgets)
+set(BENCH_LIBS editor_ui glowmere_testing_dialogs Qt6::Widgets)

@@ -53,6 +53,14 @@ std::optional<std::string> SaverCommands::ChooseOutputAndBuild() {
         folders_.ScrnSaverFolder = S_ISDIR(info.st_mode) ? choice : ParentFolderOf(choice);
 
     const std::string path = MakeOutputName(doc_.Strings);
+    const ArchiveResult result = BuildAt(path);
+    window_.ResumePreviews();
+    if (result != ArcOk)
+        return std::nullopt;
+    return path;
+}
+
+ArchiveResult SaverCommands::BuildAt(const std::string& path) {
     const OutputFileState output = PrepareOutputFile(path);
     if (output == OutputFileState::Exists) {
         MessageBoxRequest box;
@@ -60,30 +68,22 @@ std::optional<std::string> SaverCommands::ChooseOutputAndBuild() {
         box.caption = path;
         box.icon = BoxIcon::Question;
         box.buttons = BoxButtons::YesNo;
-        if (dialogs_.MessageBox(box) != BoxAnswer::Yes) {
-            window_.ResumePreviews();
-            return std::nullopt;
-        }
+        if (dialogs_.MessageBox(box) != BoxAnswer::Yes)
+            return ArcCancelled;
     } else if (output == OutputFileState::Invalid) {
         ShowBox(dialogs_, LoadEditorString(EditorString::CannotCreateOutput), path, BoxIcon::Error);
-        window_.ResumePreviews();
-        return std::nullopt;
+        return ArcCannotCreate;
     }
-
-    ArchiveResult result = ArcCannotCreate;
-    if (PrepareBuildData(path)) {
-        std::string why;
-        result = MakeScreenSaver(path, &why);
-        CommandProgress* progress = window_.BuildProgress();
-        if (progress != nullptr && result == ArcOk)
-            progress->AddLine(BuildProgressLine(m_Job, ProgressJobCompleted, 0));
-        if (!why.empty())
-            ShowWriteFailure(result, why);
-    }
-    window_.ResumePreviews();
-    if (result != ArcOk)
-        return std::nullopt;
-    return path;
+    if (!PrepareBuildData(path))
+        return ArcCannotCreate;
+    std::string why;
+    const ArchiveResult result = MakeScreenSaver(path, &why);
+    CommandProgress* progress = window_.BuildProgress();
+    if (progress != nullptr && result == ArcOk)
+        progress->AddLine(BuildProgressLine(m_Job, ProgressJobCompleted, 0));
+    if (!why.empty())
+        ShowWriteFailure(result, why);
+    return result;
 }
 
 bool SaverCommands::PrepareBuildData(const std::string& outputPath) {

@@ -30,6 +30,12 @@ class SaverCommands {
     // progress window, which stays open with the steps, the size and "Job
     // Completed!". The path written, or nothing when cancelled or failed.
     std::optional<std::string> ChooseOutputAndBuild();
+    // Build once the output is chosen: asks before a file at `path` is replaced,
+    // then writes the saver there under a new build progress window, which ends
+    // with "Job Completed!". ArcOk when the saver was written; ArcCancelled when the
+    // user kept the file that was there; otherwise what stopped it (the user has
+    // been told).
+    ArchiveResult BuildAt(const std::string& path);
     // Test: the saver written into the private temporary folder under the
     // please-wait window, run with "/t" and removed.
     void Test();

@@ -170,6 +170,9 @@ enum class EditorString : int {
     DefaultNotSet = 62105,
     DefaultNotSetCaption = 62106,
     TestCannotStart = 62107,
+    // The build without a window: how it is called, and a project it cannot open.
+    CommandLineUsage = 62110,
+    CommandLineNoProject = 62111,
 
     // The General page (form 107): its tooltips.
     SaverNameTip = 18,

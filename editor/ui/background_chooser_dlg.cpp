@@ -87,11 +87,11 @@ void BackgroundChooserDlg::UpdateTypeControls() {
 }
 
 void BackgroundChooserDlg::OnSelectColor() {
-    EditBackgroundColors(dialogs_, this, m_Colors);
+    EditBackgroundColors(dialogs_, this, m_Background);
 }
 
 void BackgroundChooserDlg::OnSelectImage() {
-    ChooseBackgroundImage(dialogs_, m_strImagePath, m_strFolder);
+    ChooseBackgroundImage(dialogs_, m_Background.ImagePath, m_strFolder);
 }
 
 }  // namespace glowmere

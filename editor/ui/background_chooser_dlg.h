@@ -29,10 +29,11 @@ class BackgroundChooserDlg : public QDialog {
     int DoModal() { return exec(); }
 
     int m_nType = kImage;
-    std::string m_strImagePath;
+    // The colours and the image path; whether the image is used goes by the type,
+    // which the caller sets and reads.
+    MediaBackground m_Background;
     // Where the image chooser opens.
     std::string m_strFolder;
-    BackgroundColors m_Colors;
 
     // Shows what the current type needs under its group title, or nothing.
     virtual void UpdateTypeControls();

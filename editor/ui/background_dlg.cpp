@@ -69,7 +69,7 @@ class ColorSwatch : public QFrame {
 // randomize flags do not change it.
 class GradientPreview : public QFrame {
   public:
-    GradientPreview(const BackgroundColors& colors, QWidget* parent)
+    GradientPreview(const MediaBackground& colors, QWidget* parent)
         : QFrame(parent), colors_(colors) {
         setFrameShape(QFrame::StyledPanel);
         setFrameShadow(QFrame::Sunken);
@@ -97,7 +97,7 @@ class GradientPreview : public QFrame {
     }
 
   private:
-    const BackgroundColors& colors_;
+    const MediaBackground& colors_;
 };
 
 // The angle field. Its arrows and typing keep to 0-360, but an angle from outside
@@ -157,6 +157,14 @@ int LeadingNumber(const std::string& text) {
             value = INT_MAX;
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+MediaBackground CBackgroundDlg::InitialColors() {
+    MediaBackground colors;
+    colors.StartColor = RGB(0, 200, 0);
+    colors.EndColor = RGB(200, 0, 0);
+    colors.Angle = 0;
+    return colors;
 }
 
 CBackgroundDlg::CBackgroundDlg(DialogService& dialogs, QWidget* owner)
@@ -249,13 +257,13 @@ void CBackgroundDlg::showEvent(QShowEvent* event) {
 
 void CBackgroundDlg::OnInitDialog() {
     gradient_->setChecked(m_Colors.Gradient != 0);
-    randomStart_->setChecked(m_Colors.RandomStart != 0);
-    randomEnd_->setChecked(m_Colors.RandomEnd != 0);
+    randomStart_->setChecked(m_Colors.RandomStartColor != 0);
+    randomEnd_->setChecked(m_Colors.RandomEndColor != 0);
     randomAngle_->setChecked(m_Colors.RandomAngle != 0);
     ShowAngle(*angle_, m_Colors.Angle);
     direction_->setCurrentIndex(DirectionItemForAngle(m_Colors.Angle));
     EnableGradientControls(m_Colors.Gradient != 0, true);
-    chooseStart_->setEnabled(m_Colors.RandomStart == 0);
+    chooseStart_->setEnabled(m_Colors.RandomStartColor == 0);
 }
 
 void CBackgroundDlg::EnableGradientControls(bool enable, bool consultRandom) {
@@ -265,7 +273,7 @@ void CBackgroundDlg::EnableGradientControls(bool enable, bool consultRandom) {
         control->setEnabled(enable);
     }
     if (enable && consultRandom) {
-        chooseEnd_->setEnabled(m_Colors.RandomEnd == 0);
+        chooseEnd_->setEnabled(m_Colors.RandomEndColor == 0);
         for (QWidget* control :
              std::initializer_list<QWidget*>{directionLabel_, direction_, angleLabel_, angle_})
             control->setEnabled(m_Colors.RandomAngle == 0);
@@ -307,13 +315,13 @@ void CBackgroundDlg::OnGradientClicked() {
 }
 
 void CBackgroundDlg::OnRandomStartClicked() {
-    m_Colors.RandomStart = Checked(randomStart_);
-    chooseStart_->setEnabled(m_Colors.RandomStart == 0);
+    m_Colors.RandomStartColor = Checked(randomStart_);
+    chooseStart_->setEnabled(m_Colors.RandomStartColor == 0);
 }
 
 void CBackgroundDlg::OnRandomEndClicked() {
-    m_Colors.RandomEnd = Checked(randomEnd_);
-    chooseEnd_->setEnabled(m_Colors.RandomEnd == 0);
+    m_Colors.RandomEndColor = Checked(randomEnd_);
+    chooseEnd_->setEnabled(m_Colors.RandomEndColor == 0);
 }
 
 void CBackgroundDlg::OnRandomAngleClicked() {
@@ -349,8 +357,8 @@ void CBackgroundDlg::accept() {
         return;
     }
     m_Colors.Gradient = Checked(gradient_);
-    m_Colors.RandomStart = Checked(randomStart_);
-    m_Colors.RandomEnd = Checked(randomEnd_);
+    m_Colors.RandomStartColor = Checked(randomStart_);
+    m_Colors.RandomEndColor = Checked(randomEnd_);
     m_Colors.RandomAngle = Checked(randomAngle_);
     m_Colors.Angle = angle;
     QDialog::accept();
@@ -367,7 +375,7 @@ void CBackgroundDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool EditBackgroundColors(DialogService& dialogs, QWidget* owner, BackgroundColors& colors) {
+bool EditBackgroundColors(DialogService& dialogs, QWidget* owner, MediaBackground& colors) {
     CBackgroundDlg dlg(dialogs, owner);
     dlg.m_Colors = colors;
     if (dlg.DoModal() != QDialog::Accepted)

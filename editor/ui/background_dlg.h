@@ -1,12 +1,14 @@
 // CBackgroundDlg ("Set Background"): a colour background behind pictures, movies or
 // Flash animations: a start colour, an optional gradient to an end colour along a
 // direction, and the flags that let the show pick colours or the direction itself.
-// The caller fills m_Colors, runs DoModal and reads m_Colors back only after OK.
+// The caller fills m_Colors, runs DoModal and reads m_Colors back only after OK; the
+// dialog edits the seven colour values and leaves a background's image as it is.
 #pragma once
 
 #include <QDialog>
 #include <string>
 
+#include "runtime/archive/media_background.h"
 #include "runtime/graphics/geometry.h"
 
 class QCheckBox;
@@ -19,20 +21,6 @@ class QSpinBox;
 namespace glowmere {
 
 class DialogService;
-
-// The seven values of a colour background (colours 0x00BBGGRR, angle in degrees as
-// the gradient counts it, flags 0 or 1).
-struct BackgroundColors {
-    COLORREF StartColor = RGB(0, 200, 0);
-    int RandomStart = 0;
-    COLORREF EndColor = RGB(200, 0, 0);
-    int RandomEnd = 0;
-    int RandomAngle = 0;
-    int Angle = 0;
-    int Gradient = 0;
-
-    friend bool operator==(const BackgroundColors&, const BackgroundColors&) = default;
-};
 
 // The direction list: item i below 8 stands for i x 45 degrees, item 8 is "Use angle".
 inline constexpr int kUseAngleItem = 8;
@@ -49,7 +37,11 @@ class CBackgroundDlg : public QDialog {
 
     int DoModal() { return exec(); }
 
-    BackgroundColors m_Colors;
+    // What the dialog shows when its caller gives it nothing: green, a red gradient
+    // end, left to right.
+    static MediaBackground InitialColors();
+
+    MediaBackground m_Colors = InitialColors();
 
     // The handlers, as the controls call them.
     void OnSwapColors();
@@ -117,7 +109,7 @@ class CBackgroundDlg : public QDialog {
 
 // "&Select color" of the two chooser dialogs: "Set Background" over `colors`, which
 // change only when it ends with OK (true).
-bool EditBackgroundColors(DialogService& dialogs, QWidget* owner, BackgroundColors& colors);
+bool EditBackgroundColors(DialogService& dialogs, QWidget* owner, MediaBackground& colors);
 // "Select image" of the two chooser dialogs: one existing picture, the name field
 // holding `path`, opening in `folder`; `path` becomes the chosen file on OK (true).
 bool ChooseBackgroundImage(DialogService& dialogs, std::string& path, const std::string& folder);

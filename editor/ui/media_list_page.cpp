@@ -1,10 +1,16 @@
 #include "editor/ui/media_list_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/ui/ddx_list_box_strings.h"
 #include "editor/ui/drop_files_list_box.h"
@@ -12,12 +18,13 @@
 #include "editor/ui/page_host.h"
 #include "editor/ui/qt_dialog_service.h"
 #include "editor/ui/wait_cursor.h"
+#include "platform/media/media_device.h"
 
 namespace glowmere {
 
-CMediaListPage::CMediaListPage(int templateId, const AddChooser& chooser, PageHost& host,
-                               QWidget* parent)
-    : CMyPage(templateId, host, parent), chooser_(chooser) {}
+CMediaListPage::CMediaListPage(int templateId, const AddChooser& chooser, const ItemFields* items,
+                               PageHost& host, QWidget* parent)
+    : CMyPage(templateId, host, parent), chooser_(chooser), items_(items) {}
 
 QString CMediaListPage::Text(EditorString id) {
     return DisplayText(LoadEditorString(id));
@@ -25,6 +32,35 @@ QString CMediaListPage::Text(EditorString id) {
 
 void CMediaListPage::SelectComboLine(QComboBox& combo, int index) {
     combo.setCurrentIndex(index >= 0 && index < combo.count() ? index : -1);
+}
+
+void CMediaListPage::MakePlayButton(const QString& text) {
+    play_ = new QPushButton(text, this);
+    connect(play_, &QPushButton::clicked, this, &CMediaListPage::OnPlay);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &CMediaListPage::OnPlay);
+}
+
+void CMediaListPage::MakePositionSlider() {
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setTickPosition(QSlider::NoTicks);
+    slider_->setRange(0, 0);
+    slider_->setEnabled(false);
+}
+
+QHBoxLayout* CMediaListPage::PlayerRow() const {
+    auto* player = new QHBoxLayout;
+    player->addWidget(slider_, 1);
+    player->addWidget(play_);
+    return player;
+}
+
+int CMediaListPage::SliderMs(uint32_t ms) {
+    return static_cast<int>(std::min<uint32_t>(ms, 0x7FFFFFFF));
+}
+
+void CMediaListPage::PlayFromSlider(MediaDevice& device) const {
+    device.Seek(static_cast<uint32_t>(std::max(slider_->value(), 0)));
+    device.Play(false, nullptr);
 }
 
 QLabel* CMediaListPage::BuildListControls(const QString& label, bool withUpDown) {
@@ -77,28 +113,141 @@ QHBoxLayout* CMediaListPage::ListButtons(QPushButton* extra) const {
     return buttons;
 }
 
-void CMediaListPage::SetUpNumber(NumberSpinBox& spin) {
-    spin.setMaximumWidth(spin.fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
-    connect(&spin, &NumberSpinBox::PutBackInRange, this, [this] {
-        if (IsShownPage())
-            Host().Dialogs().Beep();
-    });
-}
-
-NumberSpinBox* CMediaListPage::MakeNumber(int maximum, QLabel* label) {
+NumberSpinBox* CMediaListPage::MakeNumber(int maximum, QLabel* label, int& stored) {
     auto* spin = new NumberSpinBox(0, maximum, this);
     if (label)
         label->setBuddy(spin);
-    SetUpNumber(*spin);
+    spin->setMaximumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
+    connect(spin, &NumberSpinBox::PutBackInRange, this, [this] {
+        if (IsShownPage())
+            Host().Dialogs().Beep();
+    });
+    connect(spin, &NumberSpinBox::EditChanged, this, [this, spin, &stored] {
+        // The stored number itself changes only when the page is left.
+        if (!IsShownPage())
+            return;
+        const int value = spin->EditNumber();
+        if (value < 0 || value == stored)
+            return;
+        m_bModified = 1;
+        SetModified(true);
+    });
+    numbers_.emplace_back(spin, &stored);
     return spin;
 }
 
-QComboBox* CMediaListPage::MakeResizeCombo(QLabel* label) {
-    auto* combo = new QComboBox(this);
-    combo->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Zoom to Fit"),
-                     tr("Shrink to Fit"), tr("Stretch"), tr("Zoom 2X")});
-    label->setBuddy(combo);
-    return combo;
+QCheckBox* CMediaListPage::MakeCheck(const QString& text, int& stored) {
+    auto* check = new QCheckBox(text, this);
+    connect(check, &QCheckBox::clicked, this, &CMediaListPage::OnOptionChanged);
+    checks_.emplace_back(check, &stored);
+    return check;
+}
+
+int CMediaListPage::NumberToStore(const NumberSpinBox* spin, int stored) const {
+    return HasWindow() ? spin->value() : stored;
+}
+
+void CMediaListPage::ShowStoredNumbers() {
+    for (const auto& [spin, stored] : numbers_)
+        spin->setValue(*stored);
+    if (resize_ != nullptr)
+        SelectComboLine(*resize_, m_nResize);
+}
+
+// --- The item pages' shared controls ---
+
+QStringList CMediaListPage::ResizeModels() {
+    return {tr("No Resizing"),   tr("Zoom and Shrink"), tr("Zoom to Fit"),
+            tr("Shrink to Fit"), tr("Stretch"),         tr("Zoom 2X")};
+}
+
+void CMediaListPage::BuildItemControls(const ItemTexts& texts) {
+    delayLabel_ = new QLabel(texts.delayLabel, this);
+    delay_ = MakeNumber(kMaxDelay, nullptr, m_nDelay);
+    transitionLabel_ = new QLabel(texts.transitionLabel, this);
+    transition_ = MakeNumber(kMaxTransitionTime, transitionLabel_, m_nTransitionTime);
+    resizeLabel_ = new QLabel(texts.resizeLabel, this);
+    resize_ = new QComboBox(this);
+    resize_->addItems(texts.resizeModels);
+    resizeLabel_->setBuddy(resize_);
+    delay_->setToolTip(Text(texts.delayTip));
+    transition_->setToolTip(Text(texts.transitionTip));
+    resize_->setToolTip(Text(texts.resizeTip));
+    connect(resize_, &QComboBox::activated, this, [this](int index) {
+        m_nResize = index;
+        m_bModified = 1;
+    });
+}
+
+void CMediaListPage::MakeBackgroundButton(const QString& text, EditorString tip) {
+    background_ = new QPushButton(text, this);
+    background_->setToolTip(Text(tip));
+    connect(background_, &QPushButton::clicked, this, &CMediaListPage::OnBackground);
+}
+
+QGridLayout* CMediaListPage::ItemSettingsGrid(QLabel* extraLabel, QWidget* extra) const {
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](QLabel* label, QWidget* field) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    };
+    addRow(delayLabel_, delay_);
+    addRow(transitionLabel_, transition_);
+    if (extra != nullptr)
+        addRow(extraLabel, extra);
+    addRow(resizeLabel_, resize_);
+    grid->setColumnStretch(2, 1);
+    return grid;
+}
+
+void CMediaListPage::LoadFromDocument(const CKwelDoc& doc) {
+    if (items_ == nullptr)
+        return;
+    const SaverSettings& s = doc.Settings;
+    ListFiles() = doc.*items_->files;
+    m_nDelay = s.*items_->delay;
+    m_nTransitionTime = s.*items_->transitionTime;
+    m_nResize = s.*items_->resize;
+    m_Background = StoredBackground(items_->kind, s, doc.Strings);
+    LoadOptions(s);
+}
+
+void CMediaListPage::SaveToProject(bool force) {
+    if (items_ == nullptr || (!m_bModified && !force))
+        return;
+    CKwelDoc& doc = Host().Document();
+    SaverSettings& s = doc.Settings;
+    s.*items_->delay = NumberToStore(delay_, m_nDelay);
+    s.*items_->transitionTime = NumberToStore(transition_, m_nTransitionTime);
+    s.*items_->resize = m_nResize;
+    StoreBackground(items_->kind, m_Background, s, doc.Strings);
+    StoreOptions(s);
+    SaveList(doc.*items_->files, force);
+}
+
+QHBoxLayout* CMediaListPage::LayOutItemPage(QLabel* listLabel, QPushButton* extra,
+                                            QLayout* settings, QLayout* options) {
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(list_, 1);
+    listColumn->addLayout(ListButtons(extra));
+    auto* top = new QHBoxLayout;
+    top->addLayout(listColumn, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(ListHeader(listLabel));
+    layout->addLayout(top, 1);
+    layout->addLayout(settings);
+    layout->addLayout(options);
+    return top;
+}
+
+void CMediaListPage::OnBackground() {
+    MediaBackground chosen = m_Background;
+    if (EditBackground(chosen))
+        TakeChanged(m_Background, chosen);
 }
 
 bool CMediaListPage::OnInitDialog() {
@@ -126,31 +275,53 @@ bool CMediaListPage::DoDataExchange(bool saveAndValidate) {
         if (!m_bModified)
             return true;
         DDX_ListBoxStrings(true, *list_, ListFiles());
-        ExchangeOptions(true);
+        for (const auto& [check, stored] : checks_)
+            *stored = check->isChecked() ? 1 : 0;
         return true;
     }
     if (!m_bReload)
         return true;
     DDX_ListBoxStrings(false, *list_, ListFiles());
-    ExchangeOptions(false);
+    for (const auto& [check, stored] : checks_)
+        check->setChecked(*stored != 0);
 
     m_bReload = 0;
     m_bSkipNotice = 0;
     SetModified(false);
+    ShowStoredNumbers();
     ControlsReloaded();
     return true;
 }
 
 bool CMediaListPage::OnSetActive() {
     m_strFolder = Host().Folders().*chooser_.folder;
-    return CMyPage::OnSetActive();
+    if (!CMyPage::OnSetActive())
+        return false;
+    ShowStoredNumbers();
+    list_->setFocus();
+    UpdateListControls();
+    return true;
+}
+
+bool CMediaListPage::OnKillActive() {
+    for (const auto& [spin, stored] : numbers_)
+        TakeChanged(*stored, spin->value());
+    Host().UpdateCommandStates();
+    LeavingPage();
+    return CMyPage::OnKillActive();
 }
 
 bool CMediaListPage::IsShownPage() const {
-    return Host().ActivePage() == this;
+    return initDone_ && Host().ActivePage() == this;
 }
 
 bool CMediaListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == slider_ && slider_ != nullptr && event->type() == QEvent::MouseButtonRelease) {
+        // A click on the groove moves the slider as a drag does: either way the
+        // position is taken once the button is let go.
+        QMetaObject::invokeMethod(this, &CMediaListPage::OnSeek, Qt::QueuedConnection);
+        return CMyPage::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return CMyPage::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -166,10 +337,20 @@ bool CMediaListPage::eventFilter(QObject* watched, QEvent* event) {
         case MediaPageKey::Other:
             break;
     }
-    if (list_->hasFocus() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        TakeEnterKey())
+    if (play_ != nullptr && list_->hasFocus() &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        OnPlay();
         return true;
+    }
     return CMyPage::eventFilter(watched, event);
+}
+
+void CMediaListPage::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == playTimer_.timerId()) {
+        OnPlayTimer();
+        return;
+    }
+    CMyPage::timerEvent(event);
 }
 
 int CMediaListPage::GetListCount() const {
@@ -199,16 +380,6 @@ void CMediaListPage::UpdateListControls() {
 void CMediaListPage::OnSelChange() {
     SelectionMoved(false);
     UpdateListControls();
-}
-
-bool CMediaListPage::NumberEdited(const NumberSpinBox& spin, int stored) {
-    if (!IsShownPage())
-        return false;
-    const int value = spin.EditNumber();
-    if (value < 0 || value == stored)
-        return false;
-    m_bModified = 1;
-    return true;
 }
 
 void CMediaListPage::SaveList(std::vector<std::string>& files, bool force) {

@@ -1,14 +1,12 @@
 #include "editor/ui/page2img.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "editor/document/dialog_service.h"
@@ -18,6 +16,7 @@
 #include "editor/ui/animated_picture_widget.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
+#include "editor/ui/media_preview_area.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_background_dlg.h"
@@ -26,16 +25,11 @@
 
 namespace glowmere {
 
-// The fixed area in which the selected picture is previewed.
-class PicturePreviewArea : public QFrame {
+// The area in which the selected picture is previewed: a still one is drawn here, an
+// animated one plays in a control over it.
+class PicturePreviewArea : public MediaPreviewArea {
   public:
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 150;
-
-    explicit PicturePreviewArea(QWidget* parent) : QFrame(parent) {
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setFixedSize(kWidth + 2 * frameWidth(), kHeight + 2 * frameWidth());
-    }
+    using MediaPreviewArea::MediaPreviewArea;
 
     // The still picture to draw at `rect` (inside the contents), or none.
     void SetPicture(const CDisplayDib* picture, const Rect& rect) {
@@ -45,19 +39,14 @@ class PicturePreviewArea : public QFrame {
     }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.fillRect(area, palette().color(QPalette::Window));
-        if (picture_ != nullptr && !picture_->IsEmpty()) {
-            const QImage image(picture_->GetBits(), picture_->GetWidth(), picture_->GetHeight(),
-                               static_cast<qsizetype>(picture_->GetStride()), QImage::Format_RGB32);
-            painter.drawImage(QRect(area.left() + rect_.left, area.top() + rect_.top, rect_.Width(),
-                                    rect_.Height()),
-                              image);
-        }
-        painter.end();
-        QFrame::paintEvent(event);
+    void DrawPreview(QPainter& painter, const QRect& area) override {
+        if (picture_ == nullptr || picture_->IsEmpty())
+            return;
+        const QImage image(picture_->GetBits(), picture_->GetWidth(), picture_->GetHeight(),
+                           static_cast<qsizetype>(picture_->GetStride()), QImage::Format_RGB32);
+        painter.drawImage(
+            QRect(area.left() + rect_.left, area.top() + rect_.top, rect_.Width(), rect_.Height()),
+            image);
     }
 
   private:
@@ -65,11 +54,19 @@ class PicturePreviewArea : public QFrame {
     Rect rect_;
 };
 
+namespace {
+
+constexpr CMediaListPage::ItemFields kPictureFields = {
+    MediaKind::Picture, &KwelDocFields::PictureFiles, &SaverSettings::PictureDelay,
+    &SaverSettings::PictureTransitionTime, &SaverSettings::PictureResize};
+
+}  // namespace
+
 CPage2img::CPage2img(PageHost& host, QWidget* parent)
     : CMediaListPage(kTemplateId,
                      {EditorString::AddPictureFilesTitle, EditorString::PictureFilter,
                       &RememberedFolders::FolderImage},
-                     host, parent),
+                     &kPictureFields, host, parent),
       loader_([this](uint64_t ticket, std::shared_ptr<PicturePreview> preview) {
           // Told on the loader's thread: the window takes it on its own.
           QueueOnThreadOf(this, [this, ticket, preview] { OnPreviewLoaded(ticket, preview); });
@@ -85,16 +82,14 @@ QWidget* CPage2img::PreviewArea() const {
 
 void CPage2img::BuildControls() {
     QLabel* listLabel = BuildListControls(tr("Pictures List :"), true);
-
-    auto* delayLabel = new QLabel(tr("Delay between picture display (in sec) :"), this);
-    delay_ = MakeNumber(kMaxDelay);
-    auto* transitionLabel = new QLabel(tr("&Duration of transition effects (sec) :"), this);
-    transition_ = MakeNumber(kMaxTransitionTime, transitionLabel);
-    auto* resizeLabel = new QLabel(tr("Picture Auto Resizing : "), this);
-    resize_ = MakeResizeCombo(resizeLabel);
-    randomPosition_ = new QCheckBox(tr("&Randomize position"), this);
-    shuffle_ = new QCheckBox(tr("Shuffl&e pictures"), this);
-    background_ = new QPushButton(tr("Background Options"), this);
+    BuildItemControls({tr("Delay between picture display (in sec) :"),
+                       tr("&Duration of transition effects (sec) :"),
+                       tr("Picture Auto Resizing : "), ResizeModels(),
+                       EditorString::PictureDelayTip, EditorString::PictureTransitionTip,
+                       EditorString::PictureResizeTip});
+    randomPosition_ = MakeCheck(tr("&Randomize position"), PictureRandomPosition);
+    shuffle_ = MakeCheck(tr("Shuffl&e pictures"), PictureShuffle);
+    MakeBackgroundButton(tr("Background Options"), EditorString::PictureBackgroundTip);
     area_ = new PicturePreviewArea(this);
     animated_ = new AnimatedPictureWidget(area_);
     animated_->hide();
@@ -102,51 +97,17 @@ void CPage2img::BuildControls() {
     add_->setToolTip(Text(EditorString::AddPicturesTip));
     remove_->setToolTip(Text(EditorString::RemovePictureTip));
     SetUpDownTips(EditorString::MoveUpTip, EditorString::MoveDownTip);
-    background_->setToolTip(Text(EditorString::PictureBackgroundTip));
     shuffle_->setToolTip(Text(EditorString::ShufflePicturesTip));
-    resize_->setToolTip(Text(EditorString::PictureResizeTip));
     randomPosition_->setToolTip(Text(EditorString::RandomPositionTip));
-    delay_->setToolTip(Text(EditorString::PictureDelayTip));
-    transition_->setToolTip(Text(EditorString::PictureTransitionTip));
 
-    // The list with its buttons and the preview side by side, the settings below.
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(list_, 1);
-    listColumn->addLayout(ListButtons());
-    auto* top = new QHBoxLayout;
-    top->addLayout(listColumn, 1);
-    top->addWidget(area_, 0, Qt::AlignTop);
-
-    auto* settings = new QGridLayout;
-    settings->addWidget(delayLabel, 0, 0);
-    settings->addWidget(delay_, 0, 1);
-    settings->addWidget(transitionLabel, 1, 0);
-    settings->addWidget(transition_, 1, 1);
-    settings->addWidget(resizeLabel, 2, 0);
-    settings->addWidget(resize_, 2, 1);
-    settings->setColumnStretch(2, 1);
     auto* options = new QHBoxLayout;
     options->addWidget(randomPosition_);
     options->addWidget(shuffle_);
     options->addStretch(1);
     options->addWidget(background_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(ListHeader(listLabel));
-    layout->addLayout(top, 1);
-    layout->addLayout(settings);
-    layout->addLayout(options);
-
-    connect(background_, &QPushButton::clicked, this, &CPage2img::OnBackground);
-    connect(randomPosition_, &QCheckBox::clicked, this, &CPage2img::OnOptionChanged);
-    connect(shuffle_, &QCheckBox::clicked, this, &CPage2img::OnOptionChanged);
-    connect(resize_, &QComboBox::activated, this, [this](int index) {
-        PictureResize = index;
-        m_bModified = 1;
-    });
-    connect(delay_, &NumberSpinBox::EditChanged, this, &CPage2img::OnDelayChanged);
-    connect(transition_, &NumberSpinBox::EditChanged, this, &CPage2img::OnTransitionChanged);
+    // The list with its buttons and the preview side by side, the settings below.
+    LayOutItemPage(listLabel, nullptr, ItemSettingsGrid(), options)
+        ->addWidget(area_, 0, Qt::AlignTop);
 }
 
 bool CPage2img::DoDataExchange(bool saveAndValidate) {
@@ -157,96 +118,30 @@ bool CPage2img::DoDataExchange(bool saveAndValidate) {
     return CMediaListPage::DoDataExchange(saveAndValidate);
 }
 
-void CPage2img::ExchangeOptions(bool saveAndValidate) {
-    if (saveAndValidate) {
-        PictureShuffle = shuffle_->isChecked() ? 1 : 0;
-        PictureRandomPosition = randomPosition_->isChecked() ? 1 : 0;
-        return;
-    }
-    shuffle_->setChecked(PictureShuffle != 0);
-    randomPosition_->setChecked(PictureRandomPosition != 0);
-}
-
 void CPage2img::ControlsReloaded() {
     list_->clearSelection();
-    SelectComboLine(*resize_, PictureResize);
-    transition_->setValue(PictureTransitionTime);
-    delay_->setValue(PictureDelay);
     UpdateListControls();
     UpdatePreview();
 }
 
-void CPage2img::LoadFromDocument(const CKwelDoc& doc) {
-    const SaverSettings& s = doc.Settings;
-    m_arrPictures = doc.PictureFiles;
+void CPage2img::LoadOptions(const SaverSettings& s) {
     PictureShuffle = s.PictureShuffle;
     PictureRandomPosition = s.PictureRandomPosition;
-    PictureResize = s.PictureResize;
-    PictureDelay = s.PictureDelay;
-    PictureTransitionTime = s.PictureTransitionTime;
-    PictureBgUseImage = s.PictureBgUseImage;
-    m_strBgImagePath = doc.Strings[PictureBgImagePath];
-    PictureBgStartColor = static_cast<COLORREF>(s.PictureBgStartColor);
-    PictureBgRandomStartColor = s.PictureBgRandomStartColor;
-    PictureBgEndColor = static_cast<COLORREF>(s.PictureBgEndColor);
-    PictureBgRandomEndColor = s.PictureBgRandomEndColor;
-    PictureBgRandomAngle = s.PictureBgRandomAngle;
-    PictureBgAngle = s.PictureBgAngle;
-    PictureBgGradient = s.PictureBgGradient;
 }
 
-void CPage2img::SaveToProject(bool force) {
-    if (!m_bModified && !force)
-        return;
-    CKwelDoc& doc = Host().Document();
-    SaverSettings& s = doc.Settings;
+void CPage2img::StoreOptions(SaverSettings& s) const {
     s.PictureShuffle = PictureShuffle;
     s.PictureRandomPosition = PictureRandomPosition;
-    s.PictureResize = PictureResize;
-    doc.Strings[PictureBgImagePath] = m_strBgImagePath;
-    s.PictureDelay = delay_->value();
-    s.PictureTransitionTime = transition_->value();
-    s.PictureBgStartColor = static_cast<int32_t>(PictureBgStartColor);
-    s.PictureBgRandomStartColor = PictureBgRandomStartColor;
-    s.PictureBgUseImage = PictureBgUseImage;
-    s.PictureBgEndColor = static_cast<int32_t>(PictureBgEndColor);
-    s.PictureBgRandomEndColor = PictureBgRandomEndColor;
-    s.PictureBgRandomAngle = PictureBgRandomAngle;
-    s.PictureBgAngle = PictureBgAngle;
-    s.PictureBgGradient = PictureBgGradient;
     s.PictureTransitions = s.PictureTransitionTime != 0 ? 1 : 0;
-    SaveList(doc.PictureFiles, force);
 }
 
 bool CPage2img::OnSetActive() {
     if (!CMediaListPage::OnSetActive())
         return false;
-    transition_->setValue(PictureTransitionTime);
-    delay_->setValue(PictureDelay);
-    SelectComboLine(*resize_, PictureResize);
-    list_->setFocus();
-    UpdateListControls();
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
     UpdatePreview();
     return true;
-}
-
-bool CPage2img::OnKillActive() {
-    TakeChanged(PictureTransitionTime, transition_->value());
-    TakeChanged(PictureDelay, delay_->value());
-    Host().UpdateCommandStates();
-    return CMediaListPage::OnKillActive();
-}
-
-void CPage2img::OnDelayChanged() {
-    if (NumberEdited(*delay_, PictureDelay))
-        SetModified(true);
-}
-
-void CPage2img::OnTransitionChanged() {
-    if (NumberEdited(*transition_, PictureTransitionTime))
-        SetModified(true);
 }
 
 void CPage2img::UpdatePageControls(int, int) {
@@ -269,30 +164,17 @@ void CPage2img::RemoveUnreadable() {
     keptUnreadable_.insert(keptUnreadable_.end(), kept.begin(), kept.end());
 }
 
-void CPage2img::OnBackground() {
+bool CPage2img::EditBackground(MediaBackground& background) {
     CPictureBackgroundDlg dlg(Host().Dialogs(), window());
-    dlg.m_Colors.StartColor = PictureBgStartColor;
-    dlg.m_Colors.RandomStart = PictureBgRandomStartColor;
-    dlg.m_Colors.EndColor = PictureBgEndColor;
-    dlg.m_Colors.RandomEnd = PictureBgRandomEndColor;
-    dlg.m_Colors.RandomAngle = PictureBgRandomAngle;
-    dlg.m_Colors.Angle = PictureBgAngle;
-    dlg.m_Colors.Gradient = PictureBgGradient;
-    dlg.m_strImagePath = m_strBgImagePath;
+    dlg.m_Background = background;
     dlg.m_strFolder = m_strFolder;
     dlg.m_nType =
-        PictureBgUseImage == 0 ? CPictureBackgroundDlg::kColor : CPictureBackgroundDlg::kImage;
+        background.UseImage == 0 ? CPictureBackgroundDlg::kColor : CPictureBackgroundDlg::kImage;
     if (dlg.DoModal() != QDialog::Accepted)
-        return;
-    TakeChanged(PictureBgStartColor, dlg.m_Colors.StartColor);
-    TakeChanged(m_strBgImagePath, dlg.m_strImagePath);
-    TakeChanged(PictureBgRandomStartColor, dlg.m_Colors.RandomStart);
-    TakeChanged(PictureBgEndColor, dlg.m_Colors.EndColor);
-    TakeChanged(PictureBgRandomEndColor, dlg.m_Colors.RandomEnd);
-    TakeChanged(PictureBgRandomAngle, dlg.m_Colors.RandomAngle);
-    TakeChanged(PictureBgAngle, dlg.m_Colors.Angle);
-    TakeChanged(PictureBgGradient, dlg.m_Colors.Gradient);
-    TakeChanged(PictureBgUseImage, dlg.m_nType == CPictureBackgroundDlg::kColor ? 0 : 1);
+        return false;
+    background = dlg.m_Background;
+    background.UseImage = dlg.m_nType == CPictureBackgroundDlg::kColor ? 0 : 1;
+    return true;
 }
 
 // --- The preview ---
@@ -314,7 +196,7 @@ void CPage2img::ClearPreview(bool forgetPath) {
 }
 
 void CPage2img::UpdatePreview() {
-    if (!IsInitDone() || !IsShownPage())
+    if (!IsShownPage())
         return;
     if (list_->count() == 0) {
         ClearPreview(true);

@@ -16,34 +16,22 @@
 #include "runtime/graphics/geometry.h"
 
 class QCheckBox;
-class QComboBox;
-class QPushButton;
 
 namespace glowmere {
 
 class AnimatedPictureWidget;
-class NumberSpinBox;
 class PicturePreviewArea;
 
 class CPage2img : public CMediaListPage {
     Q_OBJECT
   public:
     static constexpr int kTemplateId = 131;
-    static constexpr int kMaxDelay = 60;
-    static constexpr int kMaxTransitionTime = 30;
 
     explicit CPage2img(PageHost& host, QWidget* parent = nullptr);
     ~CPage2img() override;
 
-    void LoadFromDocument(const CKwelDoc& doc) override;
-    void SaveToProject(bool force) override;
     bool OnSetActive() override;
-    bool OnKillActive() override;
 
-    // The handlers, as the controls call them.
-    void OnBackground();
-    void OnDelayChanged();
-    void OnTransitionChanged();
     // Brings the preview in line with the caret line (only while the page is shown).
     void UpdatePreview();
 
@@ -52,30 +40,15 @@ class CPage2img : public CMediaListPage {
     // Offers to remove every line whose file cannot be read as a picture.
     void RemoveUnreadable();
 
-    // --- The page's copies of the document ---
+    // --- The page's copies of the document (the delay, the transition time, the
+    // resizing model and the background are the base's) ---
     std::vector<std::string> m_arrPictures;
     int PictureShuffle = 1;
     int PictureRandomPosition = 1;
-    int PictureResize = 0;
-    int PictureDelay = 5;
-    int PictureTransitionTime = 5;
-    int PictureBgUseImage = 0;
-    std::string m_strBgImagePath;
-    COLORREF PictureBgStartColor = 0;
-    int PictureBgRandomStartColor = 0;
-    COLORREF PictureBgEndColor = 0xAAAAAA;
-    int PictureBgRandomEndColor = 0;
-    int PictureBgRandomAngle = 0;
-    int PictureBgAngle = 45;
-    int PictureBgGradient = 0;
 
     // --- For tests and the benchmark ---
-    NumberSpinBox* DelaySpin() const { return delay_; }
-    NumberSpinBox* TransitionSpin() const { return transition_; }
-    QComboBox* ResizeCombo() const { return resize_; }
     QCheckBox* ShuffleCheck() const { return shuffle_; }
     QCheckBox* RandomPositionCheck() const { return randomPosition_; }
-    QPushButton* BackgroundButton() const { return background_; }
     QWidget* PreviewArea() const;
     AnimatedPictureWidget* AnimatedPreview() const { return animated_; }
     bool IsPreviewShown() const { return shown_; }
@@ -90,11 +63,13 @@ class CPage2img : public CMediaListPage {
     bool DoDataExchange(bool saveAndValidate) override;
     void BuildControls() override;
     std::vector<std::string>& ListFiles() override { return m_arrPictures; }
-    void ExchangeOptions(bool saveAndValidate) override;
     void ControlsReloaded() override;
     AddFilesRules AddingRules() override;
+    void LoadOptions(const SaverSettings& settings) override;
+    void StoreOptions(SaverSettings& settings) const override;
     void RequestPreview() override { UpdatePreview(); }
     void UpdatePageControls(int count, int caret) override;
+    bool EditBackground(MediaBackground& background) override;
 
   private:
     // Forgets the shown picture and any preview still being read.
@@ -102,12 +77,8 @@ class CPage2img : public CMediaListPage {
     void StartPreview(const std::string& path);
     void OnPreviewLoaded(uint64_t ticket, std::shared_ptr<PicturePreview> preview);
 
-    NumberSpinBox* delay_ = nullptr;
-    NumberSpinBox* transition_ = nullptr;
-    QComboBox* resize_ = nullptr;
     QCheckBox* randomPosition_ = nullptr;
     QCheckBox* shuffle_ = nullptr;
-    QPushButton* background_ = nullptr;
     PicturePreviewArea* area_ = nullptr;
     AnimatedPictureWidget* animated_ = nullptr;
 

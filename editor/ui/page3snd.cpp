@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,19 +19,12 @@
 #include "platform/media/media_device.h"
 
 namespace glowmere {
-namespace {
-
-int ClampToInt(uint32_t value) {
-    return static_cast<int>(std::min<uint32_t>(value, 0x7FFFFFFF));
-}
-
-}  // namespace
 
 CPage3snd::CPage3snd(PageHost& host, QWidget* parent)
     : CMediaListPage(kTemplateId,
                      {EditorString::AddSoundFilesTitle, EditorString::SoundFilter,
                       &RememberedFolders::FolderMusic},
-                     host, parent) {}
+                     nullptr, host, parent) {}
 
 CPage3snd::~CPage3snd() {
     StopSound();
@@ -41,15 +33,12 @@ CPage3snd::~CPage3snd() {
 void CPage3snd::BuildControls() {
     QLabel* listLabel = BuildListControls(tr("&Music List : "), true);
     listLabel->setBuddy(list_);
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setTickPosition(QSlider::NoTicks);
-    slider_->setRange(0, 0);
-    slider_->setEnabled(false);
-    play_ = new QPushButton(tr("&Play Selected Song"), this);
+    MakePositionSlider();
+    MakePlayButton(tr("&Play Selected Song"));
     auto* pauseLabel = new QLabel(tr("How long to pause between music (in sec) :"), this);
-    pause_ = MakeNumber(kMaxPause);
+    pause_ = MakeNumber(kMaxPause, nullptr, MusicPause);
     shuffle_ =
-        new QCheckBox(tr("Always shuffl&e the music list (randomize the music played)"), this);
+        MakeCheck(tr("Always shuffl&e the music list (randomize the music played)"), MusicShuffle);
 
     shuffle_->setToolTip(Text(EditorString::ShuffleMusicTip));
     add_->setToolTip(Text(EditorString::AddSoundsTip));
@@ -60,9 +49,6 @@ void CPage3snd::BuildControls() {
     pauseLabel->setToolTip(Text(EditorString::MusicPauseTip));
     slider_->setToolTip(Text(EditorString::SoundProgressTip));
 
-    auto* player = new QHBoxLayout;
-    player->addWidget(slider_, 1);
-    player->addWidget(play_);
     auto* pauseRow = new QHBoxLayout;
     pauseRow->addWidget(pauseLabel);
     pauseRow->addWidget(pause_);
@@ -73,14 +59,9 @@ void CPage3snd::BuildControls() {
     layout->addLayout(ListHeader(listLabel));
     layout->addWidget(list_, 1);
     layout->addLayout(ListButtons());
-    layout->addLayout(player);
+    layout->addLayout(PlayerRow());
     layout->addLayout(pauseRow);
     layout->addWidget(shuffle_);
-
-    connect(play_, &QPushButton::clicked, this, &CPage3snd::OnPlay);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &CPage3snd::OnPlay);
-    connect(shuffle_, &QCheckBox::clicked, this, &CPage3snd::OnOptionChanged);
-    connect(pause_, &NumberSpinBox::EditChanged, this, &CPage3snd::OnPauseChanged);
 }
 
 bool CPage3snd::DoDataExchange(bool saveAndValidate) {
@@ -90,17 +71,9 @@ bool CPage3snd::DoDataExchange(bool saveAndValidate) {
     return CMediaListPage::DoDataExchange(saveAndValidate);
 }
 
-void CPage3snd::ExchangeOptions(bool saveAndValidate) {
-    if (saveAndValidate)
-        MusicShuffle = shuffle_->isChecked() ? 1 : 0;
-    else
-        shuffle_->setChecked(MusicShuffle != 0);
-}
-
 void CPage3snd::ControlsReloaded() {
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
-    pause_->setValue(MusicPause);
     UpdateListControls();
 }
 
@@ -115,46 +88,14 @@ void CPage3snd::SaveToProject(bool force) {
     if (m_bModified || force)
         doc.Settings.MusicShuffle = MusicShuffle;
     SaveList(doc.SoundFiles, force);
-    // A page never shown keeps what it was given.
-    doc.Settings.MusicPause = HasWindow() ? pause_->value() : MusicPause;
+    doc.Settings.MusicPause = NumberToStore(pause_, MusicPause);
 }
 
 bool CPage3snd::OnSetActive() {
     playingLine_ = -1;
     slider_->setValue(0);
     slider_->setRange(0, 0);
-    if (!CMediaListPage::OnSetActive())
-        return false;
-    UpdateListControls();
-    list_->setFocus();
-    pause_->setValue(MusicPause);
-    return true;
-}
-
-bool CPage3snd::OnKillActive() {
-    Host().UpdateCommandStates();
-    TakeChanged(MusicPause, pause_->value());
-    StopPreview();
-    return CMediaListPage::OnKillActive();
-}
-
-void CPage3snd::OnPauseChanged() {
-    NumberEdited(*pause_, MusicPause);
-}
-
-bool CPage3snd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == slider_ && event->type() == QEvent::MouseButtonRelease) {
-        // A click on the groove moves the slider as a drag does: either way the
-        // position is taken once the button is let go.
-        QMetaObject::invokeMethod(this, &CPage3snd::OnSeek, Qt::QueuedConnection);
-        return CMyPage::eventFilter(watched, event);
-    }
-    return CMediaListPage::eventFilter(watched, event);
-}
-
-bool CPage3snd::TakeEnterKey() {
-    OnPlay();
-    return true;
+    return CMediaListPage::OnSetActive();
 }
 
 bool CPage3snd::IsPlaying() const {
@@ -202,7 +143,7 @@ void CPage3snd::OnPlay() {
     const uint32_t length = device_->LengthMs();
     slider_->setEnabled(true);
     tracking_ = true;
-    slider_->setRange(0, ClampToInt(length));
+    slider_->setRange(0, SliderMs(length));
     slider_->setValue(0);
     device_->Seek(0);
     // The end is found by the timer; the notice itself needs no answer.
@@ -264,28 +205,18 @@ void CPage3snd::StopPreview() {
     play_->setText(Text(EditorString::PlayButton));
 }
 
-void CPage3snd::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == playTimer_.timerId()) {
-        OnPlayTimer();
-        return;
-    }
-    CMyPage::timerEvent(event);
-}
-
 void CPage3snd::OnPlayTimer() {
     // While the user holds the slider it stays where the user puts it.
     if (tracking_ && device_ != nullptr && !slider_->isSliderDown())
-        slider_->setValue(ClampToInt(device_->PositionMs()));
+        slider_->setValue(SliderMs(device_->PositionMs()));
     const MediaMode mode = device_ != nullptr ? device_->Mode() : MediaMode::NotReady;
     if (static_cast<int>(mode) < static_cast<int>(MediaMode::Playing))
         StopPreview();
 }
 
 void CPage3snd::OnSeek() {
-    if (!IsPlaying())
-        return;
-    device_->Seek(static_cast<uint32_t>(std::max(slider_->value(), 0)));
-    device_->Play(false, nullptr);
+    if (IsPlaying())
+        PlayFromSlider(*device_);
 }
 
 // --- The list ---

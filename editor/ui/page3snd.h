@@ -4,7 +4,6 @@
 // playing position and seeks where the user lets it go.
 #pragma once
 
-#include <QBasicTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +11,6 @@
 #include "editor/ui/media_list_page.h"
 
 class QCheckBox;
-class QPushButton;
-class QSlider;
 
 namespace glowmere {
 
@@ -34,16 +31,14 @@ class CPage3snd : public CMediaListPage {
     void LoadFromDocument(const CKwelDoc& doc) override;
     void SaveToProject(bool force) override;
     bool OnSetActive() override;
-    bool OnKillActive() override;
     // Ends playing and puts the slider and the play button back.
     void StopPreview() override;
 
     // The handlers, as the controls and keys call them.
     // Plays the caret line, or stops what plays.
-    void OnPlay();
+    void OnPlay() override;
     // The slider was let go: play on from there.
-    void OnSeek();
-    void OnPauseChanged();
+    void OnSeek() override;
     // Stops and closes the playing file, leaving the controls as they are.
     void StopSound();
 
@@ -58,8 +53,6 @@ class CPage3snd : public CMediaListPage {
     int MusicPause = 4;
 
     // --- For tests ---
-    QPushButton* PlayButton() const { return play_; }
-    QSlider* PositionSlider() const { return slider_; }
     NumberSpinBox* PauseSpin() const { return pause_; }
     QCheckBox* ShuffleCheck() const { return shuffle_; }
     // A file is open for playing; the line it belongs to (-1 when none).
@@ -69,28 +62,23 @@ class CPage3snd : public CMediaListPage {
 
   protected:
     bool DoDataExchange(bool saveAndValidate) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void BuildControls() override;
     std::vector<std::string>& ListFiles() override { return m_arrSounds; }
-    void ExchangeOptions(bool saveAndValidate) override;
     void ControlsReloaded() override;
     AddFilesRules AddingRules() override;
     void SelectionMoved(bool caretOnly) override;
     void UpdatePageControls(int count, int caret) override;
     void BeforeAddingFiles() override { StopPreview(); }
     void BeforeRemovingLines() override;
-    bool TakeEnterKey() override;
+    void LeavingPage() override { StopPreview(); }
 
   private:
-    void OnPlayTimer();
+    void OnPlayTimer() override;
     // The caret line's file is gone: the notice, then that line or every unplayable
     // one goes.
     void OnMissingFile(int caret);
     void ShowOpenError(const std::string& path);
 
-    QSlider* slider_ = nullptr;
-    QPushButton* play_ = nullptr;
     NumberSpinBox* pause_ = nullptr;
     QCheckBox* shuffle_ = nullptr;
 
@@ -98,7 +86,6 @@ class CPage3snd : public CMediaListPage {
     std::unique_ptr<MediaDevice> device_;
     int playingLine_ = -1;
     bool tracking_ = false;
-    QBasicTimer playTimer_;
 };
 
 }  // namespace glowmere

@@ -1,8 +1,6 @@
 #include "editor/ui/page4avi.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -10,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -22,6 +19,7 @@
 #include "editor/document/kwel_doc.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
+#include "editor/ui/media_preview_area.h"
 #include "editor/ui/movie_background_dlg.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
@@ -60,10 +58,6 @@ class MoviePreviewWindow : public QWidget {
 
 namespace {
 
-int ClampToInt(uint32_t value) {
-    return static_cast<int>(std::min<uint32_t>(value, 0x7FFFFFFF));
-}
-
 // A notice's text followed by the media layer's words, on a line of their own.
 std::string WithReport(EditorString text, const std::string& why) {
     std::string out = LoadEditorString(text);
@@ -72,13 +66,17 @@ std::string WithReport(EditorString text, const std::string& why) {
     return out + LoadEditorString(EditorString::MediaReport) + why;
 }
 
+constexpr CMediaListPage::ItemFields kMovieFields = {
+    MediaKind::Movie, &KwelDocFields::MovieFiles, &SaverSettings::MovieDelay,
+    &SaverSettings::MovieTransitionTime, &SaverSettings::MovieResize};
+
 }  // namespace
 
 CPage4avi::CPage4avi(PageHost& host, QWidget* parent)
     : CMediaListPage(kTemplateId,
                      {EditorString::AddMovieFilesTitle, EditorString::MovieFilter,
                       &RememberedFolders::FolderMovies},
-                     host, parent),
+                     &kMovieFields, host, parent),
       frameQueued_(std::make_shared<std::atomic<bool>>(false)) {}
 
 CPage4avi::~CPage4avi() {
@@ -101,107 +99,44 @@ const CDisplayDib& CPage4avi::PreviewBitmap() const {
 
 void CPage4avi::BuildControls() {
     QLabel* listLabel = BuildListControls(tr("Movies List :"), false);
-    play_ = new QPushButton(tr("Pla&y"), this);
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setTickPosition(QSlider::NoTicks);
-    slider_->setRange(0, 0);
-    slider_->setEnabled(false);
-    frame_ = new QFrame(this);
-    frame_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    frame_->setFixedSize(kFrameWidth + 2 * frame_->frameWidth(),
-                         kFrameHeight + 2 * frame_->frameWidth());
+    MakePlayButton(tr("Pla&y"));
+    MakePositionSlider();
+    frame_ = new MediaPreviewArea(this);
 
-    auto* delayLabel = new QLabel(tr("Delay between movies (sec) :"), this);
-    delay_ = MakeNumber(kMaxDelay);
-    auto* transitionLabel = new QLabel(tr("&Duration of transitions (sec) :"), this);
-    transition_ = MakeNumber(kMaxTransitionTime, transitionLabel);
-    auto* resizeLabel = new QLabel(tr("Movie Auto Resizing : "), this);
-    resize_ = MakeResizeCombo(resizeLabel);
-    randomPosition_ = new QCheckBox(tr("&Randomize position"), this);
-    shuffle_ = new QCheckBox(tr("Shuffl&e movies"), this);
-    muteMusic_ = new QCheckBox(tr("Mute bac&kground music"), this);
-    background_ = new QPushButton(tr(" &Background Options"), this);
+    BuildItemControls({tr("Delay between movies (sec) :"), tr("&Duration of transitions (sec) :"),
+                       tr("Movie Auto Resizing : "), ResizeModels(), EditorString::MovieDelayTip,
+                       EditorString::MovieTransitionTip, EditorString::MovieResizeTip});
+    randomPosition_ = MakeCheck(tr("&Randomize position"), MovieRandomPosition);
+    shuffle_ = MakeCheck(tr("Shuffl&e movies"), MovieShuffle);
+    muteMusic_ = MakeCheck(tr("Mute bac&kground music"), MovieMuteMusic);
+    MakeBackgroundButton(tr(" &Background Options"), EditorString::MovieBackgroundTip);
 
     add_->setToolTip(Text(EditorString::AddMovieTip));
     remove_->setToolTip(Text(EditorString::RemoveMovieTip));
     play_->setToolTip(Text(EditorString::PlayMovieTip));
-    background_->setToolTip(Text(EditorString::MovieBackgroundTip));
     randomPosition_->setToolTip(Text(EditorString::MovieRandomPositionTip));
-    resize_->setToolTip(Text(EditorString::MovieResizeTip));
     muteMusic_->setToolTip(Text(EditorString::MuteMusicTip));
     shuffle_->setToolTip(Text(EditorString::ShuffleMoviesTip));
-    delay_->setToolTip(Text(EditorString::MovieDelayTip));
-    delayLabel->setToolTip(Text(EditorString::MovieDelayTip));
-    transition_->setToolTip(Text(EditorString::MovieTransitionTip));
-    transitionLabel->setToolTip(Text(EditorString::MovieTransitionTip));
+    delayLabel_->setToolTip(Text(EditorString::MovieDelayTip));
+    transitionLabel_->setToolTip(Text(EditorString::MovieTransitionTip));
     slider_->setToolTip(Text(EditorString::MovieProgressTip));
 
-    // The list with its buttons beside the preview and its player, the settings below.
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(list_, 1);
-    listColumn->addLayout(ListButtons());
-    auto* player = new QHBoxLayout;
-    player->addWidget(slider_, 1);
-    player->addWidget(play_);
     auto* previewColumn = new QVBoxLayout;
     previewColumn->addWidget(frame_);
-    previewColumn->addLayout(player);
+    previewColumn->addLayout(PlayerRow());
     previewColumn->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addLayout(listColumn, 1);
-    top->addLayout(previewColumn);
-
-    auto* settings = new QGridLayout;
-    settings->addWidget(delayLabel, 0, 0);
-    settings->addWidget(delay_, 0, 1);
-    settings->addWidget(transitionLabel, 1, 0);
-    settings->addWidget(transition_, 1, 1);
-    settings->addWidget(resizeLabel, 2, 0);
-    settings->addWidget(resize_, 2, 1);
-    settings->setColumnStretch(2, 1);
+    QGridLayout* settings = ItemSettingsGrid();
     settings->addWidget(background_, 2, 3);
     auto* options = new QHBoxLayout;
     options->addWidget(randomPosition_);
     options->addWidget(shuffle_);
     options->addWidget(muteMusic_);
     options->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(ListHeader(listLabel));
-    layout->addLayout(top, 1);
-    layout->addLayout(settings);
-    layout->addLayout(options);
-
-    connect(play_, &QPushButton::clicked, this, &CPage4avi::OnPlay);
-    connect(background_, &QPushButton::clicked, this, &CPage4avi::OnBackground);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &CPage4avi::OnPlay);
-    for (QCheckBox* check : {randomPosition_, shuffle_, muteMusic_})
-        connect(check, &QCheckBox::clicked, this, &CPage4avi::OnOptionChanged);
-    connect(resize_, &QComboBox::activated, this, [this](int index) {
-        MovieResize = index;
-        m_bModified = 1;
-    });
-    connect(delay_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnDelayChanged);
-    connect(transition_, &NumberSpinBox::EditChanged, this, &CPage4avi::OnTransitionChanged);
-}
-
-void CPage4avi::ExchangeOptions(bool saveAndValidate) {
-    if (saveAndValidate) {
-        MovieShuffle = shuffle_->isChecked() ? 1 : 0;
-        MovieRandomPosition = randomPosition_->isChecked() ? 1 : 0;
-        MovieMuteMusic = muteMusic_->isChecked() ? 1 : 0;
-        return;
-    }
-    shuffle_->setChecked(MovieShuffle != 0);
-    randomPosition_->setChecked(MovieRandomPosition != 0);
-    muteMusic_->setChecked(MovieMuteMusic != 0);
+    // The list with its buttons beside the preview and its player, the settings below.
+    LayOutItemPage(listLabel, nullptr, settings, options)->addLayout(previewColumn);
 }
 
 void CPage4avi::ControlsReloaded() {
-    SelectComboLine(*resize_, MovieResize);
-    transition_->setValue(MovieTransitionTime);
-    delay_->setValue(MovieDelay);
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
     else
@@ -209,52 +144,20 @@ void CPage4avi::ControlsReloaded() {
     UpdateListControls();
 }
 
-void CPage4avi::LoadFromDocument(const CKwelDoc& doc) {
-    const SaverSettings& s = doc.Settings;
-    m_arrMovies = doc.MovieFiles;
+void CPage4avi::LoadOptions(const SaverSettings& s) {
     MovieShuffle = s.MovieShuffle;
     MovieRandomPosition = s.MovieRandomPosition;
     MovieMuteMusic = s.MovieMuteMusic;
-    MovieResize = s.MovieResize;
-    MovieTransitionTime = s.MovieTransitionTime;
-    MovieDelay = s.MovieDelay;
     MovieBgSameAsPicture = s.MovieBgSameAsPicture;
-    MovieBgUseImage = s.MovieBgUseImage;
-    MovieBgStartColor = static_cast<COLORREF>(s.MovieBgStartColor);
-    MovieBgRandomStartColor = s.MovieBgRandomStartColor;
-    m_strBgImagePath = doc.Strings[MovieBgImagePath];
-    MovieBgEndColor = static_cast<COLORREF>(s.MovieBgEndColor);
-    MovieBgRandomEndColor = s.MovieBgRandomEndColor;
-    MovieBgRandomAngle = s.MovieBgRandomAngle;
-    MovieBgAngle = s.MovieBgAngle;
-    MovieBgGradient = s.MovieBgGradient;
     MovieBgPictureImage = s.MovieBgPictureImage;
 }
 
-void CPage4avi::SaveToProject(bool force) {
-    if (!m_bModified && !force)
-        return;
-    CKwelDoc& doc = Host().Document();
-    SaverSettings& s = doc.Settings;
+void CPage4avi::StoreOptions(SaverSettings& s) const {
     s.MovieShuffle = MovieShuffle;
     s.MovieRandomPosition = MovieRandomPosition;
-    s.MovieResize = MovieResize;
     s.MovieMuteMusic = MovieMuteMusic;
-    doc.Strings[MovieBgImagePath] = m_strBgImagePath;
-    // A page never shown keeps what it was given.
-    s.MovieDelay = HasWindow() ? delay_->value() : MovieDelay;
-    s.MovieTransitionTime = HasWindow() ? transition_->value() : MovieTransitionTime;
-    s.MovieBgStartColor = static_cast<int32_t>(MovieBgStartColor);
-    s.MovieBgRandomStartColor = MovieBgRandomStartColor;
-    s.MovieBgUseImage = MovieBgUseImage;
     s.MovieBgSameAsPicture = MovieBgSameAsPicture;
-    s.MovieBgEndColor = static_cast<int32_t>(MovieBgEndColor);
-    s.MovieBgRandomEndColor = MovieBgRandomEndColor;
-    s.MovieBgRandomAngle = MovieBgRandomAngle;
-    s.MovieBgAngle = MovieBgAngle;
-    s.MovieBgGradient = MovieBgGradient;
     s.MovieBgPictureImage = MovieBgPictureImage;
-    SaveList(doc.MovieFiles, force);
 }
 
 bool CPage4avi::OnSetActive() {
@@ -263,56 +166,12 @@ bool CPage4avi::OnSetActive() {
     play_->setText(Text(EditorString::PlayButton));
     if (!CMediaListPage::OnSetActive())
         return false;
-    transition_->setValue(MovieTransitionTime);
-    delay_->setValue(MovieDelay);
-    SelectComboLine(*resize_, MovieResize);
-    list_->setFocus();
-    UpdateListControls();
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
     else
         previewRequest_ = -1;
     PostAviPreview();
     return true;
-}
-
-bool CPage4avi::OnKillActive() {
-    TakeChanged(MovieTransitionTime, transition_->value());
-    TakeChanged(MovieDelay, delay_->value());
-    Host().UpdateCommandStates();
-    StopPreview();
-    return CMediaListPage::OnKillActive();
-}
-
-void CPage4avi::OnDelayChanged() {
-    NumberEdited(*delay_, MovieDelay);
-}
-
-void CPage4avi::OnTransitionChanged() {
-    NumberEdited(*transition_, MovieTransitionTime);
-}
-
-bool CPage4avi::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == slider_ && event->type() == QEvent::MouseButtonRelease) {
-        // A click on the groove moves the slider as a drag does: either way the
-        // position is taken once the button is let go.
-        QMetaObject::invokeMethod(this, &CPage4avi::OnSeek, Qt::QueuedConnection);
-        return CMyPage::eventFilter(watched, event);
-    }
-    return CMediaListPage::eventFilter(watched, event);
-}
-
-bool CPage4avi::TakeEnterKey() {
-    OnPlay();
-    return true;
-}
-
-void CPage4avi::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == playTimer_.timerId()) {
-        OnPlayTimer();
-        return;
-    }
-    CMyPage::timerEvent(event);
 }
 
 void CPage4avi::UpdatePageControls(int count, int) {
@@ -396,47 +255,27 @@ void CPage4avi::LinesRemoved(bool linesLeft) {
     PostAviPreview();
 }
 
-void CPage4avi::OnBackground() {
+bool CPage4avi::EditBackground(MediaBackground& background) {
     CMovieBackgroundDlg dlg(Host().Dialogs(), window());
-    dlg.m_Colors.StartColor = MovieBgStartColor;
-    dlg.m_Colors.RandomStart = MovieBgRandomStartColor;
-    dlg.m_Colors.EndColor = MovieBgEndColor;
-    dlg.m_Colors.RandomEnd = MovieBgRandomEndColor;
-    dlg.m_Colors.RandomAngle = MovieBgRandomAngle;
-    dlg.m_Colors.Angle = MovieBgAngle;
-    dlg.m_Colors.Gradient = MovieBgGradient;
-    dlg.m_strImagePath = m_strBgImagePath;
+    dlg.m_Background = background;
     dlg.m_bUsePictureImage = MovieBgPictureImage;
     dlg.m_strFolder = Host().Folders().FolderImage;
-    dlg.m_nType = MovieBgSameAsPicture   ? CMovieBackgroundDlg::kSameAsPictures
-                  : MovieBgUseImage == 0 ? CMovieBackgroundDlg::kColor
-                                         : CMovieBackgroundDlg::kImage;
+    dlg.m_nType = MovieBgSameAsPicture       ? CMovieBackgroundDlg::kSameAsPictures
+                  : background.UseImage == 0 ? CMovieBackgroundDlg::kColor
+                                             : CMovieBackgroundDlg::kImage;
     if (dlg.DoModal() != QDialog::Accepted)
-        return;
+        return false;
     // Every value that changes, in every type, is a change of the project: one left
-    // unmarked would be lost on leaving without a question.
-    TakeChanged(MovieBgEndColor, dlg.m_Colors.EndColor);
-    TakeChanged(MovieBgRandomEndColor, dlg.m_Colors.RandomEnd);
-    TakeChanged(MovieBgRandomAngle, dlg.m_Colors.RandomAngle);
-    TakeChanged(MovieBgAngle, dlg.m_Colors.Angle);
-    TakeChanged(MovieBgGradient, dlg.m_Colors.Gradient);
-    switch (dlg.m_nType) {
-        case CMovieBackgroundDlg::kSameAsPictures:
-            TakeChanged(MovieBgSameAsPicture, 1);
-            break;
-        case CMovieBackgroundDlg::kColor:
-            TakeChanged(MovieBgUseImage, 0);
-            TakeChanged(MovieBgSameAsPicture, 0);
-            break;
-        default:
-            TakeChanged(MovieBgSameAsPicture, 0);
-            TakeChanged(MovieBgUseImage, 1);
-            break;
-    }
-    TakeChanged(m_strBgImagePath, dlg.m_strImagePath);
+    // unmarked would be lost on leaving without a question. The pictures' type leaves
+    // whether the movies' own image is used as it was.
+    background = dlg.m_Background;
+    if (dlg.m_nType == CMovieBackgroundDlg::kColor)
+        background.UseImage = 0;
+    else if (dlg.m_nType != CMovieBackgroundDlg::kSameAsPictures)
+        background.UseImage = 1;
+    TakeChanged(MovieBgSameAsPicture, dlg.m_nType == CMovieBackgroundDlg::kSameAsPictures ? 1 : 0);
     TakeChanged(MovieBgPictureImage, dlg.m_bUsePictureImage);
-    TakeChanged(MovieBgStartColor, dlg.m_Colors.StartColor);
-    TakeChanged(MovieBgRandomStartColor, dlg.m_Colors.RandomStart);
+    return true;
 }
 
 // --- The preview ---
@@ -468,8 +307,7 @@ void CPage4avi::PostAviPreview() {
 }
 
 void CPage4avi::RefreshPreview() {
-    if (HasWindow())
-        OnAviPreview();
+    OnAviPreview();
 }
 
 void CPage4avi::CloseDevice() {
@@ -496,7 +334,7 @@ bool CPage4avi::IsMoviePlaying() const {
 
 void CPage4avi::OnAviPreview() {
     // Previews run only on the page that is shown.
-    if (!HasWindow() || !IsShownPage())
+    if (!IsShownPage())
         return;
     if (inPreview_) {
         previewAgain_ = true;
@@ -602,7 +440,7 @@ MediaResult CPage4avi::OpenPreview(int line, std::string& why) {
     device_->SetDestination(Rect{0, 0, place.Width(), place.Height()});
 
     movieShown_ = line;
-    slider_->setRange(0, ClampToInt(device_->LengthMs()));
+    slider_->setRange(0, SliderMs(device_->LengthMs()));
     slider_->setValue(0);
     slider_->setEnabled(false);
 
@@ -642,7 +480,7 @@ void CPage4avi::OnPlay() {
     playTimer_.start(kPlayTimerMs, this);
     follow_ = true;
     // Stopping took the slider's range away; a new play gives it back.
-    slider_->setRange(0, ClampToInt(device_->LengthMs()));
+    slider_->setRange(0, SliderMs(device_->LengthMs()));
     slider_->setEnabled(true);
     slider_->setValue(0);
     play_->setText(Text(EditorString::StopButton));
@@ -663,17 +501,15 @@ void CPage4avi::StopPlayback() {
 void CPage4avi::OnPlayTimer() {
     if (IsMoviePlaying()) {
         if (follow_ && !slider_->isSliderDown())
-            slider_->setValue(ClampToInt(device_->PositionMs()));
+            slider_->setValue(SliderMs(device_->PositionMs()));
         return;
     }
     StopPlayback();
 }
 
 void CPage4avi::OnSeek() {
-    if (!IsMoviePlaying())
-        return;
-    device_->Seek(static_cast<uint32_t>(std::max(slider_->value(), 0)));
-    device_->Play(false, nullptr);
+    if (IsMoviePlaying())
+        PlayFromSlider(*device_);
 }
 
 void CPage4avi::StopPreview() {

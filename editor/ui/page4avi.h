@@ -4,48 +4,39 @@
 // movie scaled down into a fixed area, with Play, Stop and a position slider.
 #pragma once
 
-#include <QBasicTimer>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/ui/media_list_page.h"
+#include "editor/ui/media_preview_area.h"
 #include "runtime/graphics/display_dib.h"
 #include "runtime/graphics/geometry.h"
 
 class QCheckBox;
-class QComboBox;
 class QFrame;
-class QPushButton;
-class QSlider;
 
 namespace glowmere {
 
 class MediaDevice;
 struct MediaSize;
 class MoviePreviewWindow;
-class NumberSpinBox;
 
 class CPage4avi : public CMediaListPage {
     Q_OBJECT
   public:
     static constexpr int kTemplateId = 157;
-    static constexpr int kMaxDelay = 60;
-    static constexpr int kMaxTransitionTime = 30;
     // The area the preview is fitted into.
-    static constexpr int kFrameWidth = 200;
-    static constexpr int kFrameHeight = 150;
+    static constexpr int kFrameWidth = MediaPreviewArea::kWidth;
+    static constexpr int kFrameHeight = MediaPreviewArea::kHeight;
     // How often the slider follows a playing movie and its end is looked for.
     static constexpr int kPlayTimerMs = 300;
 
     explicit CPage4avi(PageHost& host, QWidget* parent = nullptr);
     ~CPage4avi() override;
 
-    void LoadFromDocument(const CKwelDoc& doc) override;
-    void SaveToProject(bool force) override;
     bool OnSetActive() override;
-    bool OnKillActive() override;
     // Closes the preview: the movie stops, its device closes, the window hides.
     void StopPreview() override;
     // Shows the caret line's movie again.
@@ -53,10 +44,7 @@ class CPage4avi : public CMediaListPage {
 
     // The handlers, as the controls and keys call them.
     // Plays the previewed movie, or stops it.
-    void OnPlay();
-    void OnBackground();
-    void OnDelayChanged();
-    void OnTransitionChanged();
+    void OnPlay() override;
     // Opens the caret line's movie in the preview, fitted into the frame; a file
     // that cannot be opened is told about and taken out of the list, one that could
     // not be opened in time is told about and kept.
@@ -74,33 +62,18 @@ class CPage4avi : public CMediaListPage {
     // with its shape kept, and centred.
     static Rect FitPreview(const MediaSize& movie, const Rect& frame);
 
-    // --- The page's copies of the document ---
+    // --- The page's copies of the document (the delay, the transition time, the
+    // resizing model and the background are the base's) ---
     std::vector<std::string> m_arrMovies;
     int MovieShuffle = 1;
     int MovieRandomPosition = 1;
     int MovieMuteMusic = 0;
-    int MovieResize = 0;
-    int MovieTransitionTime = 5;
-    int MovieDelay = 5;
+    // The movies stand on the pictures' background instead of their own.
     int MovieBgSameAsPicture = 1;
-    int MovieBgUseImage = 0;
-    COLORREF MovieBgStartColor = 0;
-    int MovieBgRandomStartColor = 0;
-    std::string m_strBgImagePath;
-    COLORREF MovieBgEndColor = 0xAAAAAA;
-    int MovieBgRandomEndColor = 0;
-    int MovieBgRandomAngle = 0;
-    int MovieBgAngle = 45;
-    int MovieBgGradient = 0;
+    // The background dialog's "Use same settings as picture" of the image type.
     int MovieBgPictureImage = 0;
 
     // --- For tests ---
-    QPushButton* PlayButton() const { return play_; }
-    QPushButton* BackgroundButton() const { return background_; }
-    QSlider* PositionSlider() const { return slider_; }
-    NumberSpinBox* DelaySpin() const { return delay_; }
-    NumberSpinBox* TransitionSpin() const { return transition_; }
-    QComboBox* ResizeCombo() const { return resize_; }
     QCheckBox* RandomPositionCheck() const { return randomPosition_; }
     QCheckBox* ShuffleCheck() const { return shuffle_; }
     QCheckBox* MuteMusicCheck() const { return muteMusic_; }
@@ -118,13 +91,12 @@ class CPage4avi : public CMediaListPage {
     MediaDevice* Device() const { return device_.get(); }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void BuildControls() override;
     std::vector<std::string>& ListFiles() override { return m_arrMovies; }
-    void ExchangeOptions(bool saveAndValidate) override;
     void ControlsReloaded() override;
     AddFilesRules AddingRules() override;
+    void LoadOptions(const SaverSettings& settings) override;
+    void StoreOptions(SaverSettings& settings) const override;
     void RequestPreview() override { PostAviPreview(); }
     void SelectionMoved(bool caretOnly) override;
     void UpdatePageControls(int count, int caret) override;
@@ -133,11 +105,12 @@ class CPage4avi : public CMediaListPage {
     void ListStaysEmpty() override { HidePreviewWindow(); }
     void BeforeRemovingLines() override;
     void LinesRemoved(bool linesLeft) override;
-    bool TakeEnterKey() override;
+    void LeavingPage() override { StopPreview(); }
+    bool EditBackground(MediaBackground& background) override;
 
   private:
-    void OnPlayTimer();
-    void OnSeek();
+    void OnPlayTimer() override;
+    void OnSeek() override;
     // Ends playing and rewinds; the preview stays open.
     void StopPlayback();
     void ResetSlider();
@@ -150,15 +123,9 @@ class CPage4avi : public CMediaListPage {
     // A frame is ready on the device's thread: draw it on this one.
     void OnFrameReady();
 
-    QPushButton* play_ = nullptr;
-    QSlider* slider_ = nullptr;
-    NumberSpinBox* delay_ = nullptr;
-    NumberSpinBox* transition_ = nullptr;
-    QComboBox* resize_ = nullptr;
     QCheckBox* randomPosition_ = nullptr;
     QCheckBox* shuffle_ = nullptr;
     QCheckBox* muteMusic_ = nullptr;
-    QPushButton* background_ = nullptr;
     QFrame* frame_ = nullptr;
     MoviePreviewWindow* preview_ = nullptr;
 
@@ -168,7 +135,6 @@ class CPage4avi : public CMediaListPage {
     int movieShown_ = -1;
     // The slider follows the playing movie.
     bool follow_ = false;
-    QBasicTimer playTimer_;
     // A frame is on its way to this thread.
     std::shared_ptr<std::atomic<bool>> frameQueued_;
     // A preview is being made (its notices wait for answers): another request

@@ -1,8 +1,6 @@
 #include "editor/ui/page6swf.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -11,15 +9,16 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimerEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "editor/document/dialog_service.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/kwel_doc.h"
+#include "editor/ui/background_dlg.h"
 #include "editor/ui/drop_files_list_box.h"
 #include "editor/ui/media_list_actions.h"
+#include "editor/ui/media_preview_area.h"
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_preview_loader.h"
@@ -42,22 +41,21 @@ COLORREF ColorOf(const QColor& color) {
     return RGB(color.red(), color.green(), color.blue());
 }
 
+constexpr CMediaListPage::ItemFields kFlashFields = {
+    MediaKind::Flash, &KwelDocFields::FlashFiles, &SaverSettings::FlashDelay,
+    &SaverSettings::FlashTransitionTime, &SaverSettings::FlashScale};
+
 }  // namespace
 
 // Where the Flash control's window would draw the animation. No player draws it
 // here, so the area shows the control's background with the animation's stage in
 // proportion, its size, frame count and rate, and the frame the timeline is on.
-class FlashPreviewArea : public QFrame {
+class FlashPreviewArea : public MediaPreviewArea {
   public:
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 150;
     // Room kept around the stage, so that its outline shows against the background.
     static constexpr int kMargin = 8;
 
-    explicit FlashPreviewArea(QWidget* parent) : QFrame(parent) {
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setFixedSize(kWidth + 2 * frameWidth(), kHeight + 2 * frameWidth());
-    }
+    using MediaPreviewArea::MediaPreviewArea;
 
     void SetControl(CShockwaveFlash* control) {
         control_ = control;
@@ -69,18 +67,9 @@ class FlashPreviewArea : public QFrame {
     }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.fillRect(area, palette().color(QPalette::Window));
-        if (control_ != nullptr && control_->IsWindowVisible())
-            DrawControl(painter, area);
-        painter.end();
-        QFrame::paintEvent(event);
-    }
-
-  private:
-    void DrawControl(QPainter& painter, const QRect& area) {
+    void DrawPreview(QPainter& painter, const QRect& area) override {
+        if (control_ == nullptr || !control_->IsWindowVisible())
+            return;
         CDisplayDib window;
         if (control_->CapturePicture(window)) {
             const QImage image(window.GetBits(), window.GetWidth(), window.GetHeight(),
@@ -121,6 +110,7 @@ class FlashPreviewArea : public QFrame {
         painter.drawText(area, Qt::AlignCenter, lines);
     }
 
+  private:
     CShockwaveFlash* control_ = nullptr;
     SwfHeader movie_;
 };
@@ -129,7 +119,10 @@ CPage6swf::CPage6swf(PageHost& host, QWidget* parent)
     : CMediaListPage(kTemplateId,
                      {EditorString::AddFlashFilesTitle, EditorString::FlashFilter,
                       &RememberedFolders::FolderFlash},
-                     host, parent) {}
+                     &kFlashFields, host, parent) {
+    // A new project's animations are zoomed and shrunk.
+    m_nResize = SaverSettings{}.FlashScale;
+}
 
 CPage6swf::~CPage6swf() {
     DestroyFlashControl();
@@ -145,89 +138,41 @@ void CPage6swf::SetControlFactory(CShockwaveFlash::ControlFactory factory) {
 
 void CPage6swf::BuildControls() {
     QLabel* listLabel = BuildListControls(tr("Flash Animations List :"), false);
-    play_ = new QPushButton(tr("Pla&y"), this);
+    MakePlayButton(tr("Pla&y"));
 
-    auto* delayLabel = new QLabel(tr("Delay between animations (in sec) :"), this);
-    delay_ = MakeNumber(kMaxDelay);
-    auto* transitionLabel = new QLabel(tr("&Duration of transition effects (sec) :"), this);
-    transition_ = MakeNumber(kMaxTransitionTime, transitionLabel);
+    BuildItemControls({tr("Delay between animations (in sec) :"),
+                       tr("&Duration of transition effects (sec) :"),
+                       tr("Animation Auto Resizing : "),
+                       {tr("No Resizing"), tr("Zoom and Shrink"), tr("Stretch"), tr("Zoom 2X")},
+                       EditorString::FlashDelayTip,
+                       EditorString::FlashTransitionTip,
+                       EditorString::FlashScaleTip});
     auto* lastFrameLabel = new QLabel(tr("Duration of &final frame (sec) :"), this);
-    lastFrame_ = MakeNumber(kMaxLastFrameTime, lastFrameLabel);
-    auto* scaleLabel = new QLabel(tr("Animation Auto Resizing : "), this);
-    scale_ = new QComboBox(this);
-    scale_->addItems({tr("No Resizing"), tr("Zoom and Shrink"), tr("Stretch"), tr("Zoom 2X")});
-    scaleLabel->setBuddy(scale_);
-    shuffle_ = new QCheckBox(tr("Shuffl&e animations"), this);
-    background_ = new QPushButton(tr("Background Options "), this);
+    lastFrame_ = MakeNumber(kMaxLastFrameTime, lastFrameLabel, FlashLastFrameTime);
+    // The final frame's time comes before the scaling, as it stands.
+    setTabOrder(transition_, lastFrame_);
+    shuffle_ = MakeCheck(tr("Shuffl&e animations"), FlashShuffle);
+    MakeBackgroundButton(tr("Background Options "), EditorString::FlashBackgroundTip);
     area_ = new FlashPreviewArea(this);
 
     add_->setToolTip(Text(EditorString::AddFlashTip));
     remove_->setToolTip(Text(EditorString::RemoveFlashTip));
     play_->setToolTip(Text(EditorString::PlayFlashTip));
-    background_->setToolTip(Text(EditorString::FlashBackgroundTip));
-    scale_->setToolTip(Text(EditorString::FlashScaleTip));
     shuffle_->setToolTip(Text(EditorString::ShuffleFlashTip));
-    delay_->setToolTip(Text(EditorString::FlashDelayTip));
-    transition_->setToolTip(Text(EditorString::FlashTransitionTip));
     lastFrame_->setToolTip(Text(EditorString::FlashLastFrameTip));
 
-    // The list with its buttons and the preview side by side, the settings below.
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(list_, 1);
-    listColumn->addLayout(ListButtons(play_));
-    auto* top = new QHBoxLayout;
-    top->addLayout(listColumn, 1);
-    top->addWidget(area_, 0, Qt::AlignTop);
-
-    auto* settings = new QGridLayout;
-    settings->addWidget(delayLabel, 0, 0);
-    settings->addWidget(delay_, 0, 1);
-    settings->addWidget(transitionLabel, 1, 0);
-    settings->addWidget(transition_, 1, 1);
-    settings->addWidget(lastFrameLabel, 2, 0);
-    settings->addWidget(lastFrame_, 2, 1);
-    settings->addWidget(scaleLabel, 3, 0);
-    settings->addWidget(scale_, 3, 1);
-    settings->setColumnStretch(2, 1);
     auto* options = new QHBoxLayout;
     options->addWidget(shuffle_);
     options->addStretch(1);
     options->addWidget(background_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(ListHeader(listLabel));
-    layout->addLayout(top, 1);
-    layout->addLayout(settings);
-    layout->addLayout(options);
-
-    connect(play_, &QPushButton::clicked, this, &CPage6swf::OnPlay);
-    connect(background_, &QPushButton::clicked, this, &CPage6swf::OnBackground);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &CPage6swf::OnPlay);
-    connect(shuffle_, &QCheckBox::clicked, this, &CPage6swf::OnOptionChanged);
-    connect(scale_, &QComboBox::activated, this, [this](int index) {
-        FlashScale = index;
-        m_bModified = 1;
-    });
-    connect(delay_, &NumberSpinBox::EditChanged, this, &CPage6swf::OnDelayChanged);
-    connect(transition_, &NumberSpinBox::EditChanged, this, &CPage6swf::OnTransitionChanged);
-    connect(lastFrame_, &NumberSpinBox::EditChanged, this, &CPage6swf::OnLastFrameChanged);
-}
-
-void CPage6swf::ExchangeOptions(bool saveAndValidate) {
-    if (saveAndValidate)
-        FlashShuffle = shuffle_->isChecked() ? 1 : 0;
-    else
-        shuffle_->setChecked(FlashShuffle != 0);
+    // The list with its buttons and the preview side by side, the settings below.
+    LayOutItemPage(listLabel, play_, ItemSettingsGrid(lastFrameLabel, lastFrame_), options)
+        ->addWidget(area_, 0, Qt::AlignTop);
 }
 
 void CPage6swf::ControlsReloaded() {
     // The list comes from the project now: nothing in it was kept by the user here.
     keptUnloadable_.clear();
-    SelectComboLine(*scale_, FlashScale);
-    transition_->setValue(FlashTransitionTime);
-    delay_->setValue(FlashDelay);
-    lastFrame_->setValue(FlashLastFrameTime);
     if (list_->count() > 0) {
         SelectOnlyLine(*list_, 0);
         PostSwfPreview();
@@ -237,59 +182,22 @@ void CPage6swf::ControlsReloaded() {
     UpdateListControls();
 }
 
-void CPage6swf::LoadFromDocument(const CKwelDoc& doc) {
-    const SaverSettings& s = doc.Settings;
-    m_arrFlash = doc.FlashFiles;
+void CPage6swf::LoadOptions(const SaverSettings& s) {
     FlashShuffle = s.FlashShuffle;
-    FlashScale = s.FlashScale;
-    FlashTransitionTime = s.FlashTransitionTime;
-    FlashDelay = s.FlashDelay;
     FlashLastFrameTime = s.FlashLastFrameTime;
     FlashMuteMusic = s.FlashMuteMusic;
-    m_Background.StartColor = static_cast<COLORREF>(s.FlashBgStartColor);
-    m_Background.RandomStart = s.FlashBgRandomStartColor;
-    m_Background.EndColor = static_cast<COLORREF>(s.FlashBgEndColor);
-    m_Background.RandomEnd = s.FlashBgRandomEndColor;
-    m_Background.RandomAngle = s.FlashBgRandomAngle;
-    m_Background.Angle = s.FlashBgAngle;
-    m_Background.Gradient = s.FlashBgGradient;
 }
 
-int CPage6swf::SpinValue(const NumberSpinBox* spin, int member) const {
-    return HasWindow() ? spin->value() : member;
-}
-
-void CPage6swf::SaveToProject(bool force) {
-    if (!m_bModified && !force)
-        return;
-    CKwelDoc& doc = Host().Document();
-    SaverSettings& s = doc.Settings;
+void CPage6swf::StoreOptions(SaverSettings& s) const {
     s.FlashShuffle = FlashShuffle;
-    s.FlashScale = FlashScale;
     s.FlashMuteMusic = FlashMuteMusic;
-    s.FlashLastFrameTime = SpinValue(lastFrame_, FlashLastFrameTime);
-    s.FlashDelay = SpinValue(delay_, FlashDelay);
-    s.FlashTransitionTime = SpinValue(transition_, FlashTransitionTime);
-    s.FlashBgStartColor = static_cast<int32_t>(m_Background.StartColor);
-    s.FlashBgRandomStartColor = m_Background.RandomStart;
-    s.FlashBgEndColor = static_cast<int32_t>(m_Background.EndColor);
-    s.FlashBgRandomEndColor = m_Background.RandomEnd;
-    s.FlashBgRandomAngle = m_Background.RandomAngle;
-    s.FlashBgAngle = m_Background.Angle;
-    s.FlashBgGradient = m_Background.Gradient;
-    SaveList(doc.FlashFiles, force);
+    s.FlashLastFrameTime = NumberToStore(lastFrame_, FlashLastFrameTime);
 }
 
 bool CPage6swf::OnSetActive() {
     SetPlayCaption(false);
     if (!CMediaListPage::OnSetActive())
         return false;
-    transition_->setValue(FlashTransitionTime);
-    delay_->setValue(FlashDelay);
-    lastFrame_->setValue(FlashLastFrameTime);
-    SelectComboLine(*scale_, FlashScale);
-    list_->setFocus();
-    UpdateListControls();
     if (list_->count() > 0)
         SelectOnlyLine(*list_, 0);
     else
@@ -315,43 +223,17 @@ bool CPage6swf::OnSetActive() {
     return true;
 }
 
-bool CPage6swf::OnKillActive() {
-    TakeChanged(FlashTransitionTime, transition_->value());
-    TakeChanged(FlashDelay, delay_->value());
-    TakeChanged(FlashLastFrameTime, lastFrame_->value());
+void CPage6swf::LeavingPage() {
     Host().Folders().FolderFlash = m_strFolder;
-    Host().UpdateCommandStates();
     ClosePreview();
-    return CMediaListPage::OnKillActive();
-}
-
-void CPage6swf::OnDelayChanged() {
-    NumberEdited(*delay_, FlashDelay);
-}
-
-void CPage6swf::OnTransitionChanged() {
-    NumberEdited(*transition_, FlashTransitionTime);
-}
-
-void CPage6swf::OnLastFrameChanged() {
-    NumberEdited(*lastFrame_, FlashLastFrameTime);
-}
-
-bool CPage6swf::TakeEnterKey() {
-    OnPlay();
-    return true;
 }
 
 void CPage6swf::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == playTimer_.timerId()) {
-        OnPlayTimer();
-        return;
-    }
     if (event->timerId() == frameTimer_.timerId()) {
         area_->update();
         return;
     }
-    CMyPage::timerEvent(event);
+    CMediaListPage::timerEvent(event);
 }
 
 void CPage6swf::UpdatePageControls(int count, int) {
@@ -413,13 +295,8 @@ void CPage6swf::LinesRemoved(bool linesLeft) {
     PostSwfPreview();
 }
 
-void CPage6swf::OnBackground() {
-    BackgroundColors colors = m_Background;
-    if (!EditBackgroundColors(Host().Dialogs(), window(), colors) || colors == m_Background)
-        return;
-    m_Background = colors;
-    m_bModified = 1;
-    SetModified(true);
+bool CPage6swf::EditBackground(MediaBackground& background) {
+    return EditBackgroundColors(Host().Dialogs(), window(), background);
 }
 
 // --- The Flash control and the preview ---
@@ -534,7 +411,7 @@ void CPage6swf::PostSwfPreview() {
 void CPage6swf::OnSwfPreview() {
     previewPosted_ = false;
     // Previews run on the page that is shown; showing it asks again.
-    if (!IsInitDone() || !IsShownPage())
+    if (!IsShownPage())
         return;
     while (!PreviewCaretLine()) {
     }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/ui/background_dlg.h"
 #include "editor/ui/media_list_page.h"
 #include "platform/flash/swf_header.h"
 #include "runtime/graphics/geometry.h"
@@ -19,7 +18,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QPushButton;
 
 namespace glowmere {
 
@@ -30,8 +28,6 @@ class CPage6swf : public CMediaListPage {
     Q_OBJECT
   public:
     static constexpr int kTemplateId = 191;
-    static constexpr int kMaxDelay = 60;
-    static constexpr int kMaxTransitionTime = 30;
     static constexpr int kMaxLastFrameTime = 30;
     // Timer 2 looks this often whether a played animation has ended.
     static constexpr int kPlayCheckMs = 1000;
@@ -39,18 +35,11 @@ class CPage6swf : public CMediaListPage {
     explicit CPage6swf(PageHost& host, QWidget* parent = nullptr);
     ~CPage6swf() override;
 
-    void LoadFromDocument(const CKwelDoc& doc) override;
-    void SaveToProject(bool force) override;
     bool OnSetActive() override;
-    bool OnKillActive() override;
 
     // The handlers, as the controls, keys and timers call them.
-    void OnPlay();
-    void OnBackground();
-    void OnDelayChanged();
-    void OnTransitionChanged();
-    void OnLastFrameChanged();
-    void OnPlayTimer();
+    void OnPlay() override;
+    void OnPlayTimer() override;
     // "WM_SWF_PREVIEW": shows the caret line's animation on its first frame.
     void OnSwfPreview();
 
@@ -62,29 +51,20 @@ class CPage6swf : public CMediaListPage {
     // The control comes from `factory` from now on (tests run it on their own clock).
     void SetControlFactory(CShockwaveFlash::ControlFactory factory);
 
-    // --- The page's copies of the document ---
+    // --- The page's copies of the document (the delay, the transition time, the
+    // scaling model as the resizing one and the background are the base's) ---
     std::vector<std::string> m_arrFlash;
     int FlashShuffle = 1;
-    int FlashScale = 1;
-    int FlashTransitionTime = 5;
-    int FlashDelay = 5;
     int FlashLastFrameTime = 3;
     int FlashMuteMusic = 0;
-    // FlashBgStartColor, FlashBgRandomStartColor, FlashBgEndColor, FlashBgRandomEndColor,
-    // FlashBgRandomAngle, FlashBgAngle and FlashBgGradient, as "Set Background" edits them.
-    BackgroundColors m_Background;
 
     // Set until the page's first activation has looked for the Flash player.
     int m_bFirstActivation = 1;
 
     // --- For tests ---
-    QPushButton* PlayButton() const { return play_; }
-    NumberSpinBox* DelaySpin() const { return delay_; }
-    NumberSpinBox* TransitionSpin() const { return transition_; }
     NumberSpinBox* LastFrameSpin() const { return lastFrame_; }
-    QComboBox* ScaleCombo() const { return scale_; }
+    QComboBox* ScaleCombo() const { return ResizeCombo(); }
     QCheckBox* ShuffleCheck() const { return shuffle_; }
-    QPushButton* BackgroundButton() const { return background_; }
     QWidget* PreviewArea() const;
     // The control, once a preview or a load check has made it.
     CShockwaveFlash* Control() const { return flash_.get(); }
@@ -97,9 +77,10 @@ class CPage6swf : public CMediaListPage {
     void timerEvent(QTimerEvent* event) override;
     void BuildControls() override;
     std::vector<std::string>& ListFiles() override { return m_arrFlash; }
-    void ExchangeOptions(bool saveAndValidate) override;
     void ControlsReloaded() override;
     AddFilesRules AddingRules() override;
+    void LoadOptions(const SaverSettings& settings) override;
+    void StoreOptions(SaverSettings& settings) const override;
     void RequestPreview() override { PostSwfPreview(); }
     void SelectionMoved(bool caretOnly) override;
     void UpdatePageControls(int count, int caret) override;
@@ -107,7 +88,8 @@ class CPage6swf : public CMediaListPage {
     void BeforeAddingFiles() override;
     void BeforeRemovingLines() override;
     void LinesRemoved(bool linesLeft) override;
-    bool TakeEnterKey() override;
+    void LeavingPage() override;
+    bool EditBackground(MediaBackground& background) override;
 
   private:
     void PostSwfPreview();
@@ -124,16 +106,9 @@ class CPage6swf : public CMediaListPage {
     void UnloadPreview();
     void ClosePreview();
     void SetPlayCaption(bool playing);
-    // The three numbers as the page stores them: the spins once the page has its window.
-    int SpinValue(const NumberSpinBox* spin, int member) const;
 
-    QPushButton* play_ = nullptr;
-    NumberSpinBox* delay_ = nullptr;
-    NumberSpinBox* transition_ = nullptr;
     NumberSpinBox* lastFrame_ = nullptr;
-    QComboBox* scale_ = nullptr;
     QCheckBox* shuffle_ = nullptr;
-    QPushButton* background_ = nullptr;
     FlashPreviewArea* area_ = nullptr;
 
     CShockwaveFlash::ControlFactory controlFactory_;
@@ -150,7 +125,6 @@ class CPage6swf : public CMediaListPage {
     std::vector<std::string> keptMissing_;
     // Files that did not load when added and that the user listed all the same.
     std::set<std::string> keptUnloadable_;
-    QBasicTimer playTimer_;
     // Redraws the frame number while an animation plays.
     QBasicTimer frameTimer_;
 };

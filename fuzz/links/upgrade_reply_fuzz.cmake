@@ -1,1 +1,1 @@
-set(FUZZ_LIBS editor_document)
+set(FUZZ_LIBS editor_document glowmere_testing_dialogs)

@@ -346,6 +346,14 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
         {"access-references", "no"},
         {"load-scripts", "no"},
         {"ytdl", "no"},
+        // Nor the built-in scripts (on-screen controller, statistics, console, profile
+        // switching): we draw no controls, and each one starts a Lua interpreter and a
+        // subtitle renderer per player. Under a tight memory limit that renderer's
+        // failed start crashed inside its own clean-up.
+        {"osc", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
         {"cover-art-auto", "no"},
         {"audio-file-auto", "no"},
         {"sub-auto", "no"},

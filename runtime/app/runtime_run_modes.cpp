@@ -5,7 +5,7 @@
 #include "runtime/app/install_dlg.h"
 #include "runtime/app/saver_about_dlg.h"
 #include "runtime/app/saver_app.h"
-#include "runtime/window/x11_window_query.h"
+#include "platform/qt/x11_window_query.h"
 
 namespace glowmere {
 

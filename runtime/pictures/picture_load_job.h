@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/archive/media_background.h"
 #include "runtime/archive/saver_archive.h"
 #include "runtime/archive/se_file_info.h"
 #include "runtime/graphics/display_dib.h"
@@ -18,15 +19,6 @@
 namespace glowmere {
 
 class CAnimatedPicture;
-
-// A media group's background: two colours, the gradient's angle and whether a
-// gradient (else the start colour alone) is painted.
-struct BackgroundRecord {
-    COLORREF StartColor = 0;
-    COLORREF EndColor = 0xAAAAAA;
-    int Angle = 45;
-    int Gradient = 0;
-};
 
 // What a load is asked to do.
 struct PictureLoadRequest {

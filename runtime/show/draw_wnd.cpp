@@ -6,7 +6,9 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <utility>
 
+#include "runtime/archive/media_background.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
 #include "runtime/base/path_names.h"
@@ -40,11 +42,108 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       saverValues_(std::move(inputs.SaverValues)),
       media_(inputs.Media),
       musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media)),
-      LoadedPicture(std::make_shared<CDisplayDib>()),
       PictureBgImage(std::make_shared<CDisplayDib>()),
       MovieBgImage(std::make_shared<CDisplayDib>()),
-      AnimatedPicture(std::make_shared<CAnimatedPicture>()),
-      pictureJob_(std::make_shared<PictureLoadJob>()) {}
+      players_(MakePlayers()),
+      LoadedPicture(PlayerAs<PicturePlayer>(MediaKind::Picture).LoadedPicture),
+      AnimatedPicture(PlayerAs<PicturePlayer>(MediaKind::Picture).AnimatedPicture),
+      pictureJob_(PlayerAs<PicturePlayer>(MediaKind::Picture).pictureJob_),
+      MovieCopyJob(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieCopyJob),
+      MovieRect(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieRect),
+      moviePlayRect_(PlayerAs<MoviePlayer>(MediaKind::Movie).moviePlayRect_),
+      MovieTempPath(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieTempPath),
+      MovieDevice(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieDevice),
+      CaptureHeld(PlayerAs<MoviePlayer>(MediaKind::Movie).CaptureHeld),
+      FlashCopyJob(PlayerAs<FlashPlayer>(MediaKind::Flash).FlashCopyJob),
+      FlashTempPath(PlayerAs<FlashPlayer>(MediaKind::Flash).FlashTempPath),
+      FlashLoop(PlayerAs<FlashPlayer>(MediaKind::Flash).FlashLoop),
+      Flash(PlayerAs<FlashPlayer>(MediaKind::Flash).Flash) {}
+
+std::vector<std::unique_ptr<ItemPlayer>> CDrawWnd::MakePlayers() {
+    const PlayerStage stage(*this);
+    std::vector<std::unique_ptr<ItemPlayer>> players;
+    players.push_back(std::make_unique<PicturePlayer>(
+        stage, PicturePlayer::Hooks{[this] { return StartPictureLoader(); },
+                                    [this] { return PictureLoaderRunning(); },
+                                    [this] { JoinPictureLoader(); }}));
+    players.push_back(
+        std::make_unique<MoviePlayer>(stage, [this](int i) { return StartCopyMovie(i); }));
+    players.push_back(std::make_unique<FlashPlayer>(
+        stage, FlashPlayer::Hooks{
+                   [this] { return MakeFlash(); },
+                   [this](MemberCopyRequest r) { return StartFlashCopier(std::move(r)); }}));
+    return players;
+}
+
+ItemPlayer* CDrawWnd::PlayerOf(MediaKind kind) const {
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        if (player->Kind() == kind)
+            return player.get();
+    }
+    return nullptr;
+}
+
+ItemPlayer* CDrawWnd::PlayerIn(int state) const {
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        const ItemPlayer::States states = player->StateSet();
+        if (state == states.prepare || state == states.transition || state == states.play)
+            return player.get();
+    }
+    return nullptr;
+}
+
+MediaGroup& CDrawWnd::GroupOf(MediaKind kind) {
+    return const_cast<MediaGroup&>(std::as_const(*this).GroupOf(kind));
+}
+
+const MediaGroup& CDrawWnd::GroupOf(MediaKind kind) const {
+    static const MediaGroup kNone;
+    const ItemPlayer* player = PlayerOf(kind);
+    return player ? player->Group() : kNone;
+}
+
+bool CDrawWnd::NoItems() const {
+    return std::all_of(players_.begin(), players_.end(),
+                       [](const std::unique_ptr<ItemPlayer>& p) { return p->Group().Empty(); });
+}
+
+bool CDrawWnd::OneItemOfKind(MediaKind kind) const {
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        const MediaGroup& group = player->Group();
+        if (player->Kind() == kind ? group.Count() != 1 : !group.Empty())
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<CShockwaveFlash> CDrawWnd::MakeFlash() {
+    return FlashPlayer::MakeRealFlash();
+}
+
+int CDrawWnd::StartCopyMovie(int listIndex) {
+    return PlayerAs<MoviePlayer>(MediaKind::Movie).StartCopy(listIndex);
+}
+
+void CDrawWnd::OnMovieFrame() {
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->OnOwnFrame();
+}
+
+bool CDrawWnd::StartFlashCopier(MemberCopyRequest request) {
+    return PlayerAs<FlashPlayer>(MediaKind::Flash).StartRealCopier(std::move(request));
+}
+
+bool CDrawWnd::StartPictureLoader() {
+    return PlayerAs<PicturePlayer>(MediaKind::Picture).StartRealLoader();
+}
+
+bool CDrawWnd::PictureLoaderRunning() const {
+    return PlayerAs<PicturePlayer>(MediaKind::Picture).RealLoaderRunning();
+}
+
+void CDrawWnd::JoinPictureLoader() {
+    PlayerAs<PicturePlayer>(MediaKind::Picture).JoinRealLoader();
+}
 
 CDrawWnd::~CDrawWnd() {
     // A show never closed stops its workers here as the close would; after a close
@@ -52,11 +151,9 @@ CDrawWnd::~CDrawWnd() {
     // is let go: the loader's job keeps the bitmaps and the control it writes alive
     // until it ends, and the program's end does not wait for it.
     const int limitMs = ShowState == ShowClosing ? 0 : closeLimitMs_;
-    if (StopWorkers(std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs))) {
-        AnimatedPicture->Unload();
-    } else if (pictureJob_->Thread.joinable()) {
-        pictureJob_->Thread.detach();
-    }
+    StopWorkers(std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs));
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->Release(true);
     TextEffect.reset();
     DeleteCurrentTransition();
 }
@@ -71,9 +168,6 @@ int CDrawWnd::OnCreate(ShowHost* host, int width, int height) {
         return -1;
     ShowState = ShowStart;
     SinglePicture = 0;
-    // Frames reach the screen through the repaint, which invalidates the paint
-    // rectangle itself; nothing to do from the animation thread.
-    AnimatedPicture->SetInvalidateCallback([](const Rect&) {});
     // The draw lock exists since program start, so the first tick can already use it.
     // Without its timer the show would never move: then there is no show.
     const bool ticking = timer_.Start(kTimerPeriod, [this] {
@@ -87,12 +181,21 @@ int CDrawWnd::OnCreate(ShowHost* host, int width, int height) {
 
 int CDrawWnd::StartShow() {
     CrtSrand(static_cast<uint32_t>(NowSeconds()));
-    SingleLoaded = 0;
     BuildMediaLists();
+    TakeBackgroundMembers();
+    StartMusic();
+    if (!StartCycles())
+        return -1;
+    SetBackgrounds();
+    SetExitConditions();
+    return 0;
+}
+
+void CDrawWnd::TakeBackgroundMembers() {
     SaverSettings& s = *Settings;
     SaverStrings& str = *Strings;
-    std::vector<SEFileInfo>& pictures = pictureGroup_.Items();
-    std::vector<SEFileInfo>& movies = movieGroup_.Items();
+    std::vector<SEFileInfo>& pictures = GroupOf(MediaKind::Picture).Items();
+    std::vector<SEFileInfo>& movies = GroupOf(MediaKind::Movie).Items();
 
     // The picture background image is packed as the first picture; it is not shown
     // as a picture of its own.
@@ -120,18 +223,12 @@ int CDrawWnd::StartShow() {
         }
     }
 
-    if (s.MovieBgSameAsPicture) {
-        s.MovieBgStartColor = s.PictureBgStartColor;
-        s.MovieBgRandomStartColor = s.PictureBgRandomStartColor;
-        str[MovieBgImagePath] = str[PictureBgImagePath];
-        s.MovieBgEndColor = s.PictureBgEndColor;
-        s.MovieBgRandomEndColor = s.PictureBgRandomEndColor;
-        s.MovieBgGradient = s.PictureBgGradient;
-        s.MovieBgRandomAngle = s.PictureBgRandomAngle;
-        s.MovieBgAngle = s.PictureBgAngle;
-        s.MovieBgUseImage = s.PictureBgUseImage;
-    }
+    if (s.MovieBgSameAsPicture)
+        StoreBackground(MediaKind::Movie, StoredBackground(MediaKind::Picture, s, str), s, str);
+}
 
+void CDrawWnd::StartMusic() {
+    const SaverSettings& s = *Settings;
     CMusicPlayer& music = *musicPlayer_;
     if (s.MusicOff) {
         music.ClearPlaylist();
@@ -151,48 +248,45 @@ int CDrawWnd::StartShow() {
         if (!StartMusicThread())
             music.State = MusicIdle;
     }
+}
 
-    if (s.MoviesOff)
-        movies.clear();
-    if (s.FlashOff)
-        flashGroup_.Items().clear();
+bool CDrawWnd::StartCycles() {
+    SaverSettings& s = *Settings;
     // Every group starts its first cycle: no current item, every item to come.
-    pictureGroup_.Refill();
-    movieGroup_.Refill();
-    flashGroup_.Refill();
-    // Decided on the final lists, so switched-off movies and Flash items count as absent.
-    const bool noItems = pictureGroup_.Empty() && movieGroup_.Empty() && flashGroup_.Empty();
-    if (noItems)
-        s.PictureDelay = 2;
-
-    if (noItems) {
-        NoMedia = 1;
-        // With nothing to wait for, the music starts at once.
-        music.OpenGate();
-        if (Texts->empty() && music.Playlist.empty() && str[FooterText].empty()) {
-            if (boxes_) {
-                boxes_->Show(LoadRuntimeString(IdsNothingToShow),
-                             LoadRuntimeString(IdsNothingToDoCaption), MbIconError, MbOk);
-            }
-            return -1;
-        }
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        if (player->SwitchedOff())
+            player->Group().Items().clear();
+        player->Group().Refill();
     }
+    // Decided on the final lists, so switched-off kinds count as absent.
+    if (!NoItems())
+        return true;
+    s.PictureDelay = 2;
+    NoMedia = 1;
+    // With nothing to wait for, the music starts at once.
+    CMusicPlayer& music = *musicPlayer_;
+    music.OpenGate();
+    if (Texts->empty() && music.Playlist.empty() && (*Strings)[FooterText].empty()) {
+        if (boxes_) {
+            boxes_->Show(LoadRuntimeString(IdsNothingToShow),
+                         LoadRuntimeString(IdsNothingToDoCaption), MbIconError, MbOk);
+        }
+        return false;
+    }
+    return true;
+}
 
-    pictureGroup_.Background() = {static_cast<COLORREF>(s.PictureBgStartColor),
-                                  static_cast<COLORREF>(s.PictureBgEndColor), s.PictureBgAngle,
-                                  s.PictureBgGradient};
-    movieGroup_.Background() = {static_cast<COLORREF>(s.MovieBgStartColor),
-                                static_cast<COLORREF>(s.MovieBgEndColor), s.MovieBgAngle,
-                                s.MovieBgGradient};
-    flashGroup_.Background() = {static_cast<COLORREF>(s.FlashBgStartColor),
-                                static_cast<COLORREF>(s.FlashBgEndColor), s.FlashBgAngle,
-                                s.FlashBgGradient};
+void CDrawWnd::SetBackgrounds() {
+    SaverSettings& s = *Settings;
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->Group().Background() = player->Background().Record();
 
+    const PicturePlayer& pictures = PlayerAs<PicturePlayer>(MediaKind::Picture);
     auto loadBackground = [&](const SEFileInfo* member, const std::shared_ptr<CDisplayDib>& into) {
         if (!member || !Archive->MemberInBounds(*member))
             return false;
         PictureLoadJob job;
-        job.Prepare(MakeLoadRequest(*member, into));
+        job.Prepare(pictures.MakeLoadRequest(*member, into));
         return LoadBackgroundImage(job) == 0;
     };
     if (s.PictureBgUseImage && !loadBackground(PictureBgMember.get(), PictureBgImage)) {
@@ -203,32 +297,34 @@ int CDrawWnd::StartShow() {
     }
 
     RandomizeColors();
+}
 
+void CDrawWnd::SetExitConditions() {
+    const SaverSettings& s = *Settings;
     CursorVisible = s.ShowCursor;
     CloseOnKey = CloseOnMouseMove = CloseOnMouseButton = CloseOnEscOnly = 0;
     if (s.ExitCondition & 4) {
         CloseOnEscOnly = 1;
-    } else {
-        // The exit list reads "Keypress only", "Mouse move" and "Mouse button": each
-        // of those closes on that input alone.
-        switch (s.ExitCondition) {
-            case ExitAnyInput:
-                CloseOnKey = CloseOnMouseMove = CloseOnMouseButton = 1;
-                break;
-            case ExitKeyOnly:
-                CloseOnKey = 1;
-                break;
-            case ExitMouseMove:
-                CloseOnMouseMove = 1;
-                break;
-            case ExitMouseButton:
-                CloseOnMouseButton = 1;
-                break;
-            default:
-                break;
-        }
+        return;
     }
-    return 0;
+    // The exit list reads "Keypress only", "Mouse move" and "Mouse button": each of
+    // those closes on that input alone.
+    switch (s.ExitCondition) {
+        case ExitAnyInput:
+            CloseOnKey = CloseOnMouseMove = CloseOnMouseButton = 1;
+            break;
+        case ExitKeyOnly:
+            CloseOnKey = 1;
+            break;
+        case ExitMouseMove:
+            CloseOnMouseMove = 1;
+            break;
+        case ExitMouseButton:
+            CloseOnMouseButton = 1;
+            break;
+        default:
+            break;
+    }
 }
 
 bool CDrawWnd::CreateBuffers(int width, int height) {
@@ -241,9 +337,9 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         return true;
     };
     std::unique_ptr<CDisplayDib> compose, movie, flash;
-    if (!make(compose, pictureGroup_.Background().StartColor) ||
-        !make(ScreenBuffer, pictureGroup_.Background().StartColor) || !make(movie, 0) ||
-        !make(flash, flashGroup_.Background().StartColor)) {
+    const COLORREF startColor = GroupOf(MediaKind::Picture).Background().StartColor;
+    if (!make(compose, startColor) || !make(ScreenBuffer, startColor) || !make(movie, 0) ||
+        !make(flash, GroupOf(MediaKind::Flash).Background().StartColor)) {
         return false;
     }
     ComposeBuffer = std::move(compose);
@@ -271,7 +367,6 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
         FooterFont = drawer->CreateFont(desc);
     }
 
-    const COLORREF startColor = pictureGroup_.Background().StartColor;
     if (runMode_ == RunTest || runMode_ == RunInstallPreview) {
         FillDib(*ScreenBuffer, width, height, startColor);
         DrawSplash();
@@ -329,33 +424,6 @@ void CDrawWnd::StepState() {
         case ShowWait:
             OnStateWait();
             break;
-        case ShowAnimatedPicture:
-            OnStateAnimatedPicture();
-            break;
-        case ShowFlashPrepare:
-            OnStateFlashPrepare();
-            break;
-        case ShowFlashTransition:
-            OnStateFlashTransition();
-            break;
-        case ShowFlashPlay:
-            OnStateFlashPlay();
-            break;
-        case ShowMoviePlay:
-            OnStateMoviePlay();
-            break;
-        case ShowPictureLoad:
-            OnStatePictureLoad();
-            break;
-        case ShowMoviePrepare:
-            OnStateMoviePrepare();
-            break;
-        case ShowPictureTransition:
-            OnStatePictureTransition();
-            break;
-        case ShowMovieTransition:
-            OnStateMovieTransition();
-            break;
         case ShowText:
             OnStateText();
             break;
@@ -363,7 +431,20 @@ void CDrawWnd::StepState() {
             OnStateBackground();
             break;
         default:
+            if (ItemPlayer* player = PlayerIn(ShowState))
+                StepPlayer(*player);
             break;
+    }
+}
+
+void CDrawWnd::StepPlayer(ItemPlayer& player) {
+    const ItemPlayer::States states = player.StateSet();
+    if (ShowState == states.prepare) {
+        player.StepPrepare();
+    } else if (ShowState == states.transition) {
+        player.StepTransition();
+    } else {
+        player.StepPlay();
     }
 }
 
@@ -404,65 +485,25 @@ void CDrawWnd::ComposeFrame() {
                     TextEffect->Draw(dc);
                 }
                 break;
-            case ShowFlashPlay:
-                Draw(ShownFrame);
-                PaintFlashWindow(dc);
-                break;
-            case ShowMoviePlay:
-                if (MovieFinished && MovieFrameCaptured && !MovieHidden) {
-                    // The last picture is part of ShownFrame now: the live frames end
-                    // and the captured picture takes their place.
-                    MovieHidden = 1;
-                    host_->Invalidate(MovieRect);
-                    host_->Invalidate(moviePlayRect_);
-                    ShownFrameChanged();
-                }
-                [[fallthrough]];
             case ShowWait:
-                if (!TextEffect) {
-                    DrawShownFrame(dc);
-                    holdsShown = true;
+                holdsShown = ComposeWaitFrame(dc);
+                break;
+            default: {
+                ItemPlayer* player = PlayerIn(ShowState);
+                if (player && ShowState == player->StateSet().transition) {
+                    if (PaintTransition(dc, ShownFrame, NextFrame))
+                        host_->InvalidateAll();
                     break;
                 }
-                // The text is drawn afresh over the frame each time, never over itself.
-                Draw(ShownFrame);
-                DrawLiveMovie(dc);
-                if (TextEffect) {
-                    InvalidateRegion(*host_, TextEffect->UpdateRegion);
-                    TextEffect->Draw(dc);
+                if (player && ShowState == player->StateSet().play) {
+                    if (player->ComposePlay(dc))
+                        holdsShown = ComposeWaitFrame(dc);
+                    break;
                 }
-                break;
-            case ShowFlashTransition:
-            case ShowPictureTransition:
-            case ShowMovieTransition:
-                if (PaintTransition(dc, ShownFrame, NextFrame))
-                    host_->InvalidateAll();
-                break;
-            case ShowAnimatedPicture:
-                Draw(ShownFrame);
-                if (Animated && AnimatedPicture->GetIsGif()) {
-                    CAnimatedPicture& control = *AnimatedPicture;
-                    if (!control.Played) {
-                        if (control.CurrentFrame > 0) {
-                            control.PaintFrame(dc);
-                            GifFrameCopied = 0;
-                            host_->Invalidate(control.PaintRect);
-                        }
-                    } else if (!GifFrameCopied) {
-                        DrawContext compose(*ComposeBuffer);
-                        control.PaintFrame(compose);
-                        CopyDib(ShownFrame, *ComposeBuffer);  // both screen-sized: no memory
-                        Draw(ShownFrame);
-                        GifFrameCopied = 1;
-                        control.Rewind();
-                        host_->Invalidate(control.PaintRect);
-                    }
-                }
-                break;
-            default:
                 DrawShownFrame(dc);
                 holdsShown = true;
                 break;
+            }
         }
         const bool unchangedBelow = holdsShown && screenHoldsShown_ && composedState_ == ShowState;
         DrawFooter(dc, unchangedBelow);
@@ -472,13 +513,31 @@ void CDrawWnd::ComposeFrame() {
     }
 }
 
+bool CDrawWnd::ComposeWaitFrame(DrawContext& dc) {
+    if (!TextEffect) {
+        DrawShownFrame(dc);
+        return true;
+    }
+    // The text is drawn afresh over the frame each time, never over itself.
+    Draw(ShownFrame);
+    DrawLive(dc);
+    InvalidateRegion(*host_, TextEffect->UpdateRegion);
+    TextEffect->Draw(dc);
+    return false;
+}
+
 void CDrawWnd::DrawShownFrame(DrawContext& dc) {
     // The footer's rectangle is all the last frame may have drawn over ShownFrame;
     // DrawFooter puts it back when the footer changes.
     if (screenHoldsShown_ && composedState_ == ShowState)
         return;
     Draw(ShownFrame);
-    DrawLiveMovie(dc);
+    DrawLive(dc);
+}
+
+void CDrawWnd::DrawLive(DrawContext& dc) {
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->DrawLive(dc);
 }
 
 void CDrawWnd::RestoreScreen(DrawContext& dc, const Rect& r) {
@@ -486,15 +545,8 @@ void CDrawWnd::RestoreScreen(DrawContext& dc, const Rect& r) {
     if (area.IsEmpty())
         return;
     ShownFrame.DrawPart(dc, Point{area.left, area.top}, area);
-    if (!MovieLive())
-        return;
-    const Rect movie = area.Intersect(moviePlayRect_);
-    if (!movie.IsEmpty()) {
-        const Rect inFrame =
-            Rect::FromXYWH(movie.left - moviePlayRect_.left, movie.top - moviePlayRect_.top,
-                           movie.Width(), movie.Height());
-        movieFrame_.DrawPart(dc, Point{movie.left, movie.top}, inFrame);
-    }
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->RestoreLive(dc, area);
 }
 
 void CDrawWnd::DrawFooter(DrawContext& dc, bool onlyIfChanged) {
@@ -521,6 +573,17 @@ void CDrawWnd::DrawFooter(DrawContext& dc, bool onlyIfChanged) {
     footerBox_ = box;
 }
 
+void CDrawWnd::RedrawFooterOver(DrawContext& dc, const Rect& area) {
+    if (!screenHoldsShown_ || footerBox_.Intersect(area).IsEmpty() || !FooterFont ||
+        !host_->Drawer()) {
+        return;
+    }
+    RestoreScreen(dc, footerBox_);
+    host_->Drawer()->DrawText(dc, *FooterFont, footerText_, footerBox_,
+                              static_cast<COLORREF>(Settings->FooterColor));
+    host_->Invalidate(footerBox_);
+}
+
 bool CDrawWnd::StartMusicThread() {
     return musicPlayer_->StartThread(MusicThreadHandle);
 }
@@ -531,25 +594,24 @@ void CDrawWnd::StopMusic(std::chrono::steady_clock::time_point until) {
     musicPlayer_->Stop(MusicThreadHandle, std::max(left, std::chrono::milliseconds(0)));
 }
 
-bool CDrawWnd::StopWorkers(std::chrono::steady_clock::time_point until) {
+void CDrawWnd::StopWorkers(std::chrono::steady_clock::time_point until) {
     // Every worker is told first, so they all stop at the same time rather than one
     // after the other: a load at its next frame or band of rows, a copy before its
     // next chunk, the music after its current step.
     timer_.Stop();
     TheTransition.TransitionComplete = 1;
-    pictureJob_->Cancel = 1;
-    MovieCopyJob.RequestStop();
-    FlashCopyJob.RequestStop();
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->RequestStop();
     musicPlayer_->RequestStop();
     // What ends by itself at once: the runner within one 70 ms pass.
     CloseTransition(RunnerThreadHandle);
-    // Then the waits, which share the one deadline. The movie's player is closed
-    // before any of them, so a stalled worker never keeps it playing.
-    EndMovie(until);
-    CloseFlash(until);
-    const bool loaderEnded = StopPictureLoader(until);
+    // Then the waits, which share the one deadline. The players' devices are closed
+    // before any of them, so a stalled worker never keeps one playing.
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->CloseDevices();
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->WaitWorkers(until);
     StopMusic(until);
-    return loaderEnded;
 }
 
 void CDrawWnd::OnClose() {
@@ -562,11 +624,11 @@ void CDrawWnd::OnClose() {
     // waited for, so a worker that is slow to stop never holds the desktop.
     if (TheShow.CloseCount == 1)
         host_->HideAndRelease();
-    // While a load runs the control belongs to the loader (it unloads and fills it),
-    // so the animation is stopped once the loader has ended. A loader that does not
-    // end in time is left to the window's destruction.
-    if (StopWorkers(until))
-        AnimatedPicture->Stop();
+    // What a worker that did not end in time holds is left to the window's
+    // destruction.
+    StopWorkers(until);
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->Release(false);
     if (TheShow.CloseCount == 1) {
         if (runMode_ == RunPreview) {
             host_->PostQuit(0);

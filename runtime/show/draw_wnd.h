@@ -1,12 +1,13 @@
-// CDrawWnd: the window a show runs in, as plain logic. It owns the media groups,
-// the off-screen bitmaps, the scheduler's state, the text effect and the worker
-// threads; a Qt adapter forwards the window's events to it and implements
-// ShowHost. The full-screen CSaverWnd derives from it.
+// CDrawWnd: the window a show runs in, as plain logic. It owns the players (one per
+// kind of item, each with its media group, its workers and its devices), the
+// off-screen bitmaps, the scheduler's state, the text effect, the timer, the
+// transition runner and the music; a Qt adapter forwards the window's events to it
+// and implements ShowHost. The full-screen CSaverWnd derives from it.
 //
 // Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
-// states and choices), and one file per kind of item: picture_playback.cpp (the
-// picture loader), flash_playback.cpp (Flash items), movie_playback.cpp (movies);
-// the music plays on a thread of its own (music_player.cpp).
+// scheduler's states and choices), player_stage.cpp (what the players may use), and
+// one player per kind of item (item_player.h): picture_player.*, movie_player.*,
+// flash_player.*; the music plays on a thread of its own (music_player.cpp).
 #pragma once
 
 #include <chrono>
@@ -24,10 +25,12 @@
 #include "runtime/graphics/geometry.h"
 #include "runtime/pictures/animated_picture.h"
 #include "runtime/pictures/picture_load_job.h"
-#include "runtime/show/flash_frame_watch.h"
+#include "runtime/show/flash_player.h"
+#include "runtime/show/item_player.h"
 #include "runtime/show/media_group.h"
 #include "runtime/show/member_copy_job.h"
-#include "runtime/show/movie_signals.h"
+#include "runtime/show/movie_player.h"
+#include "runtime/show/picture_player.h"
 #include "runtime/show/music_player.h"
 #include "runtime/show/shockwave_flash.h"
 #include "runtime/show/show_globals.h"
@@ -102,20 +105,33 @@ class CDrawWnd {
     const CDisplayDib& GetShownFrame() const { return ShownFrame; }
 
     // The media groups' members by the names the show's records give them.
-    const std::vector<SEFileInfo>& Pictures() const { return pictureGroup_.Items(); }
-    int CurPicture() const { return pictureGroup_.Current(); }
-    int RemainingPictures() const { return pictureGroup_.Remaining(); }
-    const std::vector<SEFileInfo>& Movies() const { return movieGroup_.Items(); }
-    int CurMovie() const { return movieGroup_.Current(); }
-    int RemainingMovies() const { return movieGroup_.Remaining(); }
-    const std::vector<SEFileInfo>& FlashItems() const { return flashGroup_.Items(); }
-    int CurFlash() const { return flashGroup_.Current(); }
-    int RemainingFlash() const { return flashGroup_.Remaining(); }
+    const std::vector<SEFileInfo>& Pictures() const { return GroupOf(MediaKind::Picture).Items(); }
+    int CurPicture() const { return GroupOf(MediaKind::Picture).Current(); }
+    int RemainingPictures() const { return GroupOf(MediaKind::Picture).Remaining(); }
+    const std::vector<SEFileInfo>& Movies() const { return GroupOf(MediaKind::Movie).Items(); }
+    int CurMovie() const { return GroupOf(MediaKind::Movie).Current(); }
+    int RemainingMovies() const { return GroupOf(MediaKind::Movie).Remaining(); }
+    const std::vector<SEFileInfo>& FlashItems() const { return GroupOf(MediaKind::Flash).Items(); }
+    int CurFlash() const { return GroupOf(MediaKind::Flash).Current(); }
+    int RemainingFlash() const { return GroupOf(MediaKind::Flash).Remaining(); }
 
   protected:
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
     // there is nothing to show.
     int StartShow();
+    // Its steps, in their order. The background images travel with the pictures
+    // (the picture background first, then the movie background) and leave the lists
+    // here; the movie background takes the picture's values when asked to.
+    void TakeBackgroundMembers();
+    void StartMusic();
+    // The lists as the switches leave them, each at the start of its first cycle.
+    // False when there is nothing at all to show (after the message box).
+    bool StartCycles();
+    // The groups' backgrounds from the settings, their images loaded, their random
+    // values drawn.
+    void SetBackgrounds();
+    // The cursor and the input that ends the show.
+    void SetExitConditions();
     // False when a buffer or the first frame cannot be made.
     bool CreateBuffers(int width, int height);
 
@@ -148,109 +164,30 @@ class CDrawWnd {
     // the state's follow-up is to run.
     bool StepTransition(int kind, int transitionTime);
 
+    // The scheduler's own states; an item's states are its player's.
     void OnStateStart();
     void OnStateWait();
-    void OnStateAnimatedPicture();
-    void OnStateFlashPrepare();
-    void OnStateFlashTransition();
-    void OnStateFlashPlay();
-    void OnStateMoviePlay();
-    void OnStatePictureLoad();
-    void OnStateMoviePrepare();
-    void OnStatePictureTransition();
-    void OnStateMovieTransition();
     void OnStateText();
     void OnStateBackground();
 
-    // Workers: the copy of the item's member out of the saver file. Zero when the
-    // copy cannot start: the scheduler counts the item as shown and chooses again.
+    // Where tests take the place of the players' workers and devices, or watch them.
+    // The copy of movie `listIndex` out of the saver file: the state the show goes to.
     virtual int StartCopyMovie(int listIndex);
-    virtual int StartCopySwf(int listIndex);
-
-    // Movies (movie_playback.cpp). The player opens the copy on the copy worker;
-    // OpenMovie takes it over once the copy has finished. Non-zero when opened and
-    // placed.
-    int OpenMovie();
-    // MovieRect for the open movie, by the resizing model; the movie's frames are
-    // made at that size from now on. Returns the fit factor.
-    double PlaceMovie(MediaDevice& device, Rect& rect);
-    // Asks the music to pause for a movie with sound, then PlayMovie.
-    bool CheckMovieAudio();
-    // Starts the movie in the rectangle it plays in; false when it cannot play.
-    bool PlayMovie(MediaDevice* device);
-    // The movie's current picture at MovieRect's size onto its background in
-    // MovieBuffer, and NextFrame a copy of that. False when the movie gave no picture.
-    bool CaptureMovieFrame();
-    // The movie's last picture the same way, into ShownFrame and NextFrame.
-    bool CaptureLastMovieFrame(MediaDevice& device, const Rect& rect);
-    void StopMovie();
-    void CloseMovieDevice();
-    void CloseMovie();
-    // The current movie could not be copied or opened: it counts as shown, and one
-    // that failed kMovieFailuresToDrop times in a row is dropped for the rest of the
-    // show. Returns the next state.
-    int GiveUpMovie();
-    static constexpr int kMovieFailuresToDrop = 2;
-    // The end of a play: any notice of the open movie's play ends the movie, so a
-    // play that breaks off never holds the show. 0 when handled, else 1.
-    int OnMciNotify(int notice);
-    // The close's part: the movie closed at once, its copy worker waited for until
-    // `until`, its copy deleted.
-    void EndMovie(std::chrono::steady_clock::time_point until);
-    void DeleteMovieCopy();
-    // Live frames of the playing movie lie in the screen buffer at moviePlayRect_.
-    bool MovieLive() const;
-    // The last live frame at moviePlayRect_, when there is one.
-    void DrawLiveMovie(DrawContext& dc);
-    void ShowMovieFrame();
-
-    // Flash items (flash_playback.cpp). CreateFlash returns non-zero when the
-    // control was created and the item loaded.
-    int CreateFlash();
-    void ScaleFlash();
-    void CaptureFlashFrame();
-    void StartFlashPlay();
-    void ShowFlash();
-    void HideFlash();
-    void StopFlash();
-    void CaptureFlashPicture();
-    void EndFlash();
-    // An item that cannot be copied or created counts as shown and the scheduler
-    // chooses again; once every Flash item has failed, the list is dropped for the
-    // rest of the show.
-    void GiveUpFlash();
-    void DeleteFlashTempFile();
-    // The control's window lies over the show's: its picture goes into the frame
-    // being composed.
-    void PaintFlashWindow(DrawContext& dc);
-    // The close's part: the control destroyed, its copy worker waited for until
-    // `until` and the copy deleted.
-    void CloseFlash(std::chrono::steady_clock::time_point until);
-    // The control object, made on first use; tests give one of their own.
+    // The Flash item's control object, and the start of its copy.
     virtual std::unique_ptr<CShockwaveFlash> MakeFlash();
-    // Starts FlashCopyJob on `request`; tests replace it.
     virtual bool StartFlashCopier(MemberCopyRequest request);
+    // The picture loader's thread on pictureJob_.
+    virtual bool StartPictureLoader();
+    virtual bool PictureLoaderRunning() const;
+    virtual void JoinPictureLoader();
 
-    // The picture load of `member` into `target`, as one request: the show's
-    // settings, screen, background and control as they are now.
-    PictureLoadRequest MakeLoadRequest(const SEFileInfo& member,
-                                       std::shared_ptr<CDisplayDib> target) const;
     // Starts MusicThread into MusicThreadHandle; tests step the player themselves.
     virtual bool StartMusicThread();
     // Stops the music thread, waiting for it until `until`.
     void StopMusic(std::chrono::steady_clock::time_point until);
-
-    // Starts the picture loader on pictureJob_; tests replace it with a fake.
-    virtual bool StartPictureLoader();
-    virtual bool PictureLoaderRunning() const;
-    virtual void JoinPictureLoader();
-    // Asks a running load to end (Cancel) and waits for it until `until`, joining
-    // it once it has ended. True when no load runs any more.
-    bool StopPictureLoader(std::chrono::steady_clock::time_point until);
     // The close's and the destruction's part: the timer and every worker told to
     // stop, what needs no waiting closed, then the workers waited for until `until`.
-    // True when the picture loader has ended (the control is the show's again).
-    bool StopWorkers(std::chrono::steady_clock::time_point until);
+    void StopWorkers(std::chrono::steady_clock::time_point until);
     // Arms CurrentTransition with its duration and starts its runner.
     virtual bool StartTransitionRunner(int durationSeconds);
     virtual void JoinTransitionRunner();
@@ -258,7 +195,14 @@ class CDrawWnd {
 
     // The bodies of OnMMTimer and OnRepaint.
     void StepState();
+    void StepPlayer(ItemPlayer& player);
     void ComposeFrame();
+    // The frame of a wait (or a play that shows as one): ShownFrame with what plays
+    // live over it, under the text. True when the buffer holds ShownFrame (with the
+    // live picture) under the footer.
+    bool ComposeWaitFrame(DrawContext& dc);
+    // What the players show live over ShownFrame.
+    void DrawLive(DrawContext& dc);
     // ShownFrame (with the live movie) into the screen buffer. When the buffer holds
     // it already from the last frame of the same state, only the footer can have
     // changed, and only its rectangle is put back and drawn again.
@@ -271,9 +215,12 @@ class CDrawWnd {
     // The footer, expanded again. With `onlyIfChanged` the buffer holds the last
     // footer drawn: nothing happens when the text and its place are the same.
     void DrawFooter(DrawContext& dc, bool onlyIfChanged);
+    // A footer that lies over `area`, drawn again after a live frame went there.
+    void RedrawFooterOver(DrawContext& dc, const Rect& area);
     void DrawSplash();
     void Draw(const CDisplayDib& dib);  // into the screen buffer at (0, 0)
 
+    // Everything below belongs to the UI thread unless it says otherwise.
     ShowHost* host_ = nullptr;
     const int runMode_;
     const std::string ownPath_;
@@ -281,63 +228,11 @@ class CDrawWnd {
     const SaverValueReader saverValues_;
     MediaFactory* const media_;
 
-    // The three media groups; the picture group's own state follows it.
-    MediaGroup pictureGroup_;
-    MediaGroup movieGroup_;
-    MediaGroup flashGroup_;
-
-    // Picture group.
-    int NoMedia = 0;
-    int PictureTop = 0;
-    int PictureLeft = 0;
+    // The background images' members, taken out of the lists as the show starts.
     std::unique_ptr<SEFileInfo> PictureBgMember;
-    int GifStarted = 0;
-    int Animated = 0;
-    int GifFrameCopied = 0;
-
-    // Movie group.
-    int MoviePlaying = 0;
-    int MovieOpened = 0;
-    int MovieFinished = 0;
     std::unique_ptr<SEFileInfo> MovieBgMember;
-    int MovieFrameCaptured = 0;
-    int MovieHidden = 0;
-    // The open movie's player, none when no movie is open. Shared with the copy
-    // worker that opens it.
-    std::shared_ptr<MediaDevice> MovieDevice;
-    Rect MovieRect;
-    // The player's destination as it reported it before the first capture.
-    Rect MovieSourceRect;
-    // The full path of the current movie copy, "" when there is none.
-    std::string MovieTempPath;
-    // The show window holds the pointer for a movie or a Flash item.
-    int CaptureHeld = 0;
-    MemberCopyJob MovieCopyJob;
-    // The player the copy worker opens, until OpenMovie takes it over.
-    std::shared_ptr<MediaDevice> openingMovie_;
-    std::shared_ptr<MovieSignals> movieSignals_;
-    // Where the playing movie's frames go (they are made at MovieRect's size and
-    // cut to this), and the last of them.
-    Rect moviePlayRect_;
-    CDisplayDib movieFrame_;
-    int movieFrameShown_ = 0;
-    // The music was asked to pause for the movie and is to go on after it.
-    int musicPausedForMovie_ = 0;
-
-    // Flash group.
-    int FlashPlaying = 0;
-    int FlashLoop = 0;
-    Rect FlashRect;
-    int FlashCreated = 0;
-    // FlashLastFrame and FlashLastChange, with the end test that reads them.
-    FlashFrameWatch flashWatch_;
-    // The current item's temporary copy; empty when there is none.
-    std::string FlashTempPath;
-    std::unique_ptr<CShockwaveFlash> Flash;
-    MemberCopyJob FlashCopyJob;
-    // The control's picture as the frames show it, and the one just taken.
-    CDisplayDib flashPicture_;
-    CDisplayDib flashCapture_;
+    // The show has no items: it shows the background, texts and footer.
+    int NoMedia = 0;
 
     // Texts.
     int TextCount = 0;
@@ -346,7 +241,6 @@ class CDrawWnd {
     std::vector<int> TextPlayed;
     std::unique_ptr<CTxtEffect> TextEffect;
     uint32_t textDeadline_ = 0;  // safety limit of the running text effect
-    uint32_t gifStartTick_ = 0;  // when the animation was asked to start
     // Some item of the current cycle was shown; a cycle without one is followed by
     // one of the background show.
     int itemShownThisCycle_ = 0;
@@ -357,8 +251,8 @@ class CDrawWnd {
     // The close's limit (kCloseLimitMs; tests take less).
     int closeLimitMs_ = kCloseLimitMs;
 
+    // The show's one picture, shown again and again.
     int SinglePicture = 0;
-    int SingleLoaded = 0;
     uint32_t Deadline = 0;
     int ShowState = ShowStart;
 
@@ -368,16 +262,15 @@ class CDrawWnd {
     std::thread MusicThreadHandle;
     std::thread RunnerThreadHandle;
 
-    // What a picture load writes into is shared with its job, so a loader left
-    // behind by a destroyed show never writes into freed memory.
-    std::shared_ptr<CDisplayDib> LoadedPicture;
+    // The frames, all screen-sized. The transition runner reads ShownFrame and
+    // NextFrame under DrawLock(); the loader's job shares ComposeBuffer and
+    // PictureBgImage, a copy worker its kind's buffer and MovieBgImage.
     CDisplayDib ShownFrame;
     CDisplayDib NextFrame;
     std::shared_ptr<CDisplayDib> PictureBgImage;
     std::shared_ptr<CDisplayDib> MovieBgImage;
     std::unique_ptr<CDisplayDib> ScreenBuffer;
     std::shared_ptr<CDisplayDib> ComposeBuffer;
-    // Shared with the copy worker, which paints the movie's background into it.
     std::shared_ptr<CDisplayDib> MovieBuffer;
     std::shared_ptr<CDisplayDib> FlashBuffer;
 
@@ -388,8 +281,46 @@ class CDrawWnd {
     Rect footerBox_;
     bool screenHoldsShown_ = false;
     int composedState_ = ShowClosing;
-    std::shared_ptr<CAnimatedPicture> AnimatedPicture;
-    std::shared_ptr<PictureLoadJob> pictureJob_;
+
+    // The players, one per kind of item (MakePlayers), each with its group of
+    // items. Their order is the show's: the weighted choice splits its draw in it
+    // (pictures first) and the random backgrounds are drawn in it.
+    std::vector<std::unique_ptr<ItemPlayer>> players_;
+
+    // The players' members that the show's tests reach, under the names they have
+    // always had.
+    std::shared_ptr<CDisplayDib>& LoadedPicture;
+    std::shared_ptr<CAnimatedPicture>& AnimatedPicture;
+    std::shared_ptr<PictureLoadJob>& pictureJob_;
+    MemberCopyJob& MovieCopyJob;
+    Rect& MovieRect;
+    Rect& moviePlayRect_;
+    std::string& MovieTempPath;
+    std::shared_ptr<MediaDevice>& MovieDevice;
+    int& CaptureHeld;
+    MemberCopyJob& FlashCopyJob;
+    std::string& FlashTempPath;
+    int& FlashLoop;
+    std::unique_ptr<CShockwaveFlash>& Flash;
+
+  private:
+    friend class PlayerStage;
+
+    std::vector<std::unique_ptr<ItemPlayer>> MakePlayers();
+    // The player of `kind`, and the one whose states hold `state`; null when none.
+    ItemPlayer* PlayerOf(MediaKind kind) const;
+    template <class Player>
+    Player& PlayerAs(MediaKind kind) const {
+        return static_cast<Player&>(*PlayerOf(kind));
+    }
+    ItemPlayer* PlayerIn(int state) const;
+    // The group of `kind`; an empty one for a kind without a player.
+    MediaGroup& GroupOf(MediaKind kind);
+    const MediaGroup& GroupOf(MediaKind kind) const;
+    // Not one group holds an item.
+    bool NoItems() const;
+    // The group of `kind` holds one item and every other group none.
+    bool OneItemOfKind(MediaKind kind) const;
 };
 
 }  // namespace glowmere

@@ -7,11 +7,28 @@ namespace glowmere {
 
 MediaGroup::Draw MediaGroup::WeightedChoice(int r, const MediaGroup& pictures,
                                             const MediaGroup& movies, const MediaGroup& flash) {
-    if (r >= pictures.Remaining() && (movies.Remaining() != 0 || flash.Remaining() != 0)) {
-        const int s = r - pictures.Remaining();
-        return Draw{s < movies.Remaining() ? MediaKind::Movie : MediaKind::Flash, s};
+    static constexpr MediaKind kKinds[] = {MediaKind::Picture, MediaKind::Movie, MediaKind::Flash};
+    const Pick pick = WeightedChoice(r, {&pictures, &movies, &flash});
+    return Draw{kKinds[pick.group], pick.offset};
+}
+
+MediaGroup::Pick MediaGroup::WeightedChoice(int r, const std::vector<const MediaGroup*>& groups) {
+    if (groups.empty())
+        return Pick{0, r};
+    int later = 0;
+    for (size_t i = 1; i < groups.size(); ++i)
+        later += groups[i]->Remaining();
+    const int first = groups.front()->Remaining();
+    if (r < first || later == 0)
+        return Pick{0, r};
+    const int s = r - first;
+    int below = 0;
+    for (size_t i = 1; i < groups.size(); ++i) {
+        below += groups[i]->Remaining();
+        if (s < below)
+            return Pick{i, s};
     }
-    return Draw{MediaKind::Picture, r};
+    return Pick{groups.size() - 1, s};
 }
 
 const SEFileInfo* MediaGroup::CurrentItem() const {

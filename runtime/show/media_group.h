@@ -1,8 +1,8 @@
 // MediaGroup: one kind of the show's items (pictures, movies or Flash items): the
 // list taken from the archive, which of them the current cycle has shown, how many
-// it has still to show, the current one, and the kind's background. The scheduler
-// draws the next item through it; each kind's player reads its item and its
-// background here.
+// it has still to show, the current one, and the kind's background. Each kind's
+// player holds its group and reads its item and its background there; the
+// scheduler draws the next item through the players' groups.
 #pragma once
 
 #include <vector>
@@ -28,6 +28,14 @@ class MediaGroup {
     // item (the offset is not reduced by the remaining movies).
     static Draw WeightedChoice(int r, const MediaGroup& pictures, const MediaGroup& movies,
                                const MediaGroup& flash);
+    // The same over the show's groups in their order (pictures first): the index of
+    // the group the draw fell on, and the offset. Every group after the first is
+    // picked with r less the first group's remaining items.
+    struct Pick {
+        size_t group = 0;
+        int offset = 0;
+    };
+    static Pick WeightedChoice(int r, const std::vector<const MediaGroup*>& groups);
 
     std::vector<SEFileInfo>& Items() { return items_; }
     const std::vector<SEFileInfo>& Items() const { return items_; }

@@ -23,8 +23,6 @@ namespace {
 // A text effect that has not ended this long after its own duration is given up,
 // so no effect can hold the show.
 constexpr uint32_t kTextSafetyMarginMs = 5000;
-// An animation whose thread has not started by then is shown as its still frame.
-constexpr uint32_t kAnimationStartLimitMs = 2000;
 // A cycle shown as the background waits at least this long (and at least the
 // picture delay) before its items are tried again: as long as a text stays in a
 // background show, so a show whose files all fail never spins.
@@ -60,28 +58,17 @@ void CDrawWnd::BuildMediaLists() {
     TextCount = Settings->TextsOn ? static_cast<int>(Texts->size()) : 0;
     TextPlayed.assign(static_cast<size_t>(TextCount), 0);
     RemainingTexts = TextCount;
-    pictureGroup_.Items().clear();
-    movieGroup_.Items().clear();
-    flashGroup_.Items().clear();
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->Group().Items().clear();
     musicPlayer_->ClearPlaylist();
     for (int i = 0; i < Archive->GetFileCount(); ++i) {
         SEFileInfo copy = SEFileInfo::CopyForList(*Archive->GetFileInfo(i));
         copy.Index = i;
-        switch (MediaKindOf(copy.Name)) {
-            case MediaKind::Picture:
-                pictureGroup_.Items().push_back(std::move(copy));
-                break;
-            case MediaKind::Music:
-                musicPlayer_->Playlist.push_back(std::move(copy));
-                break;
-            case MediaKind::Movie:
-                movieGroup_.Items().push_back(std::move(copy));
-                break;
-            case MediaKind::Flash:
-                flashGroup_.Items().push_back(std::move(copy));
-                break;
-            case MediaKind::Other:
-                break;
+        const MediaKind kind = MediaKindOf(copy.Name);
+        if (kind == MediaKind::Music) {
+            musicPlayer_->Playlist.push_back(std::move(copy));
+        } else if (ItemPlayer* player = PlayerOf(kind)) {
+            player->Group().Items().push_back(std::move(copy));
         }
     }
 }
@@ -89,12 +76,19 @@ void CDrawWnd::BuildMediaLists() {
 int CDrawWnd::ChooseNextItem() {
     if (ShowState == ShowClosing)
         return ShowClosing;
-    if (pictureGroup_.Empty() && movieGroup_.Empty() && flashGroup_.Empty())
+    if (NoItems())
         return ShowState;
 
-    int lastPicture = -1, lastMovie = -1, lastFlash = -1;
-    if (pictureGroup_.Remaining() == 0 && movieGroup_.Remaining() == 0 &&
-        flashGroup_.Remaining() == 0) {
+    std::vector<const MediaGroup*> groups;
+    int remaining = 0;
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        groups.push_back(&player->Group());
+        remaining += player->Group().Remaining();
+    }
+    // The item each group showed last, when a new cycle begins: not the first of
+    // the next one.
+    std::vector<int> last(players_.size(), -1);
+    if (remaining == 0) {
         // A whole cycle went by and not one of its items could be shown (files that
         // cannot be read just now, a full temporary folder, players that timed out):
         // the background show stands in for one cycle, then the items are tried
@@ -104,55 +98,33 @@ int CDrawWnd::ChooseNextItem() {
             return ShowBackground;
         }
         itemShownThisCycle_ = 0;
-        lastPicture = pictureGroup_.Current();
-        lastMovie = movieGroup_.Current();
-        lastFlash = flashGroup_.Current();
-        movieGroup_.Refill();
-        flashGroup_.Refill();
-        pictureGroup_.Refill();
+        for (size_t i = 0; i < players_.size(); ++i) {
+            last[i] = players_[i]->Group().Current();
+            players_[i]->Group().Refill();
+            remaining += players_[i]->Group().Remaining();
+        }
     }
     backgroundCycle_ = 0;
     int r;
-    if (pictureGroup_.Count() == 1 && movieGroup_.Empty() && flashGroup_.Empty()) {
+    if (OneItemOfKind(MediaKind::Picture)) {
         SinglePicture = 1;
-        pictureGroup_.SetCurrent(0);
+        GroupOf(MediaKind::Picture).SetCurrent(0);
         r = 0;
     } else {
-        r = CrtRand() %
-            (flashGroup_.Remaining() + movieGroup_.Remaining() + pictureGroup_.Remaining());
+        r = CrtRand() % remaining;
     }
 
-    const MediaGroup::Draw draw =
-        MediaGroup::WeightedChoice(r, pictureGroup_, movieGroup_, flashGroup_);
-    if (draw.kind == MediaKind::Movie) {
-        movieGroup_.Take(draw.offset, lastMovie, Settings->MovieShuffle != 0);
-        return StartCopyMovie(movieGroup_.Current());
-    }
-    if (draw.kind == MediaKind::Flash) {
-        flashGroup_.Take(draw.offset, lastFlash, Settings->FlashShuffle != 0);
-        return StartCopySwf(flashGroup_.Current());
-    }
-
-    // A picture. A loader still busy with an earlier picture keeps the choice for a
-    // later tick; nothing is consumed and no buffer it uses is touched.
-    if (PictureLoaderRunning())
+    const MediaGroup::Pick pick = MediaGroup::WeightedChoice(r, groups);
+    ItemPlayer& player = *players_[pick.group];
+    // A player still busy with an earlier item keeps the choice for a later tick;
+    // nothing is consumed.
+    if (!player.ReadyForNext())
         return ShowState;
+    MediaGroup& group = player.Group();
+    // The show's one picture stays the current one.
     if (!SinglePicture)
-        pictureGroup_.Take(draw.offset, lastPicture, Settings->PictureShuffle != 0);
-    const SEFileInfo* item = pictureGroup_.CurrentItem();
-    const SEFileInfo* member = item ? Archive->GetFileInfo(item->Index) : nullptr;
-    FillDib(*ComposeBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
-            pictureGroup_.Background().StartColor);
-    if (!member || !Archive->MemberInBounds(*member)) {
-        // A member outside the archive is never read: it fails like a damaged picture.
-        pictureJob_->Prepare(PictureLoadRequest{});
-        pictureJob_->Finished = 1;
-        return ShowPictureLoad;
-    }
-    pictureJob_->Prepare(MakeLoadRequest(*member, LoadedPicture));
-    if (!StartPictureLoader())
-        return ShowStart;
-    return ShowPictureLoad;
+        group.Take(pick.offset, last[pick.group], player.Shuffle());
+    return player.Prepare(group.Current());
 }
 
 int CDrawWnd::ChooseNextText(int itemIndex) {
@@ -208,33 +180,22 @@ int CDrawWnd::ChooseNextText(int itemIndex) {
 }
 
 void CDrawWnd::RandomizeColors() {
-    const SaverSettings& s = *Settings;
-    struct Kind {
-        BackgroundRecord& bg;
-        int randomStart, randomEnd, randomAngle;
-    };
-    Kind kinds[] = {
-        {pictureGroup_.Background(), s.PictureBgRandomStartColor, s.PictureBgRandomEndColor,
-         s.PictureBgRandomAngle},
-        {movieGroup_.Background(), s.MovieBgRandomStartColor, s.MovieBgRandomEndColor,
-         s.MovieBgRandomAngle},
-        {flashGroup_.Background(), s.FlashBgRandomStartColor, s.FlashBgRandomEndColor,
-         s.FlashBgRandomAngle},
-    };
-    for (Kind& k : kinds) {
-        if (k.randomStart)
-            k.bg.StartColor = RandomColor();
-        if (k.randomEnd)
-            k.bg.EndColor = RandomColor();
-        if (k.randomAngle)
-            k.bg.Angle = CrtRand() % 360;
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        const MediaBackground setting = player->Background();
+        BackgroundRecord& bg = player->Group().Background();
+        if (setting.RandomStartColor)
+            bg.StartColor = RandomColor();
+        if (setting.RandomEndColor)
+            bg.EndColor = RandomColor();
+        if (setting.RandomAngle)
+            bg.Angle = CrtRand() % 360;
     }
 }
 
 void CDrawWnd::PaintBackground() {
     RandomizeColors();
     std::lock_guard<DrawLockType> lock(DrawLock());
-    const BackgroundRecord& bg = pictureGroup_.Background();
+    const BackgroundRecord& bg = GroupOf(MediaKind::Picture).Background();
     const Rect& screen = TheShow.ScreenRect;
     if (bg.Gradient) {
         DrawContext dc(*ComposeBuffer);
@@ -270,13 +231,14 @@ void CDrawWnd::FirstItem() {
 void CDrawWnd::ShowBackgroundOnly() {
     NoMedia = 1;
     backgroundCycle_ = 0;
-    Animated = 0;
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->BackgroundShown();
     // As in a show made without media: a text stays two seconds.
     Settings->PictureDelay = 2;
 }
 
 int CDrawWnd::AfterDrop() {
-    if (!pictureGroup_.Empty() || !movieGroup_.Empty() || !flashGroup_.Empty())
+    if (!NoItems())
         return ShowStart;
     ShowBackgroundOnly();
     return ShowBackground;
@@ -289,7 +251,8 @@ void CDrawWnd::NoteItemShown() {
 
 void CDrawWnd::StartBackgroundCycle() {
     backgroundCycle_ = 1;
-    Animated = 0;  // the background is no animation
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->BackgroundShown();
 }
 
 int CDrawWnd::PictureDelaySeconds() const {
@@ -348,93 +311,15 @@ void CDrawWnd::OnStateWait() {
     ShowState = NoMedia ? static_cast<int>(ShowBackground) : ChooseNextItem();
 }
 
-void CDrawWnd::OnStateAnimatedPicture() {
-    bool noThread = false;
-    CAnimatedPicture& control = *AnimatedPicture;
-    if (!GifStarted) {
-        control.Rewind();
-        control.Draw();
-        noThread = control.AnimationFailed();  // the composed first frame stays
-        GifStarted = 1;
-        gifStartTick_ = TickCount();
-    }
-    const bool animating = control.GetIsAnimating();
-    const bool stalled =
-        noThread || (!animating && !control.Played &&
-                     DeadlineReached(TickCount(), gifStartTick_ + kAnimationStartLimitMs));
-    if ((animating && control.Played && GifFrameCopied) || stalled) {
-        // A thread that never started leaves the composed first frame on screen.
-        if (SinglePicture || stalled) {
-            control.Stop();
-            control.Rewind();
-        }
-        TextOrWait(ShowPictureTransition, CurPicture(), PictureDelaySeconds());
-    }
-    host_->Invalidate(control.PaintRect);
-}
-
-void CDrawWnd::OnStatePictureLoad() {
-    FirstItem();
-    if (!pictureJob_->Finished)
-        return;
-    JoinPictureLoader();
-    bool composed = false;
-    if (pictureJob_->Succeeded) {
-        const PictureLoadResult& result = pictureJob_->Result;
-        if (SinglePicture)
-            SingleLoaded = 1;
-        Animated = result.IsAnimated;
-        PictureTop = result.Top;
-        PictureLeft = result.Left;
-        try {
-            std::lock_guard<DrawLockType> lock(DrawLock());
-            composed = ComposePicture(*ComposeBuffer, *LoadedPicture, AnimatedPicture.get(),
-                                      Animated != 0, PictureLeft, PictureTop, NextFrame);
-        } catch (const std::bad_alloc&) {
-            // No memory to put it on its background: the picture is skipped.
-        }
-    }
-    if (composed) {
-        NoteItemShown();
-        ShowState = ShowPictureTransition;
-    } else if (SinglePicture) {
-        // The show's one picture cannot be shown; its cycle holds nothing else. It is
-        // tried again after a cycle of the background.
-        StartBackgroundCycle();
-        ShowState = ShowBackground;
-    } else {
-        // Skipped: it counts as shown in this cycle and is not read again before the
-        // next one.
-        ShowState = ChooseNextItem();
-    }
-}
-
-void CDrawWnd::OnStatePictureTransition() {
-    if (!StepTransition(0, Settings->PictureTransitionTime))
-        return;
-    RandomizeColors();
-    if (Animated) {
-        // A new animation: neither its start nor its last frame has happened yet.
-        GifStarted = 0;
-        GifFrameCopied = 0;
-        ShowState = ShowAnimatedPicture;
-    } else {
-        TextOrWait(ShowPictureTransition, CurPicture(), PictureDelaySeconds());
-    }
-}
-
 void CDrawWnd::OnStateText() {
     if (TextEffect) {
         if (!TextEffect->UpdateRegion.IsEmpty())
             host_->Invalidate(TextEffect->UpdateRegion.Bounds());
         if (TextEffect->Running && !DeadlineReached(TickCount(), textDeadline_))
             return;
-        int delay = Settings->FlashDelay;
-        if (TheShow.TextFollowsState == ShowPictureTransition)
-            delay = PictureDelaySeconds();
-        else if (TheShow.TextFollowsState == ShowMoviePlay)
-            delay = Settings->MovieDelay;
-        SetDeadline(SecondsToMs(delay));
+        // The wait of the kind the text followed.
+        const ItemPlayer* followed = PlayerIn(TheShow.TextFollowsState);
+        SetDeadline(SecondsToMs(followed ? followed->DelaySeconds() : Settings->FlashDelay));
         ShowState = ShowWait;
         return;
     }

@@ -1,5 +1,6 @@
-// The show scheduler's states: one handler of CDrawWnd per state, one step per
-// timer tick.
+// The show scheduler's states, one step per timer tick: the scheduler's own
+// (start, wait, text, background) and three per kind of item, which its player
+// steps (ItemPlayer::StateSet).
 #pragma once
 
 namespace glowmere {

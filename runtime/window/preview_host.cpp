@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "runtime/window/x11_window_query.h"
+#include "platform/qt/x11_window_query.h"
 
 namespace glowmere {
 

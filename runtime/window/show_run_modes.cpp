@@ -12,7 +12,7 @@
 #include "runtime/window/preview_host.h"
 #include "runtime/window/show_widget.h"
 #include "runtime/window/termination_watcher.h"
-#include "runtime/window/x11_window_query.h"
+#include "platform/qt/x11_window_query.h"
 
 namespace glowmere {
 

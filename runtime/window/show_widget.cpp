@@ -21,7 +21,7 @@
 #include "platform/qt/thread_handoff.h"
 #include "runtime/base/draw_lock.h"
 #include "runtime/window/exit_watchdog.h"
-#include "runtime/window/x11_window_query.h"
+#include "platform/qt/x11_window_query.h"
 
 namespace glowmere {
 

@@ -1,8 +1,9 @@
 // A saver of a picture, a movie and a WAV started again and again under the memory
 // limit of `ulimit -v 800000`, where threads and memory may be refused anywhere: no
-// thread that cannot start ends it (the media player library may still give up
-// inside its own start and abort), and the private folders of savers that ended so,
-// or by force, are gone once a later saver has started.
+// thread that cannot start ends it, the media player library gets to start (the
+// program keeps the C library's per-thread arenas few), every run asked to stop ends
+// with code 0, and the private folders of savers that ended by force are gone once a
+// later saver has started.
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
@@ -109,6 +110,10 @@ TEST_F(LimitedSaver, NeverAbortsAndLeavesNoFolderOnceALaterSaverStarted) {
             p.terminate();
         }
         ASSERT_TRUE(p.waitForFinished(10000)) << "still running 10 s after SIGTERM";
+        if (!killed) {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << testing::ReadFileBytes(errors);
+            EXPECT_EQ(p.exitCode(), 0);
+        }
         // What ends the program from our code under such a limit is an exception
         // nobody catches (a thread that could not start among them), and the program
         // says so.

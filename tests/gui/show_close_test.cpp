@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/show/saver_wnd.h"
 #include "runtime/show/show_globals.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 
 namespace glowmere::testing {
 

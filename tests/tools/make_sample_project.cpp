@@ -13,7 +13,7 @@
 #include <string>
 
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 
 int main(int argc, char** argv) {
     using namespace glowmere;

@@ -50,7 +50,7 @@ class BackgroundDlgTest : public ::testing::Test {
         EXPECT_EQ(dialogs.AnswersLeft(), 0u);
     }
     // The dialog on screen with `colors`, as its caller would show it.
-    std::unique_ptr<CBackgroundDlg> Open(const BackgroundColors& colors) {
+    std::unique_ptr<CBackgroundDlg> Open(const MediaBackground& colors) {
         auto dlg = std::make_unique<CBackgroundDlg>(dialogs);
         dlg->m_Colors = colors;
         dlg->show();
@@ -72,7 +72,7 @@ TEST_F(BackgroundDlgTest, TheAngleChoosesItsDirection) {
         {44, 8, "Use angle"},
     };
     for (const Case& c : cases) {
-        BackgroundColors colors;
+        MediaBackground colors = CBackgroundDlg::InitialColors();
         colors.Gradient = 1;
         colors.Angle = c.angle;
         auto dlg = Open(colors);
@@ -83,7 +83,7 @@ TEST_F(BackgroundDlgTest, TheAngleChoosesItsDirection) {
 }
 
 TEST_F(BackgroundDlgTest, TheDirectionListSetsTheAngle) {
-    BackgroundColors colors;
+    MediaBackground colors = CBackgroundDlg::InitialColors();
     colors.Gradient = 1;
     colors.Angle = 90;
     auto dlg = Open(colors);
@@ -116,12 +116,12 @@ TEST_F(BackgroundDlgTest, TheDirectionListSetsTheAngle) {
 }
 
 TEST_F(BackgroundDlgTest, ThePreviewShowsTheGradientOrTheStartColour) {
-    BackgroundColors colors;
+    MediaBackground colors = CBackgroundDlg::InitialColors();
     colors.StartColor = kRed;
     colors.EndColor = kBlue;
     colors.Angle = 0;
     colors.Gradient = 1;
-    colors.RandomStart = 1;  // the randomize flags change nothing in the preview
+    colors.RandomStartColor = 1;  // the randomize flags change nothing in the preview
     auto dlg = Open(colors);
     EXPECT_EQ(PreviewPixel(*dlg, 0, 0.5), ToRgb(kRed));
     const QRgb right = PreviewPixel(*dlg, 1, 0.5);
@@ -159,10 +159,10 @@ TEST_F(BackgroundDlgTest, TheGradientAndRandomizeBoxesEnableTheirControls) {
         {1, 0, 0, 1, true, true, true, false, true},
     };
     for (const Case& c : cases) {
-        BackgroundColors colors;
+        MediaBackground colors = CBackgroundDlg::InitialColors();
         colors.Gradient = c.gradient;
-        colors.RandomStart = c.randomStart;
-        colors.RandomEnd = c.randomEnd;
+        colors.RandomStartColor = c.randomStart;
+        colors.RandomEndColor = c.randomEnd;
         colors.RandomAngle = c.randomAngle;
         auto dlg = Open(colors);
         const std::string at = "case " + std::to_string(&c - cases);
@@ -176,8 +176,8 @@ TEST_F(BackgroundDlgTest, TheGradientAndRandomizeBoxesEnableTheirControls) {
     }
 
     // Turning the gradient on gives all its controls back, randomize boxes or not.
-    BackgroundColors colors;
-    colors.RandomEnd = 1;
+    MediaBackground colors = CBackgroundDlg::InitialColors();
+    colors.RandomEndColor = 1;
     colors.RandomAngle = 1;
     auto dlg = Open(colors);
     QTest::mouseClick(dlg->GradientCheck(), Qt::LeftButton);
@@ -185,7 +185,7 @@ TEST_F(BackgroundDlgTest, TheGradientAndRandomizeBoxesEnableTheirControls) {
     EXPECT_TRUE(dlg->DirectionCombo()->isEnabled());
     // The randomize boxes themselves switch their buttons.
     QTest::mouseClick(dlg->RandomEndCheck(), Qt::LeftButton);  // ticked -> clear
-    EXPECT_EQ(dlg->m_Colors.RandomEnd, 0);
+    EXPECT_EQ(dlg->m_Colors.RandomEndColor, 0);
     QTest::mouseClick(dlg->RandomEndCheck(), Qt::LeftButton);
     EXPECT_FALSE(dlg->ChooseEndButton()->isEnabled());
     QTest::mouseClick(dlg->RandomStartCheck(), Qt::LeftButton);
@@ -195,7 +195,7 @@ TEST_F(BackgroundDlgTest, TheGradientAndRandomizeBoxesEnableTheirControls) {
 }
 
 TEST_F(BackgroundDlgTest, ColoursComeFromTheChooserAndStayOnCancel) {
-    auto dlg = Open(BackgroundColors{});
+    auto dlg = Open(CBackgroundDlg::InitialColors());
     dialogs.AnswerColor(kBlue).AnswerColor(std::nullopt).AnswerColor(kRed);
     QTest::mouseClick(dlg->ChooseStartButton(), Qt::LeftButton);
     ASSERT_EQ(dialogs.Asked().size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(BackgroundDlgTest, ColoursComeFromTheChooserAndStayOnCancel) {
 }
 
 TEST_F(BackgroundDlgTest, OkTakesTheBoxesAndRefusesAnAngleThatIsNoNumber) {
-    BackgroundColors colors;
+    MediaBackground colors = CBackgroundDlg::InitialColors();
     colors.Angle = 30;
     colors.Gradient = 1;
     auto dlg = Open(colors);
@@ -253,7 +253,7 @@ TEST_F(BackgroundDlgTest, AnAngleFromOutsideTheRangeIsRefusedNotClamped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
-        BackgroundColors colors;
+        MediaBackground colors = CBackgroundDlg::InitialColors();
         colors.Angle = c.angle;
         colors.Gradient = c.gradient;
         colors.RandomAngle = c.randomAngle;
@@ -281,7 +281,7 @@ TEST_F(BackgroundDlgTest, AnAngleFromOutsideTheRangeIsRefusedNotClamped) {
 }
 
 TEST_F(BackgroundDlgTest, EditingColoursChangesNothingOnCancel) {
-    BackgroundColors colors;
+    MediaBackground colors = CBackgroundDlg::InitialColors();
     colors.StartColor = kRed;
     colors.Angle = 135;
     colors.Gradient = 1;
@@ -341,14 +341,14 @@ TEST_F(BackgroundDlgTest, ThePictureChooserShowsTheButtonOfItsType) {
 
 TEST_F(BackgroundDlgTest, TheChoosersTakeAnImageAndColours) {
     CPictureBackgroundDlg dlg(dialogs);
-    dlg.m_strImagePath = "/old/bg.png";
+    dlg.m_Background.ImagePath = "/old/bg.png";
     dlg.m_strFolder = "/pictures";
     dlg.show();
     dialogs.CancelFiles().AcceptFile("/new/bg.jpg");
     dlg.OnSelectImage();
-    EXPECT_EQ(dlg.m_strImagePath, "/old/bg.png");
+    EXPECT_EQ(dlg.m_Background.ImagePath, "/old/bg.png");
     dlg.OnSelectImage();
-    EXPECT_EQ(dlg.m_strImagePath, "/new/bg.jpg");
+    EXPECT_EQ(dlg.m_Background.ImagePath, "/new/bg.jpg");
     const FileDialogRequest& request = dialogs.Asked()[0].files;
     EXPECT_EQ(request.title, "Select background image");
     EXPECT_EQ(request.initialName, "/old/bg.png");
@@ -362,7 +362,8 @@ TEST_F(BackgroundDlgTest, TheChoosersTakeAnImageAndColours) {
 
     CMovieBackgroundDlg movies(dialogs);
     movies.m_nType = CMovieBackgroundDlg::kColor;
-    movies.m_Colors.Angle = 90;
+    movies.m_Background.Angle = 90;
+    movies.m_Background.ImagePath = "/pictures/back.jpg";
     movies.show();
     ModalAnswerer ok([](QWidget* modal) {
         auto* colors = qobject_cast<CBackgroundDlg*>(modal);
@@ -373,7 +374,9 @@ TEST_F(BackgroundDlgTest, TheChoosersTakeAnImageAndColours) {
     });
     QTest::mouseClick(movies.SelectColorButton(), Qt::LeftButton);
     EXPECT_TRUE(ok.Handled());
-    EXPECT_EQ(movies.m_Colors.Angle, 180);
+    EXPECT_EQ(movies.m_Background.Angle, 180);
+    // The colours leave the image as it was.
+    EXPECT_EQ(movies.m_Background.ImagePath, "/pictures/back.jpg");
 }
 
 TEST_F(BackgroundDlgTest, TheMovieChooserInEachType) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/url_opener.h"
 #include "editor/ui/my_page.h"
 #include "editor/ui/page_host.h"

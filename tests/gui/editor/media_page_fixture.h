@@ -15,9 +15,9 @@
 
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/ui/page_host.h"
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "platform/media/media_device.h"
 #include "runtime/base/show_clock.h"
 #include "tests/gui/editor/editor_fixture.h"

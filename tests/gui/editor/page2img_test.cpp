@@ -249,8 +249,8 @@ TEST_F(Page2imgTest, SettingsReachTheDocumentAndATransitionTimeOfZeroTurnsTransi
 
     // Leaving the page stores the numbers; the main window then gathers it.
     ASSERT_TRUE(p.OnKillActive());
-    EXPECT_EQ(p.PictureTransitionTime, 0);
-    EXPECT_EQ(p.PictureDelay, 12);
+    EXPECT_EQ(p.m_nTransitionTime, 0);
+    EXPECT_EQ(p.m_nDelay, 12);
     p.SaveToProject(false);
     const SaverSettings& s = host.Document().Settings;
     EXPECT_EQ(s.PictureTransitionTime, 0);
@@ -560,7 +560,7 @@ TEST_F(Page2imgTest, TheBackgroundDialogTakesItsValuesOnlyOnOk) {
         });
         p.OnBackground();
     }
-    EXPECT_EQ(p.PictureBgUseImage, 0);
+    EXPECT_EQ(p.m_Background.UseImage, 0);
     EXPECT_EQ(p.m_bModified, 0);
 
     dialogs.AcceptFile(small);
@@ -574,8 +574,8 @@ TEST_F(Page2imgTest, TheBackgroundDialogTakesItsValuesOnlyOnOk) {
         });
         p.OnBackground();
     }
-    EXPECT_EQ(p.PictureBgUseImage, 1);
-    EXPECT_EQ(p.m_strBgImagePath, small);
+    EXPECT_EQ(p.m_Background.UseImage, 1);
+    EXPECT_EQ(p.m_Background.ImagePath, small);
     EXPECT_EQ(p.m_bModified, 1);
     EXPECT_EQ(dialogs.Asked()[0].files.initialFolder, dir.path());
     p.SaveToProject(false);

@@ -24,7 +24,7 @@
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page4avi.h"
 #include "runtime/base/media_kind.h"
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "tests/gui/editor/media_page_fixture.h"
 
 namespace glowmere {

@@ -284,8 +284,8 @@ TEST_F(FlashPageTest, NumbersAreClampedWithABeepOnlyOnTheShownPage) {
 
     // Left, the page keeps the numbers; elsewhere, a changed number is no change.
     window->ShowPage(PageText);
-    EXPECT_EQ(p.FlashDelay, 45);
-    EXPECT_EQ(p.FlashTransitionTime, 30);
+    EXPECT_EQ(p.m_nDelay, 45);
+    EXPECT_EQ(p.m_nTransitionTime, 30);
     EXPECT_EQ(p.FlashLastFrameTime, 0);
     p.m_bModified = 0;
     p.DelaySpin()->setValue(12);

@@ -12,7 +12,7 @@
 
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "editor/ui/my_page.h"
 #include "tests/gui/editor/editor_fixture.h"

@@ -8,7 +8,7 @@
 #include <QTcpSocket>
 #include <cstdlib>
 
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/upgrade_check.h"
 #include "editor/services/qt_http_fetcher.h"
 #include "editor/services/upgrade_server.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/commands/command_window.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/temp_dir.h"
 
 namespace glowmere::testing {

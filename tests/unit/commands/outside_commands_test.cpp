@@ -5,7 +5,7 @@
 
 #include "editor/commands/outside_commands.h"
 #include "editor/commands/saver_commands.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/expect_box.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/commands/command_fakes.h"

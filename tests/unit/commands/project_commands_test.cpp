@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "editor/commands/project_commands.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/expect_box.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "editor/build/build_decisions.h"
 #include "editor/commands/saver_commands.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "platform/system/desktop_screen_saver.h"
 #include "platform/system/saver_install_folder.h"
 #include "tests/support/expect_box.h"

@@ -7,7 +7,7 @@
 
 #include "editor/document/font_style.h"
 #include "editor/document/general_page_fields.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 
 namespace glowmere {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/forked.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/temp_dir.h"

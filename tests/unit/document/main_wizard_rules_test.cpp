@@ -7,7 +7,7 @@
 #include "editor/document/main_wizard_rules.h"
 #include "runtime/base/media_kind.h"
 #include "editor/document/recent_file_list.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 
 namespace glowmere {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/document/kwel_doc.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/document/document_fixtures.h"
 

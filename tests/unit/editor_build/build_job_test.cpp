@@ -15,7 +15,7 @@
 #include "editor/build/build_decisions.h"
 #include "editor/build/build_job.h"
 #include "editor/build/embedded_runtime.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/forked.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 
 #include "editor/document/editor_strings.h"
 #include "editor/document/mail_request.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/expect_box.h"
 
 namespace glowmere {

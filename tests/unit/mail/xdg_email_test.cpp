@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "editor/document/mail_request.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/temp_dir.h"
 
 namespace glowmere {

@@ -2,7 +2,7 @@
 // like the real ones on the clock it is given, and fail where its script says.
 #include <gtest/gtest.h>
 
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "runtime/base/show_clock.h"
 
 namespace glowmere {

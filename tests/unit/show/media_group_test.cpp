@@ -108,5 +108,35 @@ TEST(MediaGroup, TheWeightedChoiceSplitsTheDrawByWhatEachKindHasLeft) {
     EXPECT_EQ(MediaGroup::WeightedChoice(2, noPictures, movies, flash).kind, MediaKind::Flash);
 }
 
+// The choice over the players' groups in the show's order, as a fourth kind would
+// join it: the first group takes r, every later one r less the first group's
+// remaining items, and a draw past them all goes to the last.
+TEST(MediaGroup, TheWeightedChoiceOverAnyNumberOfGroupsKeepsTheFirstGroupsOffset) {
+    MediaGroup first = GroupOf(2), second = GroupOf(1), third = GroupOf(2), fourth = GroupOf(1);
+    MediaGroup none;
+    const struct {
+        int r;
+        std::vector<const MediaGroup*> groups;
+        size_t group;
+        int offset;
+    } cases[] = {
+        {1, {&first, &second, &third, &fourth}, 0, 1},
+        {2, {&first, &second, &third, &fourth}, 1, 0},
+        {4, {&first, &second, &third, &fourth}, 2, 2},
+        {5, {&first, &second, &third, &fourth}, 3, 3},
+        {9, {&first, &second, &third, &fourth}, 3, 7},
+        // Nothing left after the first group: every draw is its own.
+        {5, {&first, &none, &none}, 0, 5},
+        // An empty group in between is passed over.
+        {2, {&first, &none, &third}, 2, 0},
+        {3, {&none, &second, &third}, 2, 3},
+    };
+    for (const auto& c : cases) {
+        const MediaGroup::Pick pick = MediaGroup::WeightedChoice(c.r, c.groups);
+        EXPECT_EQ(pick.group, c.group) << c.r;
+        EXPECT_EQ(pick.offset, c.offset) << c.r;
+    }
+}
+
 }  // namespace
 }  // namespace glowmere

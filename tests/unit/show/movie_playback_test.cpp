@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/show/movie_placement.h"
 #include "tests/unit/show/show_fixture.h"
@@ -418,6 +418,26 @@ TEST_F(MovieTest, AFooterOverAPlayingMovieStaysOnTopOfItsFrames) {
     }
     EXPECT_GE(movieSeen.size(), 5u);
 }
+
+// A movie stands on its own background, or on the pictures' when it is told to take
+// theirs.
+class MovieBackgroundTest : public MovieTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MovieBackgroundTest, AMovieStandsOnItsOwnBackgroundOrOnThePictures) {
+    constexpr COLORREF kPictures = RGB(200, 100, 50);
+    const int sameAsPicture = GetParam();
+    SaverSettings& s = builder_.settings();
+    s.MovieBgSameAsPicture = sameAsPicture;
+    s.PictureBgStartColor = kPictures;
+    AddMovie();
+    ASSERT_EQ(Create(RunSaver, &media_), 0);
+    ASSERT_TRUE(TickUntil(ShowMoviePlay));
+    const Rect movie = show_->MovieRectangle();
+    EXPECT_EQ(show_->GetShownFrame().GetPixel(movie.left - 1, movie.top),
+              PixelFromColor(sameAsPicture ? kPictures : kBackground));
+}
+
+INSTANTIATE_TEST_SUITE_P(SameAsPictures, MovieBackgroundTest, ::testing::Values(0, 1));
 
 // The placement of a movie on a 640 x 480 screen by the resizing model.
 TEST(MoviePlacementTest, ResizingModelsRandomPositionAndThePreview) {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/show_clock.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 #include "runtime/archive/self_extractor.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/run_mode.h"

@@ -11,6 +11,7 @@
 #include "platform/system/file_association.h"
 #include "platform/system/user_folders.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_home.h"
 
@@ -102,6 +103,41 @@ TEST_F(FileAssociation, TheMimeDatabaseTakesThePackage) {
     EXPECT_NE(
         ReadFileBytes(paths.mimeFolder + "/globs2").find("application/x-glowmere-project:*.lvx"),
         std::string::npos);
+}
+
+// The package installs the same type and entry for every user: a user's own entry,
+// written when the editor starts, then takes the system's place in the menu
+// instead of standing beside it.
+TEST_F(FileAssociation, ThePackagedFilesAgreeWithWhatTheEditorRegisters) {
+    const std::string packaged =
+        std::string(std::getenv("GLOWMERE_SOURCE_DIR")) + "/resources/desktop/";
+    // The packaged entry runs the editor found on the PATH.
+    const std::string editor = home + "/bin/vomr";
+    ASSERT_TRUE(MakeFolders(ParentFolder(editor)));
+    ASSERT_TRUE(WriteFileBytes(editor, "#!/bin/sh\n"));
+    ASSERT_EQ(::chmod(editor.c_str(), 0755), 0);
+    const testing::ScopedEnv path("PATH", (home + "/bin:/usr/bin:/bin").c_str());
+    const FileAssociationPaths paths = DefaultFileAssociationPaths();
+    ASSERT_TRUE(RegisterProjectFileType(paths, editor, "").ok);
+    EXPECT_EQ(ReadFileBytes(packaged + "glowmere-project.xml"), ReadFileBytes(paths.mimePackage));
+    EXPECT_TRUE(FileExists(packaged + kEditorIconName + ".svg"));
+
+    GDesktopAppInfo* system =
+        g_desktop_app_info_new_from_filename((packaged + kEditorDesktopEntry).c_str());
+    GDesktopAppInfo* user = g_desktop_app_info_new_from_filename(paths.desktopEntry.c_str());
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(user, nullptr);
+    for (const char* key : {"Name", "Comment", "Icon", "MimeType", "Categories"}) {
+        SCOPED_TRACE(key);
+        char* a = g_desktop_app_info_get_string(system, key);
+        char* b = g_desktop_app_info_get_string(user, key);
+        EXPECT_STREQ(a, b);
+        g_free(a);
+        g_free(b);
+    }
+    EXPECT_STREQ(g_app_info_get_executable(G_APP_INFO(system)), "vomr");
+    g_object_unref(system);
+    g_object_unref(user);
 }
 
 TEST_F(FileAssociation, UnusableEditorPathsWriteNothing) {

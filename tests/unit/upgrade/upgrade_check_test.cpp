@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "editor/document/editor_version.h"
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/upgrade_check.h"
 #include "tests/support/expect_box.h"
 

@@ -1,4 +1,4 @@
-#include "platform/media/fake_media_device.h"
+#include "tests/doubles/media/fake_media_device.h"
 
 #include <algorithm>
 

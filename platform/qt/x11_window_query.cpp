@@ -1,4 +1,4 @@
-#include "runtime/window/x11_window_query.h"
+#include "platform/qt/x11_window_query.h"
 
 #include <QGuiApplication>
 #include <X11/Xatom.h>

@@ -1,8 +1,7 @@
-// CDrawWnd's movies: the copy of a movie member into the private temporary folder
-// (where its player also opens it), placing it, the transition to its first
-// picture over its background, playing it with its frames drawn into the screen
-// buffer as they come, capturing its last picture for the transition after it, and
-// closing it.
+// MoviePlayer: the show's movies, from the copy of their member to the capture of
+// their last picture.
+#include "runtime/show/movie_player.h"
+
 #include <unistd.h>
 
 #include <exception>
@@ -12,40 +11,67 @@
 #include "runtime/base/draw_lock.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/graphics_helpers.h"
-#include "runtime/show/draw_wnd.h"
+#include "runtime/base/run_mode.h"
 #include "runtime/show/movie_placement.h"
+#include "runtime/show/show_globals.h"
+#include "runtime/show/show_state.h"
+#include "runtime/transitions/transition_factory.h"
 #include "runtime/transitions/transition_state.h"
 
 namespace glowmere {
 
-int CDrawWnd::StartCopyMovie(int listIndex) {
+MoviePlayer::MoviePlayer(PlayerStage stage, StartHook start)
+    : ItemPlayer(stage), start_(std::move(start)) {}
+
+ItemPlayer::States MoviePlayer::StateSet() const {
+    return {ShowMoviePrepare, ShowMovieTransition, ShowMoviePlay};
+}
+
+bool MoviePlayer::Shuffle() const {
+    return stage_.Settings().MovieShuffle != 0;
+}
+
+bool MoviePlayer::SwitchedOff() const {
+    return stage_.Settings().MoviesOff != 0;
+}
+
+int MoviePlayer::DelaySeconds() const {
+    return stage_.Settings().MovieDelay;
+}
+
+int MoviePlayer::Prepare(int listIndex) {
+    return start_ ? start_(listIndex) : StartCopy(listIndex);
+}
+
+int MoviePlayer::StartCopy(int listIndex) {
     DeleteMovieCopy();
-    if (MovieCopyJob.Registered() || ShowState == ShowClosing)
+    if (MovieCopyJob.Registered() || stage_.State() == ShowClosing)
         return ShowStart;
-    const std::vector<SEFileInfo>& movies = movieGroup_.Items();
+    const std::vector<SEFileInfo>& movies = Group().Items();
     // Without players a movie cannot be shown: it counts as shown and another item
     // is chosen (at no cost: nothing is copied).
-    if (!media_ || listIndex < 0 || listIndex >= static_cast<int>(movies.size()))
+    MediaFactory* media = stage_.Media();
+    if (!media || listIndex < 0 || listIndex >= static_cast<int>(movies.size()))
         return ShowStart;
     const SEFileInfo& item = movies[static_cast<size_t>(listIndex)];
-    std::shared_ptr<MediaDevice> device = media_->CreateDevice(TempCopyName(item.Name));
+    std::shared_ptr<MediaDevice> device = media->CreateDevice(TempCopyName(item.Name));
     if (!device)
         return GiveUpMovie();
-    auto signals = std::make_shared<MovieSignals>(host_);
+    auto signals = std::make_shared<MovieSignals>(&stage_.Host());
     device->SetFrameCallback([signals] { signals->FrameReady(); });
 
     MemberCopyRequest request;
-    request.Source = {ownPath_, item, Archive->MemberInBounds(item)};
+    request.Source = {stage_.OwnPath(), item, stage_.Archive().MemberInBounds(item)};
     // Opening probes the file (its length, its sound, its first frame) within the
     // player's time limit; on the worker, the show goes on meanwhile.
     request.AfterCopy = [device, signals](const std::string& copy) {
         if (device->Open(copy, MediaUse::Movie) == MediaResult::Ok)
             signals->Opened = 1;
     };
-    request.Target = MovieBuffer;
-    request.BgImage = MovieBgImage;
-    request.UseBgImage = Settings->MovieBgUseImage;
-    request.Group = movieGroup_.Background();
+    request.Target = stage_.MovieBuffer();
+    request.BgImage = stage_.MovieBgImage();
+    request.UseBgImage = stage_.Settings().MovieBgUseImage;
+    request.Group = Group().Background();
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
     if (!MovieCopyJob.Start(std::move(request)))
@@ -55,39 +81,40 @@ int CDrawWnd::StartCopyMovie(int listIndex) {
     return ShowMoviePrepare;
 }
 
-void CDrawWnd::OnStateMoviePrepare() {
-    FirstItem();
+void MoviePlayer::StepPrepare() {
+    stage_.FirstItem();
     if (!MovieCopyJob.Finished())
         return;
     const std::string copy = MovieCopyJob.OutPath();
     const bool copied = MovieCopyJob.Collect();
     MovieTempPath = copy;
     if (!copied) {
-        ShowState = GiveUpMovie();
+        stage_.SetState(GiveUpMovie());
         return;
     }
-    const BackgroundRecord& bg = movieGroup_.Background();
-    if (!Settings->MovieBgUseImage && !bg.Gradient) {
-        FillDib(*MovieBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+    const BackgroundRecord& bg = Group().Background();
+    if (!stage_.Settings().MovieBgUseImage && !bg.Gradient) {
+        FillDib(*stage_.MovieBuffer(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     }
-    ShowState = OpenMovie() ? ShowMovieTransition : GiveUpMovie();
+    stage_.SetState(OpenMovie() ? ShowMovieTransition : GiveUpMovie());
 }
 
-int CDrawWnd::GiveUpMovie() {
+int MoviePlayer::GiveUpMovie() {
     // No copy, no player: it counts as shown and another item is chosen.
     openingMovie_.reset();
     DeleteMovieCopy();
     // One that fails again in the next cycle is dropped: a file no player can open
     // would otherwise be copied and probed in every cycle, for as long as the
     // player's time limit each time.
-    const int current = CurMovie();
-    if (movieGroup_.NoteFailure(current) >= kMovieFailuresToDrop)
-        movieGroup_.Remove(current);
-    return AfterDrop();
+    MediaGroup& group = Group();
+    const int current = group.Current();
+    if (group.NoteFailure(current) >= kMovieFailuresToDrop)
+        group.Remove(current);
+    return stage_.AfterDrop();
 }
 
-int CDrawWnd::OpenMovie() {
+int MoviePlayer::OpenMovie() {
     std::shared_ptr<MediaDevice> device = std::move(openingMovie_);
     if (!device || !movieSignals_ || !movieSignals_->Opened) {
         // A copy no player could open is of no further use.
@@ -96,17 +123,19 @@ int CDrawWnd::OpenMovie() {
     }
     MovieDevice = std::move(device);
     MovieOpened = 1;
-    movieGroup_.NoteSuccess(CurMovie());
-    NoteItemShown();
+    MediaGroup& group = Group();
+    group.NoteSuccess(group.Current());
+    stage_.NoteItemShown();
     PlaceMovie(*MovieDevice, MovieRect);
     return 1;
 }
 
-double CDrawWnd::PlaceMovie(MediaDevice& device, Rect& rect) {
-    const MoviePlacement placed = PlaceMovieRect(device.Destination(), TheShow.ScreenRect.Width(),
-                                                 TheShow.ScreenRect.Height(), Settings->MovieResize,
-                                                 Settings->MovieRandomPosition != 0,
-                                                 runMode_ == RunPreview, [] { return CrtRand(); });
+double MoviePlayer::PlaceMovie(MediaDevice& device, Rect& rect) {
+    const SaverSettings& s = stage_.Settings();
+    const MoviePlacement placed =
+        PlaceMovieRect(device.Destination(), TheShow.ScreenRect.Width(),
+                       TheShow.ScreenRect.Height(), s.MovieResize, s.MovieRandomPosition != 0,
+                       stage_.RunMode() == RunPreview, [] { return CrtRand(); });
     rect = placed.rect;
     // From now on the player makes its frames at the movie's size on the screen,
     // so every capture is taken at the size it is shown at.
@@ -114,34 +143,34 @@ double CDrawWnd::PlaceMovie(MediaDevice& device, Rect& rect) {
     return placed.fit;
 }
 
-void CDrawWnd::OnStateMovieTransition() {
+void MoviePlayer::StepTransition() {
     if (!MovieOpened || !MovieDevice) {
-        ShowState = ShowStart;
+        stage_.SetState(ShowStart);
         return;
     }
-    if (TheTransition.CurrentTransition.load() == nullptr && !TransitionRunnerRunning())
+    if (stage_.TransitionIdle())
         CaptureMovieFrame();
-    if (!StepTransition(1, Settings->MovieTransitionTime))
+    if (!stage_.StepTransition(TransitionMovie, stage_.Settings().MovieTransitionTime))
         return;
-    ShowState = ShowMoviePlay;
+    stage_.SetState(ShowMoviePlay);
 }
 
-bool CDrawWnd::CaptureMovieFrame() {
+bool MoviePlayer::CaptureMovieFrame() {
     MovieSourceRect = MovieDevice->Destination();
     CDisplayDib frame;
     const bool captured = MovieDevice->RenderFrame(frame);
     if (captured) {
-        DrawContext dc(*MovieBuffer);
+        DrawContext dc(*stage_.MovieBuffer());
         frame.StretchDraw(dc, MovieRect.left, MovieRect.top, MovieRect.Width(), MovieRect.Height());
     }
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(NextFrame, *MovieBuffer);  // both screen-sized: copied in place
+    CopyDib(stage_.NextFrame(), *stage_.MovieBuffer());  // both screen-sized: copied in place
     return captured;
 }
 
-void CDrawWnd::OnStateMoviePlay() {
+void MoviePlayer::StepPlay() {
     if (!MovieOpened || !MovieDevice) {
-        ShowState = ShowStart;
+        stage_.SetState(ShowStart);
         return;
     }
     if (!MoviePlaying) {
@@ -168,22 +197,22 @@ void CDrawWnd::OnStateMoviePlay() {
     CloseMovie();
     if (musicPausedForMovie_) {
         musicPausedForMovie_ = 0;
-        MusicPlayer()->RequestResume();
+        stage_.Music().RequestResume();
     }
-    RandomizeColors();
-    TextOrWait(ShowMoviePlay, CurMovie(), Settings->MovieDelay);
+    stage_.RandomizeColors();
+    stage_.TextOrWait(ShowMoviePlay, Group().Current(), stage_.Settings().MovieDelay);
 }
 
-bool CDrawWnd::CheckMovieAudio() {
-    if (MovieDevice && MovieDevice->HasSound() && Settings->MovieMuteMusic &&
+bool MoviePlayer::CheckMovieAudio() {
+    if (MovieDevice && MovieDevice->HasSound() && stage_.Settings().MovieMuteMusic &&
         !musicPausedForMovie_) {
         musicPausedForMovie_ = 1;
-        MusicPlayer()->RequestPause();
+        stage_.Music().RequestPause();
     }
     return PlayMovie(MovieDevice.get());
 }
 
-bool CDrawWnd::PlayMovie(MediaDevice* device) {
+bool MoviePlayer::PlayMovie(MediaDevice* device) {
     if (!device)
         return false;
     // The frames stay at MovieRect's size and are cut to the rectangle it plays in:
@@ -191,13 +220,12 @@ bool CDrawWnd::PlayMovie(MediaDevice* device) {
     moviePlayRect_ =
         MoviePlayRect(MovieRect, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height());
     // The pointer stays with the show window, so the exit condition sees it.
-    if (runMode_ != RunPreview && !CaptureHeld) {
-        host_->CaptureMouse();
+    if (stage_.RunMode() != RunPreview && !CaptureHeld) {
+        stage_.Host().CaptureMouse();
         CaptureHeld = 1;
     }
     // A movie that is the whole show plays on and on.
-    const bool alone =
-        movieGroup_.Count() == 1 && pictureGroup_.Empty() && flashGroup_.Empty() && TextCount == 0;
+    const bool alone = stage_.OnlyItem(MediaKind::Movie);
     movieFrameShown_ = 0;
     std::shared_ptr<MovieSignals> signals = movieSignals_;
     const MediaResult played = device->Play(alone, [signals](MediaNotice notice) {
@@ -211,12 +239,12 @@ bool CDrawWnd::PlayMovie(MediaDevice* device) {
     return true;
 }
 
-bool CDrawWnd::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
+bool MoviePlayer::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
     // Taken at the rectangle's own size, whatever size the movie was made at.
     device.SetDestination(rect);
     CDisplayDib frame;
     bool captured = device.RenderFrame(frame);
-    DrawContext dc(*MovieBuffer);
+    DrawContext dc(*stage_.MovieBuffer());
     if (captured) {
         frame.StretchDraw(dc, rect.left, rect.top, rect.Width(), rect.Height());
     } else if (movieFrameShown_) {
@@ -225,60 +253,62 @@ bool CDrawWnd::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
         captured = true;
     }
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(ShownFrame, *MovieBuffer);
-    CopyDib(NextFrame, ShownFrame);
-    ShownFrameChanged();
+    CopyDib(stage_.ShownFrame(), *stage_.MovieBuffer());
+    CopyDib(stage_.NextFrame(), stage_.ShownFrame());
+    stage_.ShownFrameChanged();
     return captured;
 }
 
-void CDrawWnd::StopMovie() {
+void MoviePlayer::StopMovie() {
     if (MovieDevice)
         MovieDevice->Stop();
     MoviePlaying = 0;
 }
 
-void CDrawWnd::CloseMovieDevice() {
+void MoviePlayer::CloseMovieDevice() {
     if (MovieDevice) {
         // No notice or frame of this player comes after its Close.
         MovieDevice->Close();
         MovieDevice.reset();
     }
     if (CaptureHeld) {
-        host_->ReleaseMouse();
+        stage_.Host().ReleaseMouse();
         CaptureHeld = 0;
     }
     MovieOpened = 0;
     movieFrameShown_ = 0;
 }
 
-void CDrawWnd::CloseMovie() {
+void MoviePlayer::CloseMovie() {
     StopMovie();
     CloseMovieDevice();
     MovieFinished = 0;
     DeleteMovieCopy();
 }
 
-int CDrawWnd::OnMciNotify(int notice) {
+int MoviePlayer::OnMciNotify(int notice) {
     if (!MovieDevice || notice == 0)
         return 1;
     MovieFinished = 1;
     return 0;
 }
 
-void CDrawWnd::DeleteMovieCopy() {
+void MoviePlayer::DeleteMovieCopy() {
     if (MovieTempPath.empty())
         return;
     ::unlink(MovieTempPath.c_str());
     MovieTempPath.clear();
 }
 
-void CDrawWnd::EndMovie(std::chrono::steady_clock::time_point until) {
+void MoviePlayer::CloseDevices() {
     if (movieSignals_)
         movieSignals_->Detach();
-    // The movie on screen closes first, whatever its copy worker does.
     StopMovie();
     CloseMovieDevice();
     MovieFinished = 0;
+}
+
+void MoviePlayer::WaitWorkers(std::chrono::steady_clock::time_point until) {
     // A copy still running was told to stop; one that does not end in time keeps
     // the player it opens to itself and lets it go when it ends.
     MovieCopyJob.Stop(until);
@@ -286,11 +316,23 @@ void CDrawWnd::EndMovie(std::chrono::steady_clock::time_point until) {
     DeleteMovieCopy();
 }
 
-bool CDrawWnd::MovieLive() const {
-    return ShowState == ShowMoviePlay && MoviePlaying && !MovieHidden && movieFrameShown_;
+bool MoviePlayer::MovieLive() const {
+    return stage_.State() == ShowMoviePlay && MoviePlaying && !MovieHidden && movieFrameShown_;
 }
 
-void CDrawWnd::DrawLiveMovie(DrawContext& dc) {
+bool MoviePlayer::ComposePlay(DrawContext&) {
+    if (MovieFinished && MovieFrameCaptured && !MovieHidden) {
+        // The last picture is part of ShownFrame now: the live frames end and the
+        // captured picture takes their place.
+        MovieHidden = 1;
+        stage_.Host().Invalidate(MovieRect);
+        stage_.Host().Invalidate(moviePlayRect_);
+        stage_.ShownFrameChanged();
+    }
+    return true;
+}
+
+void MoviePlayer::DrawLive(DrawContext& dc) {
     if (!MovieLive())
         return;
     const Rect part = Rect::FromXYWH(0, 0, moviePlayRect_.Width(), moviePlayRect_.Height())
@@ -299,7 +341,19 @@ void CDrawWnd::DrawLiveMovie(DrawContext& dc) {
         movieFrame_.DrawPart(dc, Point{moviePlayRect_.left, moviePlayRect_.top}, part);
 }
 
-void CDrawWnd::OnMovieFrame() {
+void MoviePlayer::RestoreLive(DrawContext& dc, const Rect& area) {
+    if (!MovieLive())
+        return;
+    const Rect movie = area.Intersect(moviePlayRect_);
+    if (!movie.IsEmpty()) {
+        const Rect inFrame =
+            Rect::FromXYWH(movie.left - moviePlayRect_.left, movie.top - moviePlayRect_.top,
+                           movie.Width(), movie.Height());
+        movieFrame_.DrawPart(dc, Point{movie.left, movie.top}, inFrame);
+    }
+}
+
+void MoviePlayer::OnOwnFrame() {
     try {
         ShowMovieFrame();
     } catch (const std::exception&) {
@@ -307,30 +361,21 @@ void CDrawWnd::OnMovieFrame() {
     }
 }
 
-void CDrawWnd::ShowMovieFrame() {
+void MoviePlayer::ShowMovieFrame() {
     if (movieSignals_)
         movieSignals_->FrameTaken();
-    if (ShowState != ShowMoviePlay || !MoviePlaying || MovieFinished || !MovieDevice ||
-        !ScreenBuffer || ScreenBuffer->IsEmpty()) {
+    if (stage_.State() != ShowMoviePlay || !MoviePlaying || MovieFinished || !MovieDevice ||
+        !stage_.ScreenReady()) {
         return;
     }
     // Made outside the draw lock: the player may wait a moment for the frame.
     if (!MovieDevice->RenderFrame(movieFrame_))
         return;
-    std::lock_guard<DrawLockType> lock(DrawLock());
-    DrawContext dc(*ScreenBuffer);
-    movieFrameShown_ = 1;
-    DrawLiveMovie(dc);
-    host_->Invalidate(moviePlayRect_);
     // A footer over the movie is drawn again over its new frame.
-    if (screenHoldsShown_ && !footerBox_.Intersect(moviePlayRect_).IsEmpty() && FooterFont &&
-        host_->Drawer()) {
-        RestoreScreen(dc, footerBox_);
-        host_->Drawer()->DrawText(dc, *FooterFont, footerText_, footerBox_,
-                                  static_cast<COLORREF>(Settings->FooterColor));
-        host_->Invalidate(footerBox_);
-    }
-    host_->Present(*ScreenBuffer);
+    stage_.PresentLive(moviePlayRect_, [this](DrawContext& dc) {
+        movieFrameShown_ = 1;
+        DrawLive(dc);
+    });
 }
 
 }  // namespace glowmere

@@ -1,7 +1,7 @@
-// CDrawWnd's Flash items: the copy of an SWF member to a temporary file, the
-// control made and loaded for it, the transition to the item's background, its
-// play watched by the end test, and the capture of its last picture for the next
-// transition.
+// FlashPlayer: the show's Flash items, from the copy of their member to the capture
+// of their last picture.
+#include "runtime/show/flash_player.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +9,11 @@
 #include <system_error>
 
 #include "runtime/base/draw_lock.h"
+#include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
-#include "runtime/show/draw_wnd.h"
+#include "runtime/show/show_globals.h"
+#include "runtime/show/show_state.h"
 #include "runtime/transitions/transition_factory.h"
 #include "runtime/transitions/transition_state.h"
 
@@ -33,36 +35,57 @@ bool SamePicture(const CDisplayDib& a, const CDisplayDib& b) {
 
 }  // namespace
 
-int CDrawWnd::StartCopySwf(int listIndex) {
+FlashPlayer::FlashPlayer(PlayerStage stage, Hooks hooks)
+    : ItemPlayer(stage), hooks_(std::move(hooks)) {}
+
+ItemPlayer::States FlashPlayer::StateSet() const {
+    return {ShowFlashPrepare, ShowFlashTransition, ShowFlashPlay};
+}
+
+bool FlashPlayer::Shuffle() const {
+    return stage_.Settings().FlashShuffle != 0;
+}
+
+bool FlashPlayer::SwitchedOff() const {
+    return stage_.Settings().FlashOff != 0;
+}
+
+int FlashPlayer::DelaySeconds() const {
+    return stage_.Settings().FlashDelay;
+}
+
+int FlashPlayer::Prepare(int listIndex) {
     DeleteFlashTempFile();
-    if (FlashCopyJob.Registered() || ShowState == ShowClosing)
+    if (FlashCopyJob.Registered() || stage_.State() == ShowClosing)
         return ShowStart;
-    const std::vector<SEFileInfo>& items = flashGroup_.Items();
+    const std::vector<SEFileInfo>& items = Group().Items();
     if (listIndex < 0 || listIndex >= static_cast<int>(items.size()))
         return ShowStart;
     const SEFileInfo& item = items[static_cast<size_t>(listIndex)];
     MemberCopyRequest request;
-    request.Source = {ownPath_, item, Archive->MemberInBounds(item)};
+    request.Source = {stage_.OwnPath(), item, stage_.Archive().MemberInBounds(item)};
     // Flash items have a colour or a gradient behind them, never an image.
-    request.Target = FlashBuffer;
-    request.Group = flashGroup_.Background();
+    request.Target = stage_.FlashBuffer();
+    request.Group = Group().Background();
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
-    return StartFlashCopier(std::move(request)) ? ShowFlashPrepare : ShowStart;
+    const bool started = hooks_.StartCopier ? hooks_.StartCopier(std::move(request))
+                                            : StartRealCopier(std::move(request));
+    return started ? ShowFlashPrepare : ShowStart;
 }
 
-bool CDrawWnd::StartFlashCopier(MemberCopyRequest request) {
+bool FlashPlayer::StartRealCopier(MemberCopyRequest request) {
     return FlashCopyJob.Start(std::move(request));
 }
 
-void CDrawWnd::DeleteFlashTempFile() {
+void FlashPlayer::DeleteFlashTempFile() {
     if (FlashTempPath.empty())
         return;
     ::unlink(FlashTempPath.c_str());
     FlashTempPath.clear();
 }
 
-void CDrawWnd::OnStateFlashPrepare() {
+void FlashPlayer::StepPrepare() {
     if (!FlashCopyJob.Finished())
         return;
     FlashTempPath = FlashCopyJob.OutPath();
@@ -70,43 +93,45 @@ void CDrawWnd::OnStateFlashPrepare() {
         GiveUpFlash();
         return;
     }
-    const BackgroundRecord& bg = flashGroup_.Background();
+    MediaGroup& group = Group();
+    const BackgroundRecord& bg = group.Background();
     if (!bg.Gradient)
-        FillDib(*FlashBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+        FillDib(*stage_.FlashBuffer(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     if (!CreateFlash()) {
         GiveUpFlash();
         return;
     }
-    flashGroup_.NoteSuccess(CurFlash());
-    NoteItemShown();
-    ShowState = ShowFlashTransition;
-    FirstItem();
+    group.NoteSuccess(group.Current());
+    stage_.NoteItemShown();
+    stage_.SetState(ShowFlashTransition);
+    stage_.FirstItem();
 }
 
-void CDrawWnd::GiveUpFlash() {
+void FlashPlayer::GiveUpFlash() {
     DeleteFlashTempFile();
-    flashGroup_.NoteFailure(CurFlash());
+    MediaGroup& group = Group();
+    group.NoteFailure(group.Current());
     // Without a player that can load them, the items would be copied and given up
     // again in every cycle.
-    if (flashGroup_.AllFailed())
-        flashGroup_.Clear();
-    ShowState = AfterDrop();
+    if (group.AllFailed())
+        group.Clear();
+    stage_.SetState(stage_.AfterDrop());
 }
 
-std::unique_ptr<CShockwaveFlash> CDrawWnd::MakeFlash() {
+std::unique_ptr<CShockwaveFlash> FlashPlayer::MakeRealFlash() {
     return CShockwaveFlash::CreateObject();
 }
 
-int CDrawWnd::CreateFlash() {
+int FlashPlayer::CreateFlash() {
     if (!Flash)
-        Flash = MakeFlash();
+        Flash = hooks_.MakeFlash ? hooks_.MakeFlash() : MakeRealFlash();
     if (!Flash)
         return 0;
-    const bool preview = runMode_ == RunPreview;
+    const bool preview = stage_.RunMode() == RunPreview;
     const Rect rect = TheShow.ScreenRect;
-    if (!Flash->Create(nullptr, "", preview ? kFlashPreviewStyle : kFlashWindowStyle, rect, host_,
-                       kFlashControlId)) {
+    if (!Flash->Create(nullptr, "", preview ? kFlashPreviewStyle : kFlashWindowStyle, rect,
+                       &stage_.Host(), kFlashControlId)) {
         return 0;
     }
     FlashRect = rect;
@@ -120,19 +145,18 @@ int CDrawWnd::CreateFlash() {
     // A loaded animation plays at once; held on its first frame while it is hidden,
     // it is seen from its start and for its whole length once it is shown.
     Flash->Stop();
-    const bool alone =
-        pictureGroup_.Empty() && movieGroup_.Empty() && flashGroup_.Count() == 1 && TextCount == 0;
+    const bool alone = stage_.OnlyItem(MediaKind::Flash);
     Flash->SetLoop(alone);
     FlashLoop = alone ? 1 : 0;
-    Flash->SetBackgroundColor(static_cast<int32_t>(flashGroup_.Background().StartColor));
+    Flash->SetBackgroundColor(static_cast<int32_t>(Group().Background().StartColor));
     if (!preview)
         ScaleFlash();
     FlashCreated = 1;
     return 1;
 }
 
-void CDrawWnd::ScaleFlash() {
-    switch (Settings->FlashScale) {
+void FlashPlayer::ScaleFlash() {
+    switch (stage_.Settings().FlashScale) {
         case 1:
             Flash->SetScaleMode(0);  // show all
             break;
@@ -147,32 +171,34 @@ void CDrawWnd::ScaleFlash() {
     }
 }
 
-void CDrawWnd::CaptureFlashFrame() {
+void FlashPlayer::CaptureFlashFrame() {
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(NextFrame, *FlashBuffer);  // both screen-sized: copied in place
+    CopyDib(stage_.NextFrame(), *stage_.FlashBuffer());  // both screen-sized: copied in place
 }
 
-void CDrawWnd::OnStateFlashTransition() {
+void FlashPlayer::StepTransition() {
     if (!FlashCreated) {
-        ShowState = ShowStart;
+        stage_.SetState(ShowStart);
         return;
     }
     // The target is the item's background; the control stays hidden until the end.
-    if (TheTransition.CurrentTransition.load() == nullptr && !TransitionRunnerRunning())
+    if (stage_.TransitionIdle())
         CaptureFlashFrame();
-    if (!StepTransition(TransitionFlash, Settings->FlashTransitionTime))
+    if (!stage_.StepTransition(TransitionFlash, stage_.Settings().FlashTransitionTime))
         return;
-    TextEffect.reset();
-    ShowState = ShowFlashPlay;
+    stage_.EndText();
+    stage_.SetState(ShowFlashPlay);
 }
 
-void CDrawWnd::OnStateFlashPlay() {
+void FlashPlayer::StepPlay() {
     if (!FlashCreated || !Flash) {
-        ShowState = ShowStart;
+        stage_.SetState(ShowStart);
         return;
     }
     if (!FlashPlaying) {
-        StartFlashPlay();
+        // The show's window keeps the keyboard and the pointer throughout: the
+        // control has no window of its own that could take them.
+        ShowFlash();
         DeleteCurrentTransition();
         return;
     }
@@ -180,80 +206,80 @@ void CDrawWnd::OnStateFlashPlay() {
     const int frame = Flash->GetCurrentFrame();
     const int total = Flash->GetTotalFrames();
     if (!flashWatch_.Ends(playing, frame, total, FlashLoop != 0, NowSeconds(),
-                          Settings->FlashLastFrameTime)) {
+                          stage_.Settings().FlashLastFrameTime)) {
         return;
     }
     EndFlash();
 }
 
-void CDrawWnd::StartFlashPlay() {
-    // The show's window keeps the keyboard and the pointer throughout: the control
-    // has no window of its own that could take them.
-    ShowFlash();
-}
-
-void CDrawWnd::ShowFlash() {
+void FlashPlayer::ShowFlash() {
     FlashPlaying = 1;
     Flash->ShowWindow();
     flashPicture_.Destroy();  // the first frame shows the control anew
-    if (runMode_ != RunPreview)
+    if (stage_.RunMode() != RunPreview)
         Flash->SetWindowMode("Opaque");
     Flash->Play();
     flashWatch_.Start(Flash->GetCurrentFrame(), NowSeconds());
 }
 
-void CDrawWnd::PaintFlashWindow(DrawContext& dc) {
+bool FlashPlayer::ComposePlay(DrawContext& dc) {
+    stage_.DrawShown();
+    // The control's window lies over the show's: its picture goes into the frame.
     if (!Flash || !FlashPlaying || !Flash->IsWindowVisible())
-        return;
+        return false;
     if (Flash->CapturePicture(flashCapture_) && !SamePicture(flashCapture_, flashPicture_)) {
         std::swap(flashPicture_, flashCapture_);
-        host_->Invalidate(FlashRect);
+        stage_.Host().Invalidate(FlashRect);
     }
     flashPicture_.Draw(dc, FlashRect.left, FlashRect.top);
+    return false;
 }
 
-void CDrawWnd::CaptureFlashPicture() {
+void FlashPlayer::CaptureFlashPicture() {
     CDisplayDib picture;
     if (Flash->CapturePicture(picture)) {
-        DrawContext dc(*FlashBuffer);
+        DrawContext dc(*stage_.FlashBuffer());
         picture.DrawPart(dc, Point{FlashRect.left, FlashRect.top},
                          Rect{0, 0, FlashRect.Width(), FlashRect.Height()});
     }
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(ShownFrame, *FlashBuffer);
-    host_->InvalidateAll();
+    CopyDib(stage_.ShownFrame(), *stage_.FlashBuffer());
+    stage_.Host().InvalidateAll();
 }
 
-void CDrawWnd::HideFlash() {
+void FlashPlayer::HideFlash() {
     Flash->Stop();
     Flash->HideWindow();
     FlashPlaying = 0;
 }
 
-void CDrawWnd::StopFlash() {
+void FlashPlayer::StopFlash() {
     Flash->StopPlay();
     // The control object stays for the next item, which creates its window anew.
     Flash->DestroyWindow();
     FlashCreated = 0;
 }
 
-void CDrawWnd::EndFlash() {
+void FlashPlayer::EndFlash() {
     CaptureFlashPicture();
     HideFlash();
     StopFlash();
     DeleteFlashTempFile();
-    MusicPlayer()->RequestResume();
-    RandomizeColors();
-    TextOrWait(ShowFlashPlay, CurFlash(), Settings->FlashDelay);
+    stage_.Music().RequestResume();
+    stage_.RandomizeColors();
+    stage_.TextOrWait(ShowFlashPlay, Group().Current(), stage_.Settings().FlashDelay);
 }
 
-void CDrawWnd::CloseFlash(std::chrono::steady_clock::time_point until) {
+void FlashPlayer::CloseDevices() {
     if (Flash) {
         Flash->DestroyWindow();
         Flash.reset();
     }
     FlashCreated = 0;
     FlashPlaying = 0;
+}
+
+void FlashPlayer::WaitWorkers(std::chrono::steady_clock::time_point until) {
     // A copy still running was told to stop; one that finished after the last tick
     // and was never taken over is deleted by the job.
     FlashCopyJob.Stop(until);

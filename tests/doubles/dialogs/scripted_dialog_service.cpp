@@ -1,4 +1,4 @@
-#include "editor/document/scripted_dialog_service.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
 
 namespace glowmere {
 

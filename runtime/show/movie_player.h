@@ -1,0 +1,123 @@
+// MoviePlayer: the show's movies. The copy of a movie member into the private
+// temporary folder (where its player also opens it), placing it, the transition to
+// its first picture over its background, playing it with its frames drawn into the
+// screen buffer as they come, capturing its last picture for the transition after
+// it, and closing it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/show/item_player.h"
+#include "runtime/show/member_copy_job.h"
+#include "runtime/show/movie_signals.h"
+
+namespace glowmere {
+
+class MoviePlayer : public ItemPlayer {
+  public:
+    // Starts the copy of item `listIndex`, in place of StartCopy: where tests see
+    // the movies chosen. Empty: StartCopy.
+    using StartHook = std::function<int(int listIndex)>;
+
+    MoviePlayer(PlayerStage stage, StartHook start);
+
+    MediaKind Kind() const override { return MediaKind::Movie; }
+    States StateSet() const override;
+    bool Shuffle() const override;
+    bool SwitchedOff() const override;
+    int DelaySeconds() const override;
+
+    int Prepare(int listIndex) override;
+    // The copy of item `listIndex` out of the saver file, the player opening it on
+    // the copy worker. ShowMoviePrepare, or the state after a failure: the item
+    // counts as shown and the scheduler chooses again.
+    int StartCopy(int listIndex);
+    void StepPrepare() override;
+    void StepTransition() override;
+    void StepPlay() override;
+
+    bool ComposePlay(DrawContext& dc) override;
+    void DrawLive(DrawContext& dc) override;
+    void RestoreLive(DrawContext& dc, const Rect& area) override;
+    // A new frame of the playing movie, posted by the host from the player's
+    // thread: drawn into the screen buffer at once.
+    void OnOwnFrame() override;
+
+    void RequestStop() override { MovieCopyJob.RequestStop(); }
+    // The movie on screen closes at once, whatever its copy worker does.
+    void CloseDevices() override;
+    // Its copy worker waited for until `until`, its copy deleted.
+    void WaitWorkers(std::chrono::steady_clock::time_point until) override;
+
+    // A movie that failed this many times in a row is dropped for the rest of the
+    // show.
+    static constexpr int kMovieFailuresToDrop = 2;
+
+    // The movie's members under the names the show has always given them; the show
+    // window reaches them here. The UI thread owns them; the copy worker and the
+    // player's own threads share only the job's state, the device and the signals.
+    int MoviePlaying = 0;
+    int MovieOpened = 0;
+    int MovieFinished = 0;
+    int MovieFrameCaptured = 0;
+    int MovieHidden = 0;
+    // The open movie's player, none when no movie is open. Shared with the copy
+    // worker that opens it.
+    std::shared_ptr<MediaDevice> MovieDevice;
+    Rect MovieRect;
+    // The player's destination as it reported it before the first capture.
+    Rect MovieSourceRect;
+    // The full path of the current movie copy, "" when there is none.
+    std::string MovieTempPath;
+    // The show window holds the pointer for the movie.
+    int CaptureHeld = 0;
+    MemberCopyJob MovieCopyJob;
+    // Where the playing movie's frames go (they are made at MovieRect's size and
+    // cut to this).
+    Rect moviePlayRect_;
+
+  private:
+    // Takes the player over once the copy has finished. Non-zero when opened and
+    // placed.
+    int OpenMovie();
+    // MovieRect for the open movie, by the resizing model; the movie's frames are
+    // made at that size from now on. Returns the fit factor.
+    double PlaceMovie(MediaDevice& device, Rect& rect);
+    // Asks the music to pause for a movie with sound, then PlayMovie.
+    bool CheckMovieAudio();
+    // Starts the movie in the rectangle it plays in; false when it cannot play.
+    bool PlayMovie(MediaDevice* device);
+    // The movie's current picture at MovieRect's size onto its background in
+    // MovieBuffer, and NextFrame a copy of that. False when the movie gave no picture.
+    bool CaptureMovieFrame();
+    // The movie's last picture the same way, into ShownFrame and NextFrame.
+    bool CaptureLastMovieFrame(MediaDevice& device, const Rect& rect);
+    void StopMovie();
+    void CloseMovieDevice();
+    void CloseMovie();
+    // The current movie could not be copied or opened: it counts as shown, and one
+    // that failed kMovieFailuresToDrop times in a row is dropped for the rest of the
+    // show. Returns the next state.
+    int GiveUpMovie();
+    // The end of a play: any notice of the open movie's play ends the movie, so a
+    // play that breaks off never holds the show. 0 when handled, else 1.
+    int OnMciNotify(int notice);
+    void DeleteMovieCopy();
+    // Live frames of the playing movie lie in the screen buffer at moviePlayRect_.
+    bool MovieLive() const;
+    void ShowMovieFrame();
+
+    const StartHook start_;
+    // The player the copy worker opens, until OpenMovie takes it over.
+    std::shared_ptr<MediaDevice> openingMovie_;
+    std::shared_ptr<MovieSignals> movieSignals_;
+    // The last frame of the playing movie.
+    CDisplayDib movieFrame_;
+    int movieFrameShown_ = 0;
+    // The music was asked to pause for the movie and is to go on after it.
+    int musicPausedForMovie_ = 0;
+};
+
+}  // namespace glowmere

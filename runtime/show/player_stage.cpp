@@ -1,0 +1,157 @@
+// PlayerStage: the show's side of what its players use, kept to the few members
+// and steps they share with the scheduler.
+#include <mutex>
+
+#include "runtime/base/draw_lock.h"
+#include "runtime/show/draw_wnd.h"
+#include "runtime/transitions/transition_state.h"
+
+namespace glowmere {
+
+SaverSettings& PlayerStage::Settings() const {
+    return *show_.Settings;
+}
+
+MediaBackground ItemPlayer::Background() const {
+    return StoredBackground(Kind(), stage_.Settings(), stage_.Strings());
+}
+
+SaverStrings& PlayerStage::Strings() const {
+    return *show_.Strings;
+}
+
+SelfExtractor& PlayerStage::Archive() const {
+    return *show_.Archive;
+}
+
+const std::string& PlayerStage::OwnPath() const {
+    return show_.ownPath_;
+}
+
+int PlayerStage::RunMode() const {
+    return show_.runMode_;
+}
+
+MediaFactory* PlayerStage::Media() const {
+    return show_.media_;
+}
+
+ShowHost& PlayerStage::Host() const {
+    return *show_.host_;
+}
+
+CMusicPlayer& PlayerStage::Music() const {
+    return *show_.musicPlayer_;
+}
+
+bool PlayerStage::OnlyItem(MediaKind kind) const {
+    return show_.TextCount == 0 && show_.OneItemOfKind(kind);
+}
+
+bool PlayerStage::SinglePicture() const {
+    return show_.SinglePicture != 0;
+}
+
+CDisplayDib& PlayerStage::ShownFrame() const {
+    return show_.ShownFrame;
+}
+
+CDisplayDib& PlayerStage::NextFrame() const {
+    return show_.NextFrame;
+}
+
+const std::shared_ptr<CDisplayDib>& PlayerStage::ComposeBuffer() const {
+    return show_.ComposeBuffer;
+}
+
+const std::shared_ptr<CDisplayDib>& PlayerStage::MovieBuffer() const {
+    return show_.MovieBuffer;
+}
+
+const std::shared_ptr<CDisplayDib>& PlayerStage::FlashBuffer() const {
+    return show_.FlashBuffer;
+}
+
+const std::shared_ptr<CDisplayDib>& PlayerStage::PictureBgImage() const {
+    return show_.PictureBgImage;
+}
+
+const std::shared_ptr<CDisplayDib>& PlayerStage::MovieBgImage() const {
+    return show_.MovieBgImage;
+}
+
+void PlayerStage::DrawShown() const {
+    show_.Draw(show_.ShownFrame);
+}
+
+void PlayerStage::ShownFrameChanged() const {
+    show_.ShownFrameChanged();
+}
+
+bool PlayerStage::ScreenReady() const {
+    return show_.ScreenBuffer && !show_.ScreenBuffer->IsEmpty();
+}
+
+void PlayerStage::PresentLive(const Rect& where,
+                              const std::function<void(DrawContext&)>& draw) const {
+    std::lock_guard<DrawLockType> lock(DrawLock());
+    DrawContext dc(*show_.ScreenBuffer);
+    draw(dc);
+    show_.host_->Invalidate(where);
+    show_.RedrawFooterOver(dc, where);
+    show_.host_->Present(*show_.ScreenBuffer);
+}
+
+int PlayerStage::State() const {
+    return show_.ShowState;
+}
+
+void PlayerStage::SetState(int state) const {
+    show_.ShowState = state;
+}
+
+int PlayerStage::AfterDrop() const {
+    return show_.AfterDrop();
+}
+
+int PlayerStage::ChooseNextItem() const {
+    return show_.ChooseNextItem();
+}
+
+void PlayerStage::FirstItem() const {
+    show_.FirstItem();
+}
+
+void PlayerStage::NoteItemShown() const {
+    show_.NoteItemShown();
+}
+
+void PlayerStage::StartBackgroundCycle() const {
+    show_.StartBackgroundCycle();
+}
+
+int PlayerStage::PictureDelaySeconds() const {
+    return show_.PictureDelaySeconds();
+}
+
+bool PlayerStage::TransitionIdle() const {
+    return TheTransition.CurrentTransition.load() == nullptr && !show_.TransitionRunnerRunning();
+}
+
+bool PlayerStage::StepTransition(int kind, int transitionTime) const {
+    return show_.StepTransition(kind, transitionTime);
+}
+
+void PlayerStage::TextOrWait(int kindState, int itemIndex, int delaySeconds) const {
+    show_.TextOrWait(kindState, itemIndex, delaySeconds);
+}
+
+void PlayerStage::RandomizeColors() const {
+    show_.RandomizeColors();
+}
+
+void PlayerStage::EndText() const {
+    show_.TextEffect.reset();
+}
+
+}  // namespace glowmere
