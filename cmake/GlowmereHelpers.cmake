@@ -25,12 +25,26 @@ function(glowmere_library name)
     endif()
 endfunction()
 
-# glowmere_test_suite(<name> DIR <dir> [LIBS <lib>...] [ENV <VAR=value>...] [SERIAL])
+# glowmere_test_suite(<name> DIR <dir> [LIBS <lib>...] [ENV <VAR=value>...] [SERIAL]
+#                     [THREADED | THREADED_FILES <file>...])
 # SERIAL: the tests run alone, for tests that cannot share the machine with others.
+# THREADED: the code under test runs threads of its own, so the ThreadSanitizer
+# build (GLOWMERE_TSAN) takes the suite; THREADED_FILES: it takes only these files
+# of it. That build leaves every other suite out.
 # Every *_test.cpp in DIR goes into one GoogleTest executable registered with CTest.
 function(glowmere_test_suite name)
-    cmake_parse_arguments(ARG "SERIAL" "DIR;TIMEOUT" "LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL;THREADED" "DIR;TIMEOUT" "LIBS;ENV;LABELS;THREADED_FILES" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp)
+    if(GLOWMERE_TSAN)
+        if(ARG_THREADED_FILES)
+            list(TRANSFORM ARG_THREADED_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/)
+            set(srcs ${ARG_THREADED_FILES})
+        elseif(NOT ARG_THREADED)
+            return()
+        endif()
+        # Races inside the libraries we call are theirs; tests/tsan.supp names them.
+        list(APPEND ARG_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1")
+    endif()
     if(NOT srcs)
         return()
     endif()
@@ -38,6 +52,7 @@ function(glowmere_test_suite name)
         set(ARG_TIMEOUT 120)
     endif()
     add_executable(${name} ${srcs})
+    add_dependencies(test_suites ${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # gtest_discover_tests keeps only the first entry of a list-valued ENVIRONMENT

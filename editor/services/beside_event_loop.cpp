@@ -6,6 +6,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/qt/thread_handoff.h"
+
 namespace glowmere {
 
 void RunBesideEventLoop(const std::function<void()>& work, const std::function<void()>& stopEarly) {
@@ -25,7 +27,7 @@ void RunBesideEventLoop(const std::function<void()>& work, const std::function<v
         worker = std::thread([&] {
             run();
             // Queued: the loop may not have started yet, and then sees it first thing.
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            QueueOnThreadOf(&loop, [&loop] { loop.quit(); });
         });
     } catch (const std::system_error&) {
         // Out of threads: the work runs here, the windows still until it ends.

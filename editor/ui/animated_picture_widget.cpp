@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/qt/thread_handoff.h"
 #include "runtime/pictures/animated_picture.h"
 
 namespace glowmere {
@@ -24,10 +25,8 @@ void AnimatedPictureWidget::SetPicture(std::unique_ptr<CAnimatedPicture> picture
     const Rect whole{0, 0, width(), height()};
     picture_->SetPaintRect(&whole);
     // Called on the animation thread: the repaint is queued for this window's thread.
-    picture_->SetInvalidateCallback([this](const Rect&) {
-        QMetaObject::invokeMethod(
-            this, [this] { update(); }, Qt::QueuedConnection);
-    });
+    picture_->SetInvalidateCallback(
+        [this](const Rect&) { QueueOnThreadOf(this, [this] { update(); }); });
     update();
 }
 

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/qt/thread_handoff.h"
+
 namespace glowmere {
 
 CBuildProgressDlg::CBuildProgressDlg(QWidget* mainWindow)
@@ -49,8 +51,7 @@ void CBuildProgressDlg::SetBusy(bool busy) {
 
 void CBuildProgressDlg::AddLine(const std::string& line) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, line] { AddLine(line); }, Qt::QueuedConnection);
+        QueueOnThreadOf(this, [this, line] { AddLine(line); });
         return;
     }
     list_->addItem(QString::fromStdString(line));
@@ -60,8 +61,7 @@ void CBuildProgressDlg::AddLine(const std::string& line) {
 
 void CBuildProgressDlg::ShowDone() {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { ShowDone(); }, Qt::QueuedConnection);
+        QueueOnThreadOf(this, [this] { ShowDone(); });
         return;
     }
     SetBusy(false);

@@ -20,6 +20,7 @@
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "editor/ui/picture_background_dlg.h"
+#include "platform/qt/thread_handoff.h"
 #include "runtime/pictures/animated_picture.h"
 
 namespace glowmere {
@@ -68,9 +69,7 @@ CPage2img::CPage2img(PageHost& host, QWidget* parent)
                      &kPictureFields, host, parent),
       loader_([this](uint64_t ticket, std::shared_ptr<PicturePreview> preview) {
           // Told on the loader's thread: the window takes it on its own.
-          QMetaObject::invokeMethod(
-              this, [this, ticket, preview] { OnPreviewLoaded(ticket, preview); },
-              Qt::QueuedConnection);
+          QueueOnThreadOf(this, [this, ticket, preview] { OnPreviewLoaded(ticket, preview); });
       }) {}
 
 CPage2img::~CPage2img() {

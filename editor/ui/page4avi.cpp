@@ -24,6 +24,7 @@
 #include "editor/ui/number_spin_box.h"
 #include "editor/ui/page_host.h"
 #include "platform/media/media_device.h"
+#include "platform/qt/thread_handoff.h"
 #include "runtime/graphics/graphics_helpers.h"
 
 namespace glowmere {
@@ -423,7 +424,7 @@ MediaResult CPage4avi::OpenPreview(int line, std::string& why) {
     queued->store(false);
     device_->SetFrameCallback([this, queued] {
         if (!queued->exchange(true))
-            QMetaObject::invokeMethod(this, &CPage4avi::OnFrameReady, Qt::QueuedConnection);
+            QueueOnThreadOf(this, [this] { OnFrameReady(); });
     });
     if (const MediaResult opened = device_->Open(path, MediaUse::Movie);
         opened != MediaResult::Ok) {

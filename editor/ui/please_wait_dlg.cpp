@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/document/editor_strings.h"
+#include "platform/qt/thread_handoff.h"
 
 namespace glowmere {
 namespace {
@@ -87,8 +88,7 @@ void CPleaseWaitDlg::Close() {
 
 void CPleaseWaitDlg::AddLine(const std::string& line) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, line] { SetText(line); }, Qt::QueuedConnection);
+        QueueOnThreadOf(this, [this, line] { SetText(line); });
         return;
     }
     SetText(line);
@@ -96,8 +96,7 @@ void CPleaseWaitDlg::AddLine(const std::string& line) {
 
 void CPleaseWaitDlg::ShowDone() {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { Close(); }, Qt::QueuedConnection);
+        QueueOnThreadOf(this, [this] { Close(); });
         return;
     }
     Close();

@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "platform/qt/qt_text_drawer.h"
+#include "platform/qt/thread_handoff.h"
 #include "runtime/base/draw_lock.h"
 #include "runtime/window/exit_watchdog.h"
 #include "platform/qt/x11_window_query.h"
@@ -213,18 +214,22 @@ void ShowWidget::paintEvent(QPaintEvent* e) {
 }
 
 void ShowWidget::PostMmTimer() {
+    MarkHandedOver();
     QCoreApplication::postEvent(this, new QEvent(MmTimerEventType()));
 }
 
 void ShowWidget::PostRepaint() {
+    MarkHandedOver();
     QCoreApplication::postEvent(this, new QEvent(RepaintEventType()));
 }
 
 void ShowWidget::PostClose() {
+    MarkHandedOver();
     QCoreApplication::postEvent(this, new QEvent(CloseEventType()));
 }
 
 void ShowWidget::PostMovieFrame() {
+    MarkHandedOver();
     QCoreApplication::postEvent(this, new QEvent(MovieFrameEventType()));
 }
 
@@ -340,6 +345,8 @@ TextDrawer* ShowWidget::Drawer() {
 }
 
 bool ShowWidget::event(QEvent* e) {
+    // The show's messages come from its threads.
+    MarkTakenOver();
     const QEvent::Type type = e->type();
     // The show's own messages mean nothing before it was created.
     if (type == MmTimerEventType()) {

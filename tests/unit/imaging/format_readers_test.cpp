@@ -316,7 +316,7 @@ TEST(BmpReader, FollowsRleDeltasLiteralsAndAnEarlyEnd) {
             EXPECT_EQ(out.bitmap.GetPixel(x, y), expected[y][x]) << x << "," << y;
     }
     // Without the end-of-bitmap marker the stream runs out: damaged.
-    b.resize(b.size() - 2);
+    b.erase(b.end() - 2, b.end());
     EXPECT_FALSE(DecodePicture(b, DecodeOptions{}, out));
 }
 

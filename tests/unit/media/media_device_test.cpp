@@ -76,9 +76,13 @@ struct Clips {
     }
 };
 
+// Sound to the null output. The player's open limit is for a user waiting on a
+// movie; here it only catches a hang, so that a busy machine or a sanitizer build
+// that opens slowly fails nothing.
 MediaOptions NullOutput() {
     MediaOptions options;
     options.audioOutput = "null";
+    options.openTimeoutMs = testing::kHangLimitMs;
     return options;
 }
 
@@ -599,7 +603,7 @@ TEST(MusicKinds, EveryMusicKindPlaysAudibleSamplesOnItsDevice) {
         std::mutex lock;
         size_t frames = 0;
         int loudestTapped = 0;
-        MediaOptions options;
+        MediaOptions options = NullOutput();
         options.audioOutput = "pcm,null";
         options.sampleTap = [&](const int16_t* samples, size_t count) {
             std::lock_guard<std::mutex> guard(lock);

@@ -82,6 +82,7 @@ TEST_P(RealMovieTest, PlaysToItsEndWithMovingFramesAndCapturesItsFirstAndLastPic
     s.MovieDelay = 1;
     MediaOptions silent;
     silent.audioOutput = "null";
+    silent.openTimeoutMs = testing::kHangLimitMs;  // a busy machine opens slowly
     SystemMediaFactory media(silent);
     ASSERT_EQ(Create(RunSaver, &media, kScreenWidth, kScreenHeight), 0);
 

@@ -77,23 +77,23 @@ class DeviceLog {
 // A real device that tells the log what it is asked to do.
 class LoggedDevice : public MediaDevice {
   public:
-    LoggedDevice(std::unique_ptr<MediaDevice> real, DeviceLog& log)
-        : real_(std::move(real)), log_(log) {}
+    LoggedDevice(std::unique_ptr<MediaDevice> real, std::shared_ptr<DeviceLog> log)
+        : real_(std::move(real)), log_(std::move(log)) {}
     MediaResult Open(const std::string& path, MediaUse use) override {
-        log_.Add("open", path.substr(path.rfind('.') + 1));
+        log_->Add("open", path.substr(path.rfind('.') + 1));
         return real_->Open(path, use);
     }
     void Close() override {
-        log_.Add("close");
+        log_->Add("close");
         real_->Close();
     }
     bool IsOpen() const override { return real_->IsOpen(); }
     MediaResult Play(bool repeat, MediaNoticeCallback onDone) override {
-        log_.Add(repeat ? "play repeat" : "play");
-        log_.SetPlaying(real_.get());
+        log_->Add(repeat ? "play repeat" : "play");
+        log_->SetPlaying(real_.get());
         return real_->Play(repeat, [this, onDone](MediaNotice notice) {
             if (notice == MediaNotice::Successful)
-                log_.Add("end");
+                log_->Add("end");
             onDone(notice);
         });
     }
@@ -117,20 +117,24 @@ class LoggedDevice : public MediaDevice {
 
   private:
     std::unique_ptr<MediaDevice> real_;
-    DeviceLog& log_;
+    std::shared_ptr<DeviceLog> log_;
 };
 
 class LoggedFactory : public MediaFactory {
   public:
     std::unique_ptr<MediaDevice> CreateDevice(const std::string& path) override {
-        return std::make_unique<LoggedDevice>(real_.CreateDevice(path), log);
+        return std::make_unique<LoggedDevice>(real_.CreateDevice(path), sharedLog);
     }
-    DeviceLog log;
+    // The devices share the log: a music thread let go by a stop that ran out of
+    // time may still use its devices after the test has ended.
+    std::shared_ptr<DeviceLog> sharedLog = std::make_shared<DeviceLog>();
+    DeviceLog& log = *sharedLog;
 
   private:
     SystemMediaFactory real_{[] {
         MediaOptions options;
         options.audioOutput = "null";
+        options.openTimeoutMs = testing::kHangLimitMs;  // a busy machine opens slowly
         return options;
     }()};
 };
