@@ -15,9 +15,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "editor/ui/background_dlg.h"
-#include "editor/ui/movie_background_dlg.h"
-#include "editor/ui/picture_background_dlg.h"
+#include "editor/ui/dialogs/background_dlg.h"
+#include "editor/ui/dialogs/movie_background_dlg.h"
+#include "editor/ui/dialogs/picture_background_dlg.h"
 #include "tests/gui/editor/editor_fixture.h"
 
 namespace glowmere {

@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <sys/stat.h>
 
-#include "editor/ui/ddx_list_box_strings.h"
-#include "editor/ui/drop_files_list_box.h"
+#include "editor/ui/widgets/ddx_list_box_strings.h"
+#include "editor/ui/widgets/drop_files_list_box.h"
 #include "tests/gui/editor/editor_fixture.h"
 
 namespace glowmere {

@@ -12,7 +12,7 @@
 #include "editor/document/editor_commands.h"
 #include "editor/ui/editor_app.h"
 #include "editor/ui/main_wizard_dlg.h"
-#include "editor/ui/tip_of_the_day_dlg.h"
+#include "editor/ui/dialogs/tip_of_the_day_dlg.h"
 #include "tests/gui/editor/editor_fixture.h"
 #include "tests/support/poll_until.h"
 

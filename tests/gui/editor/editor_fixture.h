@@ -21,8 +21,8 @@
 #include "editor/document/kwel_doc.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/url_opener.h"
-#include "editor/ui/my_page.h"
-#include "editor/ui/page_host.h"
+#include "editor/ui/pages/my_page.h"
+#include "editor/ui/pages/page_host.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 
 #include "editor/document/font_style.h"
 #include "editor/document/main_wizard_rules.h"
-#include "editor/ui/page1set.h"
+#include "editor/ui/pages/page1set.h"
 #include "tests/gui/editor/page_test_support.h"
 
 namespace glowmere {

@@ -5,7 +5,7 @@
 
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/page_host.h"
+#include "editor/ui/pages/page_host.h"
 #include "platform/media/media_device.h"
 
 namespace glowmere::testing {

@@ -20,7 +20,7 @@
 #include "editor/document/upgrade_check.h"
 #include "editor/services/upgrade_server.h"
 #include "editor/ui/main_wizard_dlg.h"
-#include "editor/ui/upgrade_dlg.h"
+#include "editor/ui/dialogs/upgrade_dlg.h"
 #include "editor/ui/editor_settings.h"
 #include "platform/qt/settings_store.h"
 #include "tests/gui/editor/editor_fixture.h"

@@ -17,9 +17,9 @@
 #include "editor/document/editor_commands.h"
 #include "editor/document/help_pages.h"
 #include "editor/document/main_wizard_rules.h"
-#include "editor/ui/caption_button.h"
+#include "editor/ui/widgets/caption_button.h"
 #include "editor/ui/main_wizard_dlg.h"
-#include "editor/ui/page_selector_bar.h"
+#include "editor/ui/pages/page_selector_bar.h"
 #include "tests/gui/editor/editor_fixture.h"
 
 namespace glowmere {

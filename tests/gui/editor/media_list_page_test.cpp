@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "editor/ui/page2img.h"
-#include "editor/ui/page3snd.h"
-#include "editor/ui/page4avi.h"
-#include "editor/ui/page6swf.h"
+#include "editor/ui/pages/page2img.h"
+#include "editor/ui/pages/page3snd.h"
+#include "editor/ui/pages/page4avi.h"
+#include "editor/ui/pages/page6swf.h"
 #include "runtime/archive/media_background.h"
 #include "tests/gui/editor/editor_fixture.h"
 #include "tests/gui/editor/lone_page_host.h"

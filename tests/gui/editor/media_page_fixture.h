@@ -16,7 +16,7 @@
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
-#include "editor/ui/page_host.h"
+#include "editor/ui/pages/page_host.h"
 #include "tests/doubles/media/fake_media_device.h"
 #include "platform/media/media_device.h"
 #include "runtime/base/show_clock.h"

@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "editor/ui/drop_files_list_box.h"
-#include "editor/ui/media_list_actions.h"
-#include "editor/ui/number_spin_box.h"
-#include "editor/ui/page3snd.h"
+#include "editor/ui/widgets/drop_files_list_box.h"
+#include "editor/ui/pages/media_list_actions.h"
+#include "editor/ui/widgets/number_spin_box.h"
+#include "editor/ui/pages/page3snd.h"
 #include "runtime/base/media_kind.h"
 #include "tests/gui/editor/media_page_fixture.h"
 

@@ -19,10 +19,10 @@
 #include <optional>
 #include <set>
 
-#include "editor/ui/drop_files_list_box.h"
-#include "editor/ui/movie_background_dlg.h"
-#include "editor/ui/number_spin_box.h"
-#include "editor/ui/page4avi.h"
+#include "editor/ui/widgets/drop_files_list_box.h"
+#include "editor/ui/dialogs/movie_background_dlg.h"
+#include "editor/ui/widgets/number_spin_box.h"
+#include "editor/ui/pages/page4avi.h"
 #include "runtime/base/media_kind.h"
 #include "tests/doubles/media/fake_media_device.h"
 #include "tests/gui/editor/media_page_fixture.h"

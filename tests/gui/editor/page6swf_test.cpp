@@ -15,11 +15,11 @@
 #include <optional>
 
 #include "editor/document/main_wizard_rules.h"
-#include "editor/ui/background_dlg.h"
-#include "editor/ui/drop_files_list_box.h"
-#include "editor/ui/media_list_actions.h"
-#include "editor/ui/number_spin_box.h"
-#include "editor/ui/page6swf.h"
+#include "editor/ui/dialogs/background_dlg.h"
+#include "editor/ui/widgets/drop_files_list_box.h"
+#include "editor/ui/pages/media_list_actions.h"
+#include "editor/ui/widgets/number_spin_box.h"
+#include "editor/ui/pages/page6swf.h"
 #include "platform/flash/flash_control.h"
 #include "runtime/base/show_clock.h"
 #include "tests/gui/editor/page_test_support.h"

@@ -14,7 +14,7 @@
 #include "editor/document/kwel_doc.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/ui/main_wizard_dlg.h"
-#include "editor/ui/my_page.h"
+#include "editor/ui/pages/my_page.h"
 #include "tests/gui/editor/editor_fixture.h"
 
 namespace glowmere::testing {

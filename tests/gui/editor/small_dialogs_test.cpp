@@ -15,16 +15,17 @@
 #include <functional>
 
 #include "editor/document/about_text.h"
-#include "editor/ui/about_dlg.h"
-#include "editor/ui/caption_button.h"
-#include "editor/ui/credits_ctrl.h"
-#include "editor/ui/flash_install_dlg.h"
-#include "editor/ui/notice_dlg.h"
-#include "editor/ui/page_selector_bar.h"
-#include "editor/ui/please_wait_dlg.h"
+#include "editor/ui/dialogs/about_dlg.h"
+#include "editor/ui/widgets/caption_button.h"
+#include "editor/ui/widgets/credits_ctrl.h"
+#include "editor/ui/dialogs/flash_install_dlg.h"
+#include "editor/ui/dialogs/notice_dlg.h"
+#include "editor/ui/pages/page_selector_bar.h"
+#include "editor/ui/dialogs/please_wait_dlg.h"
 #include "editor/ui/qt_dialog_service.h"
-#include "editor/ui/tip_of_the_day_dlg.h"
-#include "editor/ui/tip_text_ctrl.h"
+#include "editor/ui/widgets/display_text.h"
+#include "editor/ui/dialogs/tip_of_the_day_dlg.h"
+#include "editor/ui/widgets/tip_text_ctrl.h"
 #include "tests/gui/editor/editor_fixture.h"
 
 namespace glowmere {

@@ -28,9 +28,9 @@
 
 #include "editor/document/editor_commands.h"
 #include "editor/document/main_wizard_rules.h"
-#include "editor/ui/page1set.h"
-#include "editor/ui/page5txt.h"
-#include "editor/ui/text_preview.h"
+#include "editor/ui/pages/page1set.h"
+#include "editor/ui/pages/page5txt.h"
+#include "editor/ui/widgets/text_preview.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/text/date_time_tokens.h"
 #include "runtime/text/txt_effect.h"
