@@ -32,7 +32,7 @@
 #include "editor/ui/pages/page3snd.h"
 #include "editor/ui/pages/page4avi.h"
 #include "platform/media/media_device.h"
-#include "tests/unit/media/media_clips.h"
+#include "tests/unit/platform/media/media_clips.h"
 
 using namespace glowmere;
 using bench::MsSince;
