@@ -22,7 +22,7 @@
 #include "editor/build/embedded_runtime.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/url_opener.h"
-#include "editor/ui/build_progress_dlg.h"
+#include "editor/ui/dialogs/build_progress_dlg.h"
 #include "editor/ui/main_wizard_dlg.h"
 
 using namespace glowmere;

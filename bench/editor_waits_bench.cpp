@@ -27,12 +27,12 @@
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/document/upgrade_check.h"
 #include "editor/services/qt_http_fetcher.h"
-#include "editor/ui/drop_files_list_box.h"
-#include "editor/ui/media_list_actions.h"
-#include "editor/ui/page3snd.h"
-#include "editor/ui/page4avi.h"
+#include "editor/ui/widgets/drop_files_list_box.h"
+#include "editor/ui/pages/media_list_actions.h"
+#include "editor/ui/pages/page3snd.h"
+#include "editor/ui/pages/page4avi.h"
 #include "platform/media/media_device.h"
-#include "tests/unit/media/media_clips.h"
+#include "tests/unit/platform/media/media_clips.h"
 
 using namespace glowmere;
 using bench::MsSince;

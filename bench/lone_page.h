@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "tests/gui/editor/lone_page_host.h"
+#include "tests/gui/editor/ui/pages/lone_page_host.h"
 
 namespace glowmere::bench {
 

@@ -18,7 +18,7 @@
 
 #include "platform/media/media_device.h"
 #include "tests/support/temp_dir.h"
-#include "tests/unit/media/media_clips.h"
+#include "tests/unit/platform/media/media_clips.h"
 
 using namespace glowmere;
 using Clock = std::chrono::steady_clock;

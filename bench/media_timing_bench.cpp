@@ -25,8 +25,8 @@
 #include "runtime/show/music_player.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
-#include "tests/unit/media/media_clips.h"
-#include "tests/unit/show/music_saver.h"
+#include "tests/unit/platform/media/media_clips.h"
+#include "tests/unit/runtime/show/music_saver.h"
 
 using namespace glowmere;
 using bench::MsSince;

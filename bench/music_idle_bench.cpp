@@ -19,7 +19,7 @@
 #include "tests/support/saver_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
-#include "tests/unit/media/media_clips.h"
+#include "tests/unit/platform/media/media_clips.h"
 
 using namespace glowmere;
 

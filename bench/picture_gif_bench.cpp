@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/pictures/animated_picture.h"
-#include "tests/unit/imaging/picture_fixtures.h"
+#include "tests/unit/platform/imaging/picture_fixtures.h"
 
 using namespace glowmere;
 

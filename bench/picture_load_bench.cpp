@@ -22,7 +22,7 @@
 #include "runtime/archive/saver_archive.h"
 #include "runtime/archive/se_file_info.h"
 #include "runtime/pictures/picture_loader.h"
-#include "tests/unit/imaging/picture_fixtures.h"
+#include "tests/unit/platform/imaging/picture_fixtures.h"
 
 using namespace glowmere;
 using Clock = std::chrono::steady_clock;

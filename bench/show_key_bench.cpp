@@ -26,7 +26,7 @@
 #include "tests/support/process_stats.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/xvfb_server.h"
-#include "tests/unit/imaging/picture_fixtures.h"
+#include "tests/unit/platform/imaging/picture_fixtures.h"
 
 // Last: its macros (None, Status ...) would change the headers above.
 #include <X11/Xlib.h>

@@ -21,7 +21,7 @@
 #include "tests/support/saver_builder.h"
 #include "tests/support/screen_grab.h"
 #include "tests/support/xvfb_server.h"
-#include "tests/unit/media/media_clips.h"
+#include "tests/unit/platform/media/media_clips.h"
 
 using namespace glowmere;
 

@@ -36,8 +36,8 @@
 #include "runtime/window/termination_watcher.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/saver_builder.h"
-#include "tests/unit/imaging/picture_fixtures.h"
-#include "tests/unit/show/music_saver.h"
+#include "tests/unit/platform/imaging/picture_fixtures.h"
+#include "tests/unit/runtime/show/music_saver.h"
 
 using namespace glowmere;
 using bench::MsSince;

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "editor/ui/editor_icons.h"
+#include "editor/ui/widgets/editor_icons.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "platform/system/file_association.h"
 #include "editor/ui/editor_settings.h"

@@ -22,7 +22,7 @@
 #include "editor/commands/saver_commands.h"
 #include "editor/document/editor_state.h"
 #include "editor/document/kwel_doc.h"
-#include "editor/ui/page_host.h"
+#include "editor/ui/pages/page_host.h"
 
 class QAction;
 class QMenu;

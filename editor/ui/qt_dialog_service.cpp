@@ -9,7 +9,8 @@
 #include <QScreen>
 #include <cmath>
 
-#include "editor/ui/notice_dlg.h"
+#include "editor/ui/dialogs/notice_dlg.h"
+#include "editor/ui/widgets/display_text.h"
 
 namespace glowmere {
 namespace {
@@ -48,13 +49,6 @@ double ScreenDpi() {
 }
 
 }  // namespace
-
-QString DisplayText(const std::string& text) {
-    QString s = QString::fromStdString(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
 
 QString QtDialogService::QtNameFilter(const FileFilter& filter) {
     QString label = QString::fromStdString(filter.description).trimmed();

@@ -34,8 +34,4 @@ class QtDialogService : public DialogService {
     QPointer<QWidget> mainWindow_;
 };
 
-// Message texts break lines with "\n", "\r\n" or a lone "\r", as the string table
-// holds them; on screen each is a line break.
-QString DisplayText(const std::string& text);
-
 }  // namespace glowmere

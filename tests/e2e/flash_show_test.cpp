@@ -8,7 +8,7 @@
 
 #include "runtime/graphics/geometry.h"
 #include "tests/e2e/show_on_xvfb.h"
-#include "tests/unit/flash/swf_fixtures.h"
+#include "tests/unit/platform/flash/swf_fixtures.h"
 
 namespace glowmere::e2e {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/show_on_xvfb.h"
-#include "tests/unit/media/media_clips.h"
+#include "tests/unit/platform/media/media_clips.h"
 
 namespace glowmere::e2e {
 namespace {

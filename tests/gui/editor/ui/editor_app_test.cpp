@@ -1,0 +1,152 @@
+// The application object offscreen: a first start without settings (tip of the
+// day, empty folders), the settings written back into XDG_CONFIG_HOME and read by
+// the next start, the event loop ending when the user leaves, and the project file
+// type registered with the desktop once.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include "editor/document/editor_commands.h"
+#include "editor/ui/editor_app.h"
+#include "editor/ui/main_wizard_dlg.h"
+#include "editor/ui/dialogs/tip_of_the_day_dlg.h"
+#include "tests/gui/editor/ui/editor_fixture.h"
+#include "tests/support/poll_until.h"
+
+namespace glowmere {
+namespace {
+
+using testing::FileExists;
+using testing::ModalAnswerer;
+using testing::ReadFileBytes;
+using testing::RecordingOpener;
+using testing::TempDir;
+using testing::WriteProject;
+
+class EditorAppTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::EditorApplication();
+        home = testing::EditorHome().path();
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Orvane", "Glowmere");
+        settings.clear();
+        settings.sync();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(dialogs.Problems().empty()) << dialogs.Problems().front();
+        EXPECT_EQ(dialogs.AnswersLeft(), 0u);
+    }
+    std::unique_ptr<CEditorApp> MakeApp(std::vector<std::string> arguments = {}) {
+        auto app =
+            std::make_unique<CEditorApp>(std::move(arguments), home + "/bin/vomr", dialogs, opener);
+        app->RefreshMimeDatabase = [this](const std::string& folder) {
+            refreshed.push_back(folder);
+        };
+        return app;
+    }
+    // Leaves the main window (no unsaved changes) and writes the settings back.
+    void Leave(CEditorApp& app) {
+        app.MainWindow()->OnCommand(command::Exit);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return app.MainWindow()->HasLeft(); }, testing::kHangLimitMs));
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+
+    std::string home;
+    ScriptedDialogService dialogs;
+    RecordingOpener opener;
+    std::vector<std::string> refreshed;
+};
+
+TEST_F(EditorAppTest, AFirstStartShowsTheTipAndTheSettingsComeBackNextTime) {
+    TempDir shows;
+    const std::string project = shows.File("beach.lvx");
+    WriteProject(project, "Beach", {shows.File("sand.jpg")});
+    {
+        std::unique_ptr<CEditorApp> app = MakeApp({project});
+        bool tipShown = false;
+        ModalAnswerer answer([&](QWidget* modal) {
+            auto* tips = qobject_cast<CTipOfTheDayDlg*>(modal);
+            ASSERT_NE(tips, nullptr);
+            tipShown = true;
+            EXPECT_EQ(tips->StartupCombo()->currentIndex(), 0);
+            tips->StartupCombo()->setCurrentIndex(1);  // no more tips
+        });
+        app->InitInstance();
+        EXPECT_EQ(app->State.m_nStartup, 0);
+        EXPECT_TRUE(app->State.Folders.FirtProjectFolder.empty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown; }, testing::kHangLimitMs));
+        // The command-line project opens after the tip.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return app->MainWindow()->windowTitle() == "Glowmere - Beach"; },
+                            testing::kHangLimitMs));
+        EXPECT_EQ(app->State.m_nStartup, 1);
+        app->State.RecentFiles.Add(project);
+        app->State.Folders.FolderMusic = "/music";
+        Leave(*app);
+    }
+    const std::string file = home + "/config/Orvane/Glowmere.conf";
+    ASSERT_TRUE(FileExists(file));
+    const std::string text = ReadFileBytes(file);
+    EXPECT_NE(text.find("FirtProjectFolder=" + shows.path()), std::string::npos) << text;
+    EXPECT_NE(text.find("Startup=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("File1=" + project), std::string::npos) << text;
+
+    // The next start offers the project's folder, shows no tip and lists the project.
+    std::unique_ptr<CEditorApp> app = MakeApp();
+    app->InitInstance();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->State.Folders.FirtProjectFolder, shows.path());
+    EXPECT_EQ(app->State.Folders.FolderMusic, "/music");
+    EXPECT_EQ(app->State.m_nStartup, 1);
+    EXPECT_EQ(app->State.RecentFiles.Entries(), std::vector<std::string>{project});
+    ASSERT_NE(app->MainWindow()->MenuAction(command::RecentFirst), nullptr);
+    dialogs.CancelFiles();
+    app->MainWindow()->OnCommand(command::FileOpen);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(dialogs.Asked()[0].files.initialFolder, shows.path());
+    Leave(*app);
+}
+
+TEST_F(EditorAppTest, RunReturnsOnceTheUserLeavesAndWritesTheSettings) {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orvane", "Glowmere")
+        .setValue("Settings/Startup", 1);
+    std::unique_ptr<CEditorApp> app = MakeApp();
+    QTimer::singleShot(0, [&] {
+        app->State.Folders.ScrnSaverFolder = "/savers";
+        app->MainWindow()->OnCommand(command::Exit);
+    });
+    EXPECT_EQ(app->Run(), 0);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Orvane", "Glowmere");
+    EXPECT_EQ(settings.value("Settings/ScrnSaverFolder").toString(), "/savers");
+    // Every folder is written, empty ones too.
+    EXPECT_TRUE(settings.contains("Settings/FolderAccessed"));
+}
+
+TEST_F(EditorAppTest, TheProjectTypeIsRegisteredOnceAndNotRewritten) {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orvane", "Glowmere")
+        .setValue("Settings/Startup", 1);
+    for (int run = 0; run < 2; ++run) {
+        std::unique_ptr<CEditorApp> app = MakeApp();
+        app->InitInstance();
+        Leave(*app);
+    }
+    const std::string data = home + "/data";
+    // Written by the first start (or an earlier test of this process), never again.
+    EXPECT_LE(refreshed.size(), 1u);
+    for (const std::string& folder : refreshed)
+        EXPECT_EQ(folder, data + "/mime");
+    EXPECT_TRUE(FileExists(data + "/mime/packages/glowmere-project.xml"));
+    EXPECT_TRUE(FileExists(data + "/icons/hicolor/48x48/apps/glowmere-vomr.png"));
+    const std::string entry = ReadFileBytes(data + "/applications/glowmere-vomr.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + home + "/bin/vomr\" %f"), std::string::npos) << entry;
+    EXPECT_NE(ReadFileBytes(home + "/config/mimeapps.list")
+                  .find("application/x-glowmere-project=glowmere-vomr.desktop"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace glowmere

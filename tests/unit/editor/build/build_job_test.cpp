@@ -1,0 +1,343 @@
+// The build's file work: members collected in archive order with missing files told
+// and skipped, the room check in 64 bits, the output path tried before anything is
+// written, whole-or-nothing saver writes, and converted backgrounds that the
+// runtime's reader still finds by name.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "editor/build/build_decisions.h"
+#include "editor/build/build_job.h"
+#include "editor/build/embedded_runtime.h"
+#include "tests/doubles/dialogs/scripted_dialog_service.h"
+#include "tests/support/forked.h"
+#include "tests/support/saver_read_back.h"
+#include "tests/support/temp_dir.h"
+#include "tests/unit/platform/imaging/format_fixtures.h"
+#include "tests/unit/platform/imaging/picture_fixtures.h"
+
+namespace glowmere {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::string Png(int w, int h) {
+    const fixtures::Bytes bytes =
+        fixtures::MakePng(fixtures::MakePattern(w, h), fixtures::PngKind::Rgb);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Jpeg(int w, int h) {
+    const std::vector<uint8_t> bytes = fixtures::MakeJpeg(fixtures::MakePattern(w, h));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class BuildJobTest : public ::testing::Test {
+  protected:
+    BuildJobTest() : doc(dialogs), runtime(runtimeBytes.data(), runtimeBytes.size()) {}
+
+    bool Prepare(const FreeSpaceQuery& freeSpace = nullptr) {
+        return PrepareBuildData(doc, job, dir.File("out.scr"), runtime, dialogs, freeSpace);
+    }
+    std::vector<std::string> MemberPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& f : job.Files)
+            paths.push_back(f->Path);
+        return paths;
+    }
+
+    TempDir dir;
+    ScriptedDialogService dialogs;
+    CKwelDoc doc;
+    std::string runtimeBytes = std::string(1000, 'R');
+    MemoryRuntimeStub runtime;
+    SelfExtractor job;
+};
+
+TEST_F(BuildJobTest, MembersComeInArchiveOrderAndMissingOnesAreToldAndSkipped) {
+    doc.Strings[PictureBgImagePath] = dir.Write("bg.jpg", "b");
+    doc.PictureFiles = {dir.Write("1.jpg", "1"), dir.File("gone.jpg"), dir.Write("2.gif", "2")};
+    doc.SoundFiles = {dir.Write("a.mp3", "a")};
+    ::mkdir(dir.File("folder.avi").c_str(), 0700);
+    // A FIFO is no file to pack: told and skipped, without waiting on it.
+    ASSERT_EQ(::mkfifo(dir.File("pipe.avi").c_str(), 0600), 0);
+    doc.MovieFiles = {dir.File("folder.avi"), dir.File("pipe.avi")};
+    ASSERT_TRUE(Prepare());
+
+    const std::vector<std::string> expected = {doc.Strings[PictureBgImagePath], doc.PictureFiles[0],
+                                               doc.PictureFiles[2], doc.SoundFiles[0]};
+    EXPECT_EQ(MemberPaths(), expected);
+    const std::vector<MessageBoxRequest> boxes = dialogs.Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "File " + dir.File("gone.jpg") + " doesn't exist\nIt will be ignored");
+    EXPECT_EQ(boxes[0].caption, "Wrong or missing file name");
+    EXPECT_EQ(boxes[0].icon, BoxIcon::Warning);
+    EXPECT_EQ(boxes[1].text.find("File " + dir.File("folder.avi")), 0u);
+    EXPECT_EQ(boxes[2].text.find("File " + dir.File("pipe.avi")), 0u);
+    // The job writes from the document.
+    EXPECT_EQ(job.Strings, &doc.Strings);
+    EXPECT_EQ(job.Settings, &doc.Settings);
+    EXPECT_EQ(job.Texts, &doc.TextEffects);
+    // A second preparation starts from an empty list.
+    ASSERT_TRUE(Prepare());
+    EXPECT_EQ(job.GetFileCount(), 4);
+}
+
+TEST_F(BuildJobTest, TheRoomCheckCountsEachMemberOnceAndTheSpareBytes) {
+    doc.PictureFiles = {dir.Write("1.jpg", std::string(300, 'x')),
+                        dir.Write("2.jpg", std::string(200, 'x'))};
+    doc.Strings[SaverName] = "Holiday";
+    const uint64_t needed = NeededBytes(doc.Strings, runtimeBytes.size(), 0, 500);
+    ASSERT_EQ(needed, 7 + doc.Strings[EditWarning].size() + 1000 + 500 + 5000);
+    struct Case {
+        std::optional<uint64_t> free;
+        bool ready;
+    };
+    for (const Case c : {Case{needed, true}, Case{needed - 1, false}, Case{std::nullopt, true}}) {
+        ScriptedDialogService asked;
+        SelfExtractor fresh;
+        std::string askedFor;
+        const bool ready = PrepareBuildData(doc, fresh, dir.File("out.scr"), runtime, asked,
+                                            [&](const std::string& path) {
+                                                askedFor = path;
+                                                return c.free;
+                                            });
+        EXPECT_EQ(ready, c.ready);
+        EXPECT_EQ(askedFor, dir.File("out.scr"));
+        EXPECT_EQ(fresh.Strings != nullptr, c.ready);
+        if (c.ready) {
+            EXPECT_TRUE(asked.Boxes().empty());
+        } else {
+            ASSERT_EQ(asked.Boxes().size(), 1u);
+            EXPECT_EQ(asked.Boxes()[0].text, "The total size of screen saver is too large!");
+            EXPECT_EQ(asked.Boxes()[0].caption, "Hard disk is out of disk space!");
+            EXPECT_EQ(asked.Boxes()[0].icon, BoxIcon::Error);
+        }
+    }
+}
+
+TEST_F(BuildJobTest, MembersPastFourGigabytesDoNotWrapTheSum) {
+    // A sparse file takes no room on the disk but reads as five gigabytes.
+    const std::string big = dir.File("big.avi");
+    ASSERT_TRUE(testing::WriteFileBytes(big, ""));
+    ASSERT_EQ(::truncate(big.c_str(), int64_t{5} << 30), 0);
+    doc.MovieFiles = {big};
+    EXPECT_FALSE(Prepare([](const std::string&) { return uint64_t{2} << 30; }));
+    EXPECT_EQ(dialogs.Boxes().size(), 1u);
+}
+
+TEST_F(BuildJobTest, FreeDiskSpaceAnswersForFilesThatAreNotThereYet) {
+    const auto folder = FreeDiskSpace(dir.path());
+    const auto file = FreeDiskSpace(dir.File("new.scr"));
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_TRUE(file.has_value());
+    // The file system's own answer for its folder; others writing to the same disk
+    // meanwhile may move it a little.
+    const uint64_t apart = *file > *folder ? *file - *folder : *folder - *file;
+    EXPECT_LT(apart, uint64_t{1} << 30);
+    EXPECT_FALSE(FreeDiskSpace("/no/such/folder/x.scr").has_value());
+}
+
+TEST_F(BuildJobTest, TheOutputPathIsTriedBeforeTheWrite) {
+    const std::string existing = dir.Write("old.scr", "old");
+    ::mkdir(dir.File("folder.scr").c_str(), 0700);
+    ::symlink(dir.File("nowhere/x").c_str(), dir.File("dangling.scr").c_str());
+    struct Case {
+        std::string path;
+        OutputFileState state;
+    };
+    const Case cases[] = {
+        {existing, OutputFileState::Exists},
+        {dir.File("new.scr"), OutputFileState::Creatable},
+        {dir.File("folder.scr"), OutputFileState::Invalid},
+        {dir.File("no/such/folder.scr"), OutputFileState::Invalid},
+        {dir.File("dangling.scr"), OutputFileState::Invalid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrepareOutputFile(c.path), c.state) << c.path;
+    EXPECT_EQ(ReadFileBytes(existing), "old");
+    // Tried, not kept: a build that fails leaves nothing at the name.
+    EXPECT_FALSE(FileExists(dir.File("new.scr")));
+    EXPECT_FALSE(FileExists(dir.File("nowhere/x")));
+}
+
+struct Step {
+    int code, index;
+    bool operator==(const Step&) const = default;
+};
+
+class WriteSaverTest : public BuildJobTest {
+  protected:
+    ArchiveResult Write(RuntimeStub& stub, const std::string& out) {
+        steps.clear();
+        return WriteSaverFile(
+            job, stub, out,
+            [this](ArchiveProgress*, int code, int index) {
+                steps.push_back({code, index});
+            },
+            &progress);
+    }
+
+    ArchiveProgress progress;
+    std::vector<Step> steps;
+};
+
+TEST_F(WriteSaverTest, AWrittenSaverReplacesTheOutputWholeAndSaysSoLast) {
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    doc.Strings[FooterText] = "Footer";
+    ASSERT_TRUE(Prepare());
+    const std::string out = dir.Write("show.scr", "");
+    ASSERT_EQ(Write(FindRuntimeResource(kRuntimeResourceId), out), ArcOk);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), (Step{ProgressFileClosed, 0}));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), Step{ProgressFileClosed, 0}), 1);
+    EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a.jpg", "show.scr"}));
+    struct stat info {};
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+
+    const testing::SaverReadBack saver(out);
+    ASSERT_EQ(saver.result, ArcOk);
+    EXPECT_EQ(saver.reader.GetFileCount(), 1);
+    EXPECT_EQ(saver.strings[FooterText], "Footer");
+}
+
+TEST_F(WriteSaverTest, AFailedOrCancelledWriteLeavesTheOutputAsItWas) {
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(Prepare());
+    const std::string out = dir.Write("show.scr", "the saver from before");
+    MemoryRuntimeStub missing(nullptr, 0);
+    ASSERT_EQ(Write(missing, out), ArcNoStub);
+    EXPECT_EQ(steps.back(), (Step{ProgressWriteFailed, ArcNoStub}));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), Step{ProgressFileClosed, 0}), 0);
+    EXPECT_EQ(ReadFileBytes(out), "the saver from before");
+
+    progress.m_bContinue = 0;
+    ASSERT_EQ(Write(runtime, out), ArcCancelled);
+    EXPECT_EQ(steps.back(), (Step{ProgressWriteFailed, ArcCancelled}));
+    EXPECT_EQ(ReadFileBytes(out), "the saver from before");
+    EXPECT_EQ(Write(runtime, dir.File("new.scr")), ArcCancelled);
+    EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a.jpg", "show.scr"}));
+}
+
+// A write that stops part-way, by a cancel or a member that shrank since it was
+// measured, leaves the saver it was to replace byte for byte, and nothing else.
+TEST_F(WriteSaverTest, AWriteThatStopsPartWayLeavesTheOldSaverWhole) {
+    const std::string big = dir.Write("big.jpg", std::string(3 << 20, 'p'));
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16)), big};
+    ASSERT_TRUE(Prepare());
+    const std::string before = "the saver from before " + std::string(1 << 20, 's');
+    const std::string out = dir.Write("show.scr", before);
+    struct Way {
+        const char* name;
+        std::function<void()> atSecondMember;
+        ArchiveResult result;
+    };
+    const Way ways[] = {
+        {"cancelled", [&] { progress.m_bContinue = 0; }, ArcCancelled},
+        {"a source that shrinks", [&] { ASSERT_EQ(::truncate(big.c_str(), 1000), 0); },
+         ArcCannotCreate},
+    };
+    for (const Way& way : ways) {
+        progress.m_bContinue = 1;
+        const ArchiveResult result = WriteSaverFile(
+            job, runtime, out,
+            [&](ArchiveProgress*, int code, int index) {
+                if (code == ProgressMemberStart && index == 1)
+                    way.atSecondMember();
+            },
+            &progress);
+        EXPECT_EQ(result, way.result) << way.name;
+        EXPECT_EQ(ReadFileBytes(out), before) << way.name;
+        EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a.jpg", "big.jpg", "show.scr"}))
+            << way.name;
+    }
+}
+
+// In a folder that takes no new file, no saver can be written whole beside the
+// old one: that one stays as it is, and the reason is given.
+TEST_F(WriteSaverTest, WithoutAPrivateFolderBesideItTheOutputIsNotTouched) {
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(Prepare());
+    const std::string folder = dir.File("savers");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string out = folder + "/show.scr";
+    ASSERT_TRUE(testing::WriteFileBytes(out, "the saver from before"));
+    ASSERT_EQ(::chmod(out.c_str(), 0666), 0);  // the file itself could be rewritten
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+
+    const std::string expected = folder + ": Permission denied";
+    const int outcome = testing::RunAsNormalUser([&] {
+        std::string why = "not told";
+        const ArchiveResult result = WriteSaverFile(job, runtime, out, nullptr, &progress, &why);
+        return (result == ArcCannotCreate ? 0 : 1) | (why == expected ? 0 : 2);
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(ReadFileBytes(out), "the saver from before");
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"show.scr"}));
+}
+
+TEST_F(WriteSaverTest, ConvertedBackgroundsKeepTheNamesTheShowLooksFor) {
+    doc.Strings[PictureBgImagePath] = dir.Write("bg.png", Png(40, 30));
+    doc.Strings[MovieBgImagePath] = dir.Write("moviebg.PNG", Png(20, 10));
+    doc.PictureFiles = {dir.Write("photo.jpg", Jpeg(16, 16))};
+    const SaverStrings before = doc.Strings;
+    ASSERT_TRUE(Prepare());
+    const std::string out = dir.File("show.scr");
+    ASSERT_EQ(Write(FindRuntimeResource(kRuntimeResourceId), out), ArcOk);
+    EXPECT_EQ(doc.Strings.s, before.s);  // the project keeps its own files
+
+    const testing::SaverReadBack saver(out);
+    ASSERT_EQ(saver.result, ArcOk);
+    ASSERT_EQ(saver.reader.GetFileCount(), 3);
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "bg.jpg");
+    EXPECT_EQ(saver.reader.GetFileInfo(1)->Name, "moviebg.jpg");
+    // The show takes a background member by the file name of its path.
+    EXPECT_EQ(saver.strings[PictureBgImagePath], dir.File("bg.jpg"));
+    EXPECT_EQ(saver.strings[MovieBgImagePath], dir.File("moviebg.jpg"));
+}
+
+TEST_F(WriteSaverTest, TheBundledSampleProjectBuildsWhole) {
+    const char* source = std::getenv("GLOWMERE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(doc.LoadProjectFile(std::string(source) + "/resources/sample/Glowmere Sample.lvx"),
+              1);
+    ASSERT_TRUE(Prepare());
+    EXPECT_TRUE(dialogs.Asked().empty()) << "a file of the sample is missing";
+    const std::string out = dir.File("sample.scr");
+    ASSERT_EQ(Write(FindRuntimeResource(kRuntimeResourceId), out), ArcOk);
+    const testing::SaverReadBack saver(out);
+    ASSERT_EQ(saver.result, ArcOk);
+    EXPECT_EQ(saver.reader.GetFileCount(), 7);  // background, four pictures, the tune, the movie
+    EXPECT_EQ(saver.texts.size(), 2u);
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "background.jpg");
+    EXPECT_EQ(
+        saver.strings[PictureBgImagePath].substr(saver.strings[PictureBgImagePath].rfind('/') + 1),
+        "background.jpg");
+}
+
+}  // namespace
+}  // namespace glowmere
