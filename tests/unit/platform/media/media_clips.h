@@ -82,26 +82,26 @@ inline bool MakeClip(const std::string& path, const ClipSpec& shape) {
 // movie the moving test pattern with a tone, for music the tone alone. MIDI is
 // written by MakeMidiFor.
 inline ClipSpec ClipSpecFor(const std::string& extension) {
-    ClipSpec spec;
+    ClipSpec clip;
     if (extension == "mpg" || extension == "mpe" || extension == "mpeg") {
-        spec.videoCodec = "mpeg1video";
-        spec.audioCodec = "mp2";
-        spec.format = "mpeg";
+        clip.videoCodec = "mpeg1video";
+        clip.audioCodec = "mp2";
+        clip.format = "mpeg";
     } else if (extension == "mov" || extension == "mp4" || extension == "m4v") {
-        spec.videoCodec = "libx264";
-        spec.videoOptions = {"-preset", "ultrafast", "-pix_fmt", "yuv420p"};
-        spec.audioCodec = "aac";
-        spec.format = extension == "mov" ? "mov" : "mp4";  // ffmpeg's "m4v" is raw video
+        clip.videoCodec = "libx264";
+        clip.videoOptions = {"-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+        clip.audioCodec = "aac";
+        clip.format = extension == "mov" ? "mov" : "mp4";  // ffmpeg's "m4v" is raw video
     } else if (extension == "webm") {
-        spec.videoCodec = "libvpx-vp9";
-        spec.videoOptions = {"-deadline", "realtime", "-cpu-used", "8"};
-        spec.audioCodec = "libopus";
+        clip.videoCodec = "libvpx-vp9";
+        clip.videoOptions = {"-deadline", "realtime", "-cpu-used", "8"};
+        clip.audioCodec = "libopus";
     } else if (extension == "ogv") {
-        spec.videoCodec = "libtheora";
-        spec.audioCodec = "libvorbis";
-        spec.format = "ogg";
+        clip.videoCodec = "libtheora";
+        clip.audioCodec = "libvorbis";
+        clip.format = "ogg";
     } else if (extension == "mkv") {
-        spec.format = "matroska";
+        clip.format = "matroska";
     }
     // Music: sound only.
     const struct {
@@ -115,12 +115,12 @@ inline ClipSpec ClipSpecFor(const std::string& extension) {
     };
     for (const auto& m : music) {
         if (extension == m.extension) {
-            spec.width = 0;
-            spec.audioCodec = m.codec;
-            spec.format = m.format;
+            clip.width = 0;
+            clip.audioCodec = m.codec;
+            clip.format = m.format;
         }
     }
-    return spec;
+    return clip;
 }
 
 // A MIDI variable-length number.

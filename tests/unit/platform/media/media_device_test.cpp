@@ -596,9 +596,9 @@ TEST(MusicKinds, EveryMusicKindPlaysAudibleSamplesOnItsDevice) {
         if (midi) {
             dir.Write("tone." + extension, testing::MelodyMidi());
         } else {
-            testing::ClipSpec spec = testing::ClipSpecFor(extension);
-            ASSERT_EQ(spec.width, 0) << "a music kind made as a movie";
-            ASSERT_TRUE(testing::MakeClip(path, spec)) << "ffmpeg could not make the clip";
+            testing::ClipSpec clip = testing::ClipSpecFor(extension);
+            ASSERT_EQ(clip.width, 0) << "a music kind made as a movie";
+            ASSERT_TRUE(testing::MakeClip(path, clip)) << "ffmpeg could not make the clip";
         }
         std::mutex lock;
         size_t frames = 0;

@@ -81,10 +81,10 @@ inline std::string KindClip(const std::string& extension) {
     if (extension == "mid" || extension == "midi") {
         path = Clips().dir.Write(name, MelodyMidi());
     } else {
-        ClipSpec spec = ClipSpecFor(extension);
-        spec.seconds = 1.0;
+        ClipSpec clip = ClipSpecFor(extension);
+        clip.seconds = 1.0;
         path = Clips().dir.File(name);
-        if (!MakeClip(path, spec))
+        if (!MakeClip(path, clip))
             path.clear();
     }
     return made[extension] = path;
