@@ -154,6 +154,12 @@ def outside_library(name, outside):
     return None
 
 
+def outside_target(link, outside):
+    """The outside library (a row of `outside`) whose CMake target the link is, or
+    None; a row may name a variable (${CMAKE_DL_LIBS}) as its target."""
+    return next((o for o in outside if any(fnmatch.fnmatchcase(link, t) for t in o[2])), None)
+
+
 def sources():
     found = []
     for top in SOURCE_DIRS:
@@ -324,9 +330,8 @@ def check_links(allowed, plain, outside, used, used_outside):
                     fail(f"{where}: {name} links {link}, but {' '.join(rows)} may not "
                          f"include {' '.join(sorted(t for t in theirs if t) or ['its folder'])}")
                 linked.add(link)
-            elif "::" in link:
-                library = next((o for o in outside if any(
-                    fnmatch.fnmatchcase(link, t) for t in o[2])), None)
+            elif "::" in link or outside_target(link, outside):
+                library = outside_target(link, outside)
                 if library is None:
                     continue
                 if library[0] == "Qt":
@@ -336,8 +341,8 @@ def check_links(allowed, plain, outside, used, used_outside):
                     fail(f"{where}: {name} links {link}, but {' '.join(rows)} may not "
                          f"include {library[0]}'s headers")
             else:
-                fail(f"{where}: {name} links {link}, which is neither a library of ours "
-                     "nor an imported target (Package::Name)")
+                fail(f"{where}: {name} links {link}, which is neither a library of ours, "
+                     "an imported target (Package::Name) nor an outside library's row")
         for folder in sorted(needs):
             library = library_for(folder)
             if library and library not in linked:

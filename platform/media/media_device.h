@@ -1,6 +1,7 @@
 // The media layer: one device that plays a sound or a movie file, in place of the
 // multimedia control interface the show and the editor were written against.
-// Backends: libmpv for audio and video, libfluidsynth for MIDI files.
+// Backends: libmpv for audio and video, libfluidsynth for MIDI files, each loaded
+// when a device first needs it.
 //
 // Threads: a device is driven from one thread at a time (the show's UI thread, the
 // music thread or an editor page). Completion notices and new-frame signals arrive
@@ -130,6 +131,11 @@ struct MediaOptions {
     // MIDI through the null output only: every block of rendered samples
     // (interleaved stereo, 44100 Hz), so tests can listen.
     std::function<void(const int16_t* samples, size_t frames)> sampleTap;
+    // The libraries' files, loaded when a device first opens a file of theirs: a
+    // program that plays no sound and no movie never maps them. One that cannot be
+    // loaded fails the open with the loader's reason.
+    std::string mpvLibrary = "libmpv.so.2";
+    std::string fluidSynthLibrary = "libfluidsynth.so.3";
 };
 
 // The audio output `options` ask for, after the variable and the default.

@@ -1,8 +1,5 @@
 #include "platform/media/mpv_device.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
@@ -13,11 +10,13 @@
 #include <thread>
 
 #include "platform/media/media_internal.h"
+#include "platform/media/media_library.h"
 
 namespace glowmere {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using media_internal::MpvLibrary;
 using media_internal::PlayNotices;
 using media_internal::PlayState;
 
@@ -57,23 +56,6 @@ bool SizeUsable(int w, int h) {
     return w > 0 && h > 0 && w <= kMaxFrameSide && h <= kMaxFrameSide;
 }
 
-double GetDouble(mpv_handle* mpv, const char* name, double fallback) {
-    double value = 0;
-    return mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
-}
-
-int64_t GetInt(mpv_handle* mpv, const std::string& name, int64_t fallback) {
-    int64_t value = 0;
-    return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value : fallback;
-}
-
-std::string GetString(mpv_handle* mpv, const std::string& name) {
-    char* value = mpv_get_property_string(mpv, name.c_str());
-    std::string out = value ? value : "";
-    mpv_free(value);
-    return out;
-}
-
 uint32_t SecondsToMs(double seconds) {
     if (!(seconds > 0))
         return 0;
@@ -87,6 +69,9 @@ uint32_t SecondsToMs(double seconds) {
 // Everything of one open file. The lock guards the fields below it; it is never
 // held while calling into mpv, whose threads take it from their callbacks.
 struct MpvDevice::Session {
+    explicit Session(const MpvLibrary& library) : lib(library) {}
+
+    const MpvLibrary& lib;
     mpv_handle* mpv = nullptr;
     mpv_render_context* render = nullptr;
     bool video = false;
@@ -122,6 +107,22 @@ struct MpvDevice::Session {
     std::thread events;
     std::thread renderer;
 
+    double GetDouble(const char* name, double fallback) const {
+        double value = 0;
+        return lib.mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
+    }
+    int64_t GetInt(const std::string& name, int64_t fallback) const {
+        int64_t value = 0;
+        return lib.mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value
+                                                                                      : fallback;
+    }
+    std::string GetString(const std::string& name) const {
+        char* value = lib.mpv_get_property_string(mpv, name.c_str());
+        std::string out = value ? value : "";
+        lib.mpv_free(value);
+        return out;
+    }
+
     MediaSize TargetSizeLocked() const {
         if (destinationSet)
             return {destination.Width(), destination.Height()};
@@ -136,7 +137,7 @@ struct MpvDevice::Session {
 
 void MpvDevice::Session::EventLoop() {
     for (;;) {
-        const mpv_event* event = mpv_wait_event(mpv, -1);
+        const mpv_event* event = lib.mpv_wait_event(mpv, -1);
         HandleEvent(*event);
         PlayNotices::Queue due;
         bool quit = false;
@@ -157,8 +158,8 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
             OnFileLoaded();
             break;
         case MPV_EVENT_VIDEO_RECONFIG: {
-            const MediaSize size{static_cast<int>(GetInt(mpv, "dwidth", 0)),
-                                 static_cast<int>(GetInt(mpv, "dheight", 0))};
+            const MediaSize size{static_cast<int>(GetInt("dwidth", 0)),
+                                 static_cast<int>(GetInt("dheight", 0))};
             std::lock_guard<std::mutex> guard(lock);
             if (SizeUsable(size.width, size.height) && size != native) {
                 native = size;
@@ -192,10 +193,10 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
             std::lock_guard<std::mutex> guard(lock);
             if (!loaded) {
                 failed = true;
-                failure =
-                    end->reason == MPV_END_FILE_REASON_ERROR
-                        ? std::string("the file cannot be played: ") + mpv_error_string(end->error)
-                        : "the file holds nothing that can be played";
+                failure = end->reason == MPV_END_FILE_REASON_ERROR
+                              ? std::string("the file cannot be played: ") +
+                                    lib.mpv_error_string(end->error)
+                              : "the file holds nothing that can be played";
                 changed.notify_all();
             } else if (end->reason == MPV_END_FILE_REASON_ERROR ||
                        end->reason == MPV_END_FILE_REASON_EOF) {
@@ -212,16 +213,16 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
 
 void MpvDevice::Session::OnFileLoaded() {
     bool audio = false, picture = false;
-    const int64_t tracks = GetInt(mpv, "track-list/count", 0);
+    const int64_t tracks = GetInt("track-list/count", 0);
     for (int64_t i = 0; i < tracks; ++i) {
         const std::string prefix = "track-list/" + std::to_string(i) + "/";
-        const std::string type = GetString(mpv, prefix + "type");
+        const std::string type = GetString(prefix + "type");
         if (type == "audio")
             audio = true;
-        if (type == "video" && video && GetString(mpv, prefix + "selected") == "yes")
+        if (type == "video" && video && GetString(prefix + "selected") == "yes")
             picture = true;
     }
-    const uint32_t length = SecondsToMs(GetDouble(mpv, "duration", 0));
+    const uint32_t length = SecondsToMs(GetDouble("duration", 0));
     std::lock_guard<std::mutex> guard(lock);
     hasAudio = audio;
     hasVideo = picture;
@@ -247,7 +248,7 @@ void MpvDevice::Session::RenderLoop() {
         const MediaSize size = TargetSizeLocked();
         guard.unlock();
 
-        const uint64_t flags = fresh ? mpv_render_context_update(render) : 0;
+        const uint64_t flags = fresh ? lib.mpv_render_context_update(render) : 0;
         decodedFrame = decodedFrame || (flags & MPV_RENDER_UPDATE_FRAME) != 0;
         bool drawn = false;
         if ((flags & MPV_RENDER_UPDATE_FRAME) || again) {
@@ -268,7 +269,7 @@ void MpvDevice::Session::RenderLoop() {
                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                     {MPV_RENDER_PARAM_INVALID, nullptr},
                 };
-                if (mpv_render_context_render(render, params) >= 0 && usable &&
+                if (lib.mpv_render_context_render(render, params) >= 0 && usable &&
                     (staging.GetWidth() == w && staging.GetHeight() == h ? true
                                                                          : staging.Create(w, h))) {
                     // "bgr0" leaves the fourth byte undefined; our bitmaps want 255.
@@ -281,7 +282,7 @@ void MpvDevice::Session::RenderLoop() {
                     }
                     drawn = true;
                 }
-                mpv_render_context_report_swap(render);
+                lib.mpv_render_context_report_swap(render);
             }
         }
 
@@ -322,9 +323,15 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
     if (!numeric || std::strcmp(numeric, "C") != 0)
         PrepareMediaLocale();
 
-    auto session = std::make_unique<Session>();
+    std::string why;
+    const MpvLibrary* library = media_internal::LoadMpvLibrary(options_.mpvLibrary, why);
+    if (library == nullptr)
+        return Fail(MediaResult::Failed, "the media player library cannot be loaded: " + why);
+    const MpvLibrary& lib = *library;
+
+    auto session = std::make_unique<Session>(lib);
     session->video = use == MediaUse::Movie;
-    session->mpv = mpv_create();
+    session->mpv = lib.mpv_create();
     if (!session->mpv)
         return Fail(MediaResult::Failed, "the media player cannot start");
     mpv_handle* mpv = session->mpv;
@@ -362,22 +369,22 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
         {"audio-client-name", "Glowmere"},
     };
     for (const auto& [name, value] : settings)
-        mpv_set_option_string(mpv, name, value);
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
+        lib.mpv_set_option_string(mpv, name, value);
+    if (lib.mpv_initialize(mpv) < 0) {
+        lib.mpv_terminate_destroy(mpv);
         return Fail(MediaResult::Failed, "the media player cannot start");
     }
     if (session->video) {
         char api[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&session->render, mpv, params) < 0) {
-            mpv_terminate_destroy(mpv);
+        if (lib.mpv_render_context_create(&session->render, mpv, params) < 0) {
+            lib.mpv_terminate_destroy(mpv);
             return Fail(MediaResult::Failed, "the video renderer cannot start");
         }
         session->onFrame = onFrame_;
         Session* s = session.get();
-        mpv_render_context_set_update_callback(
+        lib.mpv_render_context_set_update_callback(
             session->render,
             [](void* data) {
                 auto* self = static_cast<Session*>(data);
@@ -391,13 +398,13 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
         } catch (const std::system_error&) {
             // Out of threads (a process limit, no address space for a stack): this
             // file fails like one that cannot be played, and the program goes on.
-            mpv_render_context_free(session->render);
-            mpv_terminate_destroy(mpv);
+            lib.mpv_render_context_free(session->render);
+            lib.mpv_terminate_destroy(mpv);
             return Fail(MediaResult::Failed, "the video renderer cannot start");
         }
     }
-    mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
+    lib.mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    lib.mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
     Session* s = session.get();
     try {
         session->events = std::thread([s] { s->EventLoop(); });
@@ -409,7 +416,7 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
     session_ = std::move(session);
 
     const char* command[] = {"loadfile", absolute.c_str(), nullptr};
-    if (mpv_command(mpv, command) < 0) {
+    if (lib.mpv_command(mpv, command) < 0) {
         Close();
         return Fail(MediaResult::Failed, "the file cannot be played");
     }
@@ -447,14 +454,14 @@ void MpvDevice::Close() {
         s->renderWanted.notify_all();
     }
     // The event thread delivers what is still queued, then ends.
-    mpv_wakeup(s->mpv);
+    s->lib.mpv_wakeup(s->mpv);
     if (s->events.joinable())
         s->events.join();
     if (s->renderer.joinable())
         s->renderer.join();
     if (s->render)
-        mpv_render_context_free(s->render);
-    mpv_terminate_destroy(s->mpv);
+        s->lib.mpv_render_context_free(s->render);
+    s->lib.mpv_terminate_destroy(s->mpv);
     session_.reset();
 }
 
@@ -471,13 +478,13 @@ MediaResult MpvDevice::Play(bool repeat, MediaNoticeCallback onDone) {
         std::lock_guard<std::mutex> guard(s->lock);
         start = s->play.Play(repeat, std::move(onDone));
     }
-    mpv_wakeup(s->mpv);  // a superseded play's notice is due
+    s->lib.mpv_wakeup(s->mpv);  // a superseded play's notice is due
     if (start == PlayState::Start::Over)
         return MediaResult::Ok;
-    mpv_set_property_string(s->mpv, "loop-file", repeat ? "inf" : "no");
+    s->lib.mpv_set_property_string(s->mpv, "loop-file", repeat ? "inf" : "no");
     if (start == PlayState::Start::Restart)
         Seek(0);
-    if (mpv_set_property_string(s->mpv, "pause", "no") < 0) {
+    if (s->lib.mpv_set_property_string(s->mpv, "pause", "no") < 0) {
         std::lock_guard<std::mutex> guard(s->lock);
         s->play.Finish(MediaNotice::Failure);
         return Fail(MediaResult::Failed, "playing cannot start");
@@ -495,7 +502,7 @@ MediaResult MpvDevice::Pause() {
         pause = s->play.Pause();
     }
     if (pause)
-        mpv_set_property_string(s->mpv, "pause", "yes");
+        s->lib.mpv_set_property_string(s->mpv, "pause", "yes");
     return MediaResult::Ok;
 }
 
@@ -510,9 +517,9 @@ MediaResult MpvDevice::Resume() {
     }
     if (resumed == PlayState::Resumed::NotPaused)
         return Fail(MediaResult::Failed, "the device is not paused");
-    mpv_wakeup(s->mpv);
+    s->lib.mpv_wakeup(s->mpv);
     if (resumed == PlayState::Resumed::Resume)
-        mpv_set_property_string(s->mpv, "pause", "no");
+        s->lib.mpv_set_property_string(s->mpv, "pause", "no");
     return MediaResult::Ok;
 }
 
@@ -520,12 +527,12 @@ MediaResult MpvDevice::Stop() {
     if (!session_)
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
-    mpv_set_property_string(s->mpv, "pause", "yes");
+    s->lib.mpv_set_property_string(s->mpv, "pause", "yes");
     {
         std::lock_guard<std::mutex> guard(s->lock);
         s->play.Stop();
     }
-    mpv_wakeup(s->mpv);
+    s->lib.mpv_wakeup(s->mpv);
     return MediaResult::Ok;
 }
 
@@ -543,7 +550,7 @@ MediaResult MpvDevice::Seek(uint32_t positionMs) {
     }
     const std::string seconds = std::to_string(positionMs / 1000.0);
     const char* command[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
-    if (mpv_command(s->mpv, command) < 0)
+    if (s->lib.mpv_command(s->mpv, command) < 0)
         return Fail(MediaResult::Failed, "the position cannot be reached");
     std::unique_lock<std::mutex> guard(s->lock);
     s->changed.wait_for(guard, kSeekWait, [&] { return s->restarts != before || s->play.atEnd; });
@@ -575,7 +582,7 @@ uint32_t MpvDevice::PositionMs() const {
             return s->lengthMs;
         length = s->lengthMs;
     }
-    const uint32_t position = SecondsToMs(GetDouble(s->mpv, "time-pos", 0));
+    const uint32_t position = SecondsToMs(s->GetDouble("time-pos", 0));
     return length > 0 && position > length ? length : position;
 }
 
