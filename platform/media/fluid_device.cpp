@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/media_headroom.h"
 #include "platform/media/media_internal.h"
 #include "platform/media/media_library.h"
 #include "platform/media/midi_timeline.h"
@@ -216,6 +217,13 @@ MediaResult FluidDevice::Open(const std::string& path, MediaUse /*use*/) {
     if (!media_internal::CheckMediaFile(options_.soundFont, soundFont, why))
         return Fail(MediaResult::Failed,
                     "the General MIDI sound font is missing: " + options_.soundFont);
+    // Before the library is loaded or started, as for libmpv.
+    const media_internal::MediaNeed need =
+        media_internal::FluidSynthNeed(media_internal::LibraryLoaded(options_.fluidSynthLibrary));
+    if (std::string shortage = media_internal::ShortOfHeadroom(
+            media_internal::HeadroomNow(options_), need, "the MIDI synthesiser");
+        !shortage.empty())
+        return Fail(MediaResult::Failed, std::move(shortage));
     const FluidSynthLibrary* library =
         media_internal::LoadFluidSynthLibrary(options_.fluidSynthLibrary, why);
     if (library == nullptr)

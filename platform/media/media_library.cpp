@@ -2,6 +2,7 @@
 #include "platform/media/media_library.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <map>
 #include <memory>
@@ -16,6 +17,18 @@ bool FindFunction(void* library, const char* name, Function& slot, std::string& 
     if (slot == nullptr)
         missing = name;
     return slot != nullptr;
+}
+
+// Lowers the default stack of the threads started from now on, never raising it.
+void LowerDefaultThreadStack() {
+    pthread_attr_t attributes;
+    if (::pthread_getattr_default_np(&attributes) != 0)
+        return;
+    size_t stack = 0;
+    if (::pthread_attr_getstacksize(&attributes, &stack) == 0 && stack > kThreadStack &&
+        ::pthread_attr_setstacksize(&attributes, kThreadStack) == 0)
+        ::pthread_setattr_default_np(&attributes);
+    ::pthread_attr_destroy(&attributes);
 }
 
 // One table per library file, made once; a failure is not kept, so that a library
@@ -33,6 +46,7 @@ const Table* LoadTable(const std::string& name, std::string& error) {
         error = why != nullptr ? why : name + " cannot be loaded";
         return nullptr;
     }
+    LowerDefaultThreadStack();
     auto table = std::make_unique<Table>();
     std::string missing;
     if (!table->Resolve(library, missing)) {
@@ -60,6 +74,13 @@ bool FluidSynthLibrary::Resolve(void* library, std::string& missing) {
 }
 
 #undef GLOWMERE_FIND_FUNCTION
+
+bool LibraryLoaded(const std::string& name) {
+    void* library = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (library != nullptr)
+        ::dlclose(library);
+    return library != nullptr;
+}
 
 const MpvLibrary* LoadMpvLibrary(const std::string& name, std::string& error) {
     return LoadTable<MpvLibrary>(name, error);

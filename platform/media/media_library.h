@@ -9,6 +9,7 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <cstddef>
 #include <string>
 
 namespace glowmere::media_internal {
@@ -23,6 +24,8 @@ namespace glowmere::media_internal {
     X(mpv_get_property)                       \
     X(mpv_get_property_string)                \
     X(mpv_observe_property)                   \
+    X(mpv_hook_add)                           \
+    X(mpv_hook_continue)                      \
     X(mpv_command)                            \
     X(mpv_wait_event)                         \
     X(mpv_wakeup)                             \
@@ -80,7 +83,18 @@ struct FluidSynthLibrary {
 // kept for the program's life (the libraries run threads of their own, so they are
 // never unloaded). Null, with the reason in `error`, when the library cannot be
 // loaded or lacks a function; a later call tries again. Safe on any thread.
+//
+// From the first load on, a thread started without a stack size of its own gets
+// kThreadStack (where the C library's default, the stack limit, is larger: 8 MiB
+// on most systems): the libraries start a dozen threads or more for one movie,
+// and under an address space limit those stacks alone left them without room.
 const MpvLibrary* LoadMpvLibrary(const std::string& name, std::string& error);
 const FluidSynthLibrary* LoadFluidSynthLibrary(const std::string& name, std::string& error);
+
+inline constexpr size_t kThreadStack = size_t{2} << 20;
+
+// Whether the library file `name` is in the process already (loaded by us or by
+// anyone), so that loading it maps nothing more.
+bool LibraryLoaded(const std::string& name);
 
 }  // namespace glowmere::media_internal
