@@ -4,9 +4,10 @@
 //    starting it to its window being mapped, the shared objects it maps (goal:
 //    none of libmpv, libfluidsynth or FFmpeg's), and its resident memory once the
 //    picture is shown;
-//  - a saver of one movie of 8000x8000 pixels (made with ffmpeg; it takes a minute
-//    or so): the peak of its resident memory while the movie plays (goal: under
-//    400 MB).
+//  - a saver of one movie of 7680x4320 pixels, shown as it is (made with ffmpeg;
+//    that takes half a minute or so): the peak of its resident memory while the
+//    movie plays (goal: under 400 MB). Pictures larger than this class (8000x8000)
+//    are refused by the player, as no standard video level allows them.
 //
 //   media_footprint_bench [runs=5] [runtime=KESTRUN of this build]
 //
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
     const std::string movie = folder.path + "/large.mp4";
     testing::ClipSpec large;
     large.seconds = 3;
-    large.width = large.height = 8000;
+    large.width = 7680;
+    large.height = 4320;
     large.fps = 5;
     large.videoCodec = "libx264";
     large.videoOptions = {"-preset", "ultrafast", "-pix_fmt", "yuv420p"};
@@ -194,7 +196,7 @@ int main(int argc, char** argv) {
     const long peakKb = testing::ProcessStatusKb(pid, "VmHWM");
     const Mapped m = MappedObjects(pid);
     const int code = bench::StopSaver(pid);
-    std::printf("A movie of 8000x8000 pixels, 1920x1080:\n");
+    std::printf("A movie of 7680x4320 pixels, 1920x1080:\n");
     std::printf("| peak resident | media libraries | exit code |\n|---|---|---|\n");
     std::printf("| %.1f MB (goal < 400 MB) | %d | %d |\n", peakKb / 1024.0, m.mediaLibraries, code);
     XCloseDisplay(display);

@@ -272,17 +272,20 @@ void FakeMediaDevice::SetVisibleArea(const Rect& area) {
 }
 
 bool FakeMediaDevice::RenderFrame(CDisplayDib& target) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const Rect part = visible_.IsEmpty() ? destination_ : destination_.Intersect(visible_);
-    if (!open_ || script_.videoSize.width <= 0 || part.IsEmpty())
-        return false;
-    if (!target.Create(part.Width(), part.Height()))
-        return false;
-    recorder_->NoteFrame({part.Width(), part.Height()});
-    const uint32_t at = PositionLocked();
-    const uint32_t pixel = 0xFF000000u | ((at * 2654435761u) >> 8 & 0x00FFFFFFu) | 0x00404040u;
-    for (int y = 0; y < target.GetHeight(); ++y)
-        std::fill_n(target.GetLine(y), target.GetWidth(), pixel);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const Rect part = visible_.IsEmpty() ? destination_ : destination_.Intersect(visible_);
+        if (!open_ || script_.videoSize.width <= 0 || part.IsEmpty())
+            return false;
+        if (!target.Create(part.Width(), part.Height()))
+            return false;
+        const uint32_t at = PositionLocked();
+        const uint32_t pixel = 0xFF000000u | ((at * 2654435761u) >> 8 & 0x00FFFFFFu) | 0x00404040u;
+        for (int y = 0; y < target.GetHeight(); ++y)
+            std::fill_n(target.GetLine(y), target.GetWidth(), pixel);
+    }
+    // The recorder's lock comes before a device's (UpdateAll): taken without it.
+    recorder_->NoteFrame({target.GetWidth(), target.GetHeight()});
     return true;
 }
 
