@@ -2,18 +2,18 @@
 #include "platform/media/media_headroom.h"
 
 #include <dirent.h>
-#include <sched.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <algorithm>
 #include <limits>
 #include <thread>
+
+#include "platform/media/media_internal.h"
 
 namespace glowmere {
 namespace {
@@ -55,17 +55,8 @@ std::string ReadSmallFile(const char* path) {
     if (fd < 0)
         return {};
     std::string text(8192, '\0');
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
+    text.resize(media_internal::ReadUpTo(fd, reinterpret_cast<uint8_t*>(text.data()), text.size()));
     ::close(fd);
-    text.resize(done);
     return text;
 }
 
