@@ -18,7 +18,9 @@ int TempFolder(std::string& name);
 // and then `why`, when given, names the folder tried last and the system's reason.
 std::string PrivateTempFolder(std::string* why = nullptr);
 
-// Removes the private folder and its contents. A later use makes a new one.
+// Removes the private folder and its contents. A later use makes a new one. Only
+// the folder that was made goes, through descriptors (RemoveFolderTree): should
+// its name stand for a link or another folder by then, that is left alone.
 void RemoveTempFolder();
 
 // The file in every private folder that names the process that made it: its pid,

@@ -54,7 +54,7 @@ ShowRunModes::Embedding ShowRunModes::CreateSaverInDesktopWindow(const ShowInput
         host_.reset();
         return Embedding::NoWindow;
     }
-    if (window_->CreateShow(size.width(), size.height()) < 0) {
+    if (!CreateShow(size.width(), size.height())) {
         EndShow();
         return Embedding::NothingToShow;
     }
@@ -69,8 +69,16 @@ ShowRunModes::Embedding ShowRunModes::CreateSaverInDesktopWindow(const ShowInput
     return Embedding::Made;
 }
 
+bool ShowRunModes::CreateShow(int width, int height) {
+    if (window_->CreateShow(width, height) == 0)
+        return true;
+    startFailure_ = window_->Show() ? window_->Show()->StartFailure() : std::string();
+    return false;
+}
+
 bool ShowRunModes::CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow) {
     EndShow();
+    startFailure_.clear();
     if (desktopWindow != 0) {
         switch (CreateSaverInDesktopWindow(inputs, desktopWindow)) {
             case Embedding::Made:
@@ -94,7 +102,7 @@ bool ShowRunModes::CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow) 
 
     // The show is made before the window shows, so its first frame can start from
     // the desktop as it was.
-    if (window_->CreateShow(area.width(), area.height()) < 0) {
+    if (!CreateShow(area.width(), area.height())) {
         window_.reset();
         return false;
     }
@@ -108,6 +116,7 @@ bool ShowRunModes::CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow) 
 
 bool ShowRunModes::CreatePreviewWindow(ShowInputs inputs, uint64_t parent) {
     EndShow();
+    startFailure_.clear();
     uint64_t id = parent;
     if (OnX11() && !x11_)
         x11_ = std::make_unique<X11WindowQuery>();
@@ -137,7 +146,7 @@ bool ShowRunModes::CreatePreviewWindow(ShowInputs inputs, uint64_t parent) {
         window_->resize(size);
     }
 
-    if (window_->CreateShow(size.width(), size.height()) < 0) {
+    if (!CreateShow(size.width(), size.height())) {
         EndShow();
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runtime/show/show_inputs.h"
 
@@ -42,6 +43,10 @@ class ShowRunModes {
 
     // The show's window while it exists.
     ShowWidget* Window() const { return window_.get(); }
+    // Why the last show asked for could not be made when the show could not run
+    // (CDrawWnd::StartFailure); empty after a show that was made, or that had nothing
+    // to show.
+    const std::string& StartFailure() const { return startFailure_; }
     // Ends the show the way a close does; the loop then ends with 0.
     void EndOnSignal();
 
@@ -51,6 +56,9 @@ class ShowRunModes {
     Embedding CreateSaverInDesktopWindow(const ShowInputs& inputs, uint64_t id);
     void Prepare();
     void WatchSignals();
+    // The show of the window made last, for a window size; false when it could not
+    // be made, with the reason kept.
+    bool CreateShow(int width, int height);
     // Runs the close sequence if nothing has yet, and lets the window go.
     void EndShow();
 
@@ -59,6 +67,7 @@ class ShowRunModes {
     std::unique_ptr<PreviewHost> host_;
     std::unique_ptr<ShowWidget> window_;
     std::unique_ptr<TerminationWatcher> watcher_;
+    std::string startFailure_;
 };
 
 }  // namespace glowmere

@@ -15,6 +15,7 @@
 #include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
 #include "runtime/show/show_globals.h"
+#include "runtime/show/show_timer.h"
 #include "runtime/window/show_run_modes.h"
 #include "runtime/window/show_widget.h"
 #include "tests/support/poll_until.h"
@@ -127,6 +128,36 @@ TEST_F(ShowModesTest, AShowWithNothingToDoSaysSoAndTheProgramEnds) {
         EXPECT_EQ(boxes.shown[0].icon, MbIconError);
         EXPECT_EQ(boxes.shown[0].buttons, MbOk);
     }
+}
+
+// Under a process limit the show's timer thread may be refused: the program ends
+// at once with code 1 and says why, in every mode that plays the show.
+TEST_F(ShowModesTest, AShowWhoseTimerCannotStartEndsTheProgramWithTheReason) {
+    SaverBuilder b;
+    b.strings()[FooterText] = "Good night";
+    const std::string path = Saver(b);
+    ShowTimer::RefuseThreadsForTesting(true);
+    for (const char* mode : {"/s", "/t", "/p"}) {
+        SCOPED_TRACE(mode);
+        boxes.shown.clear();
+        ::testing::internal::CaptureStderr();
+        const int code = Run({mode}, path);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(said.find("KESTRUN: the show cannot start: the show's timer thread cannot "
+                            "start (Resource temporarily unavailable)\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(modes.Shows().Window(), nullptr);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    ShowTimer::RefuseThreadsForTesting(false);
+
+    // The next show starts as usual and leaves no reason behind.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"/t"}, path, [] { ::raise(SIGTERM); }), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("KESTRUN"), std::string::npos);
+    EXPECT_TRUE(modes.Shows().StartFailure().empty());
 }
 
 TEST_F(ShowModesTest, APreviewHostThatCannotBeUsedEndsTheProgram) {
