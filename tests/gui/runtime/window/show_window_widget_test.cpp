@@ -133,6 +133,34 @@ TEST_F(PresentTest, AFrameIsScaledToAWindowOfAnotherSize) {
     EXPECT_EQ(shot.pixel(30, 20), Rgb(kRed));
 }
 
+TEST_F(PresentTest, AFrameLargerThanTheWindowIsShownSmaller) {
+    ShowAt(200, 150);
+    CDisplayDib halves = Filled(400, 300, kRed);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 200; x < 400; ++x)
+            halves.SetPixel(x, y, PixelFromColor(kGreen));
+    window->InvalidateAll();
+    window->Present(halves);
+    QImage shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(5, 5), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(95, 145), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(105, 5), Rgb(kGreen));
+    EXPECT_EQ(shot.pixel(199, 149), Rgb(kGreen));
+
+    // A footer's strip at the frame's bottom lands at the window's bottom, halved.
+    CDisplayDib footer = halves;
+    for (int y = 280; y < 300; ++y)
+        for (int x = 100; x < 300; ++x)
+            footer.SetPixel(x, y, PixelFromColor(kBlue));
+    window->Invalidate(Rect{100, 280, 300, 300});
+    window->Present(footer);
+    shot = Grab(*window);
+    EXPECT_EQ(shot.pixel(100, 145), Rgb(kBlue));
+    EXPECT_EQ(shot.pixel(40, 145), Rgb(kRed));
+    EXPECT_EQ(shot.pixel(160, 145), Rgb(kGreen));
+    EXPECT_EQ(shot.pixel(100, 130), Rgb(kGreen));
+}
+
 TEST_F(PresentTest, AHiddenWindowTakesNoFrames) {
     ShowAt(40, 30);
     window->InvalidateAll();
