@@ -84,13 +84,9 @@ void CSaverApp::ParseCommandLine(int& mode, uint64_t& parent) {
         parent = second == "scrprev" ? FindPreviewHost() : ParseWindowNumber(second);
     }
     // XScreenSaver's settings preview names its window in an option of its own,
-    // after the arguments of the saver's entry: the entry's "/s" then runs as a
-    // preview in that window.
-    const uint64_t previewWindow = WindowIdOption(arguments_);
+    // after the arguments of the saver's entry.
     if (parent == 0)
-        parent = previewWindow;
-    if (previewWindow != 0 && mode == RunSaver)
-        mode = RunPreview;
+        parent = WindowIdOption(arguments_);
 }
 
 std::string CSaverApp::ArchiveErrorText(ArchiveResult result, const std::string& ownPath) {
@@ -188,12 +184,21 @@ bool CSaverApp::InitInstance() {
                 *this, TheProgram.ParentWindow != 0 ? TheProgram.ParentWindow : ForegroundWindow());
             CheckShowStarted();
             return true;
-        case RunSaver:
+        case RunSaver: {
             // "/s" from the desktop's screen saver: the show goes into the window it
-            // made for it. The installation's Run choice gets a window of its own.
-            HasMainWindow = dispatch_.CreateSaverWindow(*this, installed ? 0 : ForegroundWindow());
+            // made for it, or into its settings' preview pane, which names itself
+            // with "--window-id" and gets a smaller copy of the full show. The
+            // installation's Run choice gets a window of its own.
+            uint64_t desktopWindow = 0;
+            if (!installed) {
+                desktopWindow = WindowIdOption(arguments_);
+                if (desktopWindow == 0)
+                    desktopWindow = ForegroundWindow();
+            }
+            HasMainWindow = dispatch_.CreateSaverWindow(*this, desktopWindow);
             CheckShowStarted();
             return true;
+        }
         case RunTest:
         case RunInstallPreview:
             HasMainWindow = dispatch_.CreateSaverWindow(*this, 0);

@@ -160,6 +160,32 @@ TEST_F(ShowModesTest, AShowWhoseTimerCannotStartEndsTheProgramWithTheReason) {
     EXPECT_TRUE(modes.Shows().StartFailure().empty());
 }
 
+// A saver window smaller than its screen (a settings dialog's preview pane) shows
+// the screen's show scaled down, in the window's own shape; others pixel for pixel.
+TEST(ShowLayoutTest, AWindowSmallerThanItsScreenGetsTheScreensLayout) {
+    const struct {
+        QSize window, screen, layout;
+    } cases[] = {
+        {{640, 360}, {1280, 720}, {1280, 720}},
+        {{725, 407}, {1280, 720}, {1280, 720}},  // the screen's shape but for rounding
+        {{565, 317}, {1280, 720}, {1280, 720}},
+        {{400, 600}, {1920, 1080}, {720, 1080}},  // a tall pane: as high as the screen
+        {{800, 200}, {1920, 1080}, {1920, 480}},
+        {{1, 500}, {1920, 1080}, {2, 1080}},
+        {{1280, 720}, {1280, 720}, {1280, 720}},  // the whole screen
+        {{1280, 400}, {1280, 720}, {1280, 400}},  // as wide as the screen
+        {{500, 720}, {1280, 720}, {500, 720}},
+        {{1920, 1080}, {1280, 720}, {1920, 1080}},  // larger than the screen
+        {{640, 360}, {0, 0}, {640, 360}},           // no screen known
+        {{0, 0}, {1280, 720}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        SCOPED_TRACE(c.window.height());
+        EXPECT_EQ(ShowRunModes::LayoutSize(c.window, c.screen), c.layout);
+    }
+}
+
 TEST_F(ShowModesTest, APreviewHostThatCannotBeUsedEndsTheProgram) {
     // The offscreen platform cannot put a window into another program's window.
     SaverBuilder b;
