@@ -23,4 +23,12 @@ int RunForked(const std::function<int()>& body,
 int RunAsNormalUser(const std::function<int()>& body,
                     std::chrono::milliseconds limit = std::chrono::seconds(60));
 
+// Runs `body` in a forked child until it calls the function it is given, which
+// waits there for ever; then sends the child `signal` and returns its wait status
+// (for WIFSIGNALED and the rest). kChildFailed when the child ended without
+// getting there, or did not end after the signal (it is killed then); each wait
+// lasts up to the hang limit. The body must use nothing that another thread holds.
+int StopForkedAt(int signal,
+                 const std::function<void(const std::function<void()>& stopHere)>& body);
+
 }  // namespace glowmere::testing
