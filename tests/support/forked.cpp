@@ -3,6 +3,7 @@
 #include <csignal>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +54,12 @@ int RunForked(const std::function<int()>& body, std::chrono::milliseconds limit)
 
 int RunAsNormalUser(const std::function<int()>& body, std::chrono::milliseconds limit) {
     return Run(body, limit, true);
+}
+
+bool LimitFileSize(size_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 int StopForkedAt(int signal,

@@ -1,5 +1,6 @@
 // Build's plain rules: the output name, the save dialog's defaults, the member
-// order, the room a build needs and the progress window's lines.
+// order, the room a build needs, the progress window's lines and what a failed
+// write says.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -368,9 +367,7 @@ TEST_F(WriteSaverTest, AWriteTheDiskRefusesSaysWhatTheSystemSaid) {
     ASSERT_TRUE(Prepare());
     const std::string out = dir.Write("show.scr", "the saver from before");
     const int outcome = testing::RunForked([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256 * 1024, 256 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        if (!testing::LimitFileSize(256 * 1024))
             return 4;
         std::string why;
         const ArchiveResult result = WriteSaverFile(job, runtime, out, nullptr, &progress, &why);

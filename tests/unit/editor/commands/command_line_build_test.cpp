@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,11 +176,8 @@ TEST_F(CommandLineBuildTest, AFailedWriteSaysWhatHappened) {
     const std::string old = dir.Write("out.scr", "an older saver");
     const std::string big = dir.Write("big.avi", std::string(1 << 20, 'm'));
     const std::string movie = WriteProject([&](CKwelDoc& doc) { doc.MovieFiles = {big}; });
-    std::string said;
     const int outcome = testing::RunForked([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256 * 1024, 256 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        if (!testing::LimitFileSize(256 * 1024))
             return 4;
         std::ostringstream childOut;
         std::ostringstream childErr;
@@ -190,7 +186,7 @@ TEST_F(CommandLineBuildTest, AFailedWriteSaysWhatHappened) {
         return code;
     });
     EXPECT_EQ(outcome, 1);
-    said = ReadFileBytes(dir.File("said"));
+    const std::string said = ReadFileBytes(dir.File("said"));
     EXPECT_NE(said.find("the file could not be written.  " + old + ": File too large"),
               std::string::npos)
         << said;
