@@ -202,12 +202,14 @@ void WriteOwner(int folder) {
     }
 }
 
-// A new private folder under `base`: its path (ending in '/') and its identity.
-std::string MakeUnder(const std::string& base, FolderIdentity& identity, std::string* why) {
+// A new private folder under `base` named `prefix` and six random characters: its
+// path (ending in '/') and its identity.
+std::string MakeUnder(const std::string& base, FolderIdentity& identity, std::string* why,
+                      const std::string& prefix = kFolderPrefix) {
     if (base.empty()) {
         return {};
     }
-    std::string templ = WithSlash(base) + kFolderPrefix + std::string(kFolderRandomChars, 'X');
+    std::string templ = WithSlash(base) + prefix + std::string(kFolderRandomChars, 'X');
     // mkdtemp makes the folder with mode 0700 under a name nobody can predict.
     if (::mkdtemp(templ.data()) == nullptr) {
         if (why != nullptr) {
@@ -229,12 +231,12 @@ std::string MakeUnder(const std::string& base, FolderIdentity& identity, std::st
     return templ + '/';
 }
 
-bool NamedAsOurs(const std::string& name) {
-    const size_t prefix = sizeof kFolderPrefix - 1;
-    if (name.size() != prefix + kFolderRandomChars || name.compare(0, prefix, kFolderPrefix) != 0) {
+bool NamedAsOurs(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kFolderRandomChars ||
+        name.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    for (size_t i = prefix; i < name.size(); ++i) {
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
         const char c = name[i];
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -259,7 +261,8 @@ bool RemoveIfAbandoned(int base, const std::string& name, const Owner& me) {
     return RemoveFolderTree(base, name, rules);
 }
 
-int RemoveAbandonedUnder(const std::string& base, const std::string& mine, const Owner& me) {
+int RemoveAbandonedUnder(const std::string& base, const std::string& prefix,
+                         const std::string& mine, const Owner& me) {
     DIR* folder = ::opendir(base.c_str());
     if (folder == nullptr) {
         return 0;
@@ -267,7 +270,7 @@ int RemoveAbandonedUnder(const std::string& base, const std::string& mine, const
     int removed = 0;
     while (const dirent* e = ::readdir(folder)) {
         const std::string name = e->d_name;
-        if (NamedAsOurs(name) && WithSlash(WithSlash(base) + name) != mine &&
+        if (NamedAsOurs(name, prefix) && WithSlash(WithSlash(base) + name) != mine &&
             RemoveIfAbandoned(::dirfd(folder), name, me)) {
             ++removed;
         }
@@ -349,9 +352,18 @@ int RemoveAbandonedTempFolders() {
     }
     int removed = 0;
     for (const std::string& base : bases) {
-        removed += RemoveAbandonedUnder(base, mine, me);
+        removed += RemoveAbandonedUnder(base, kFolderPrefix, mine, me);
     }
     return removed;
+}
+
+std::string MakeOwnedFolder(const std::string& base, const std::string& prefix, std::string* why) {
+    FolderIdentity identity;
+    return MakeUnder(base, identity, why, prefix);
+}
+
+int RemoveAbandonedFolders(const std::string& base, const std::string& prefix) {
+    return RemoveAbandonedUnder(base, prefix, {}, ThisProcess());
 }
 
 std::string TempCopyName(const std::string& memberName) {
