@@ -130,6 +130,12 @@ void CPage5txt::SaveToProject(bool force) {
         doc.TextEffects.push_back(CTxtEffect::CopyFrom(*item));
 }
 
+void CPage5txt::Gather(bool force, bool shown) {
+    // While the page is shown its controls may hold values of the selected message
+    // that no mark shows yet: the page is always taken.
+    CMyPage::Gather(force || shown, shown);
+}
+
 int CPage5txt::GetListCount() const {
     return HasWindow() ? static_cast<int>(listLines_.size()) : -1;
 }
@@ -300,10 +306,10 @@ void CPage5txt::BuildControls() {
     connect(shuffleCheck_, &QCheckBox::clicked, this, &CPage5txt::OnOptionChanged);
     connect(synchronizeCheck_, &QCheckBox::clicked, this, &CPage5txt::OnOptionChanged);
     // The preview follows what the controls show before anything is applied.
-    connect(durationSpin_, &QSpinBox::valueChanged, this, &CPage5txt::RefreshPreview);
-    connect(marqueeEdit_, &QLineEdit::textEdited, this, &CPage5txt::RefreshPreview);
+    connect(durationSpin_, &QSpinBox::valueChanged, this, &CPage5txt::PlayPreview);
+    connect(marqueeEdit_, &QLineEdit::textEdited, this, &CPage5txt::PlayPreview);
     for (QComboBox* combo : {horizontalCombo_, verticalCombo_})
-        connect(combo, &QComboBox::currentTextChanged, this, &CPage5txt::RefreshPreview);
+        connect(combo, &QComboBox::currentTextChanged, this, &CPage5txt::PlayPreview);
 
     for (QWidget* watched : {static_cast<QWidget*>(list_), static_cast<QWidget*>(messageEdit_),
                              static_cast<QWidget*>(durationSpin_)})
@@ -495,7 +501,7 @@ void CPage5txt::ShowItem() {
     LayOutEffectControls(view);
     shownIndex_ = currentIndex_;
     shownView_ = ReadView();
-    RefreshPreview();
+    PlayPreview();
 }
 
 std::array<QWidget*, 4> CPage5txt::PlacementControls() const {
@@ -571,7 +577,7 @@ void CPage5txt::ApplyItem(int index) {
     shownView_ = now;
 }
 
-void CPage5txt::RefreshPreview() {
+void CPage5txt::PlayPreview() {
     if (preview_ == nullptr)
         return;
     const CTxtEffect* item = CurrentItem();
@@ -583,11 +589,6 @@ void CPage5txt::RefreshPreview() {
     TextParams params = item->GetParams();
     ApplyTextItem(params, shownView_, ReadView());
     preview_->Play(params, item->GetText(), item->GetFaceName());
-}
-
-void CPage5txt::StopPreview() {
-    if (preview_ != nullptr)
-        preview_->Clear();
 }
 
 // --- The buttons ---
@@ -799,7 +800,7 @@ void CPage5txt::OnDirectionChange() {
     marqueeEdit_->setEnabled(false);
     ApplyItem(-1);
     UpdateButtons();
-    RefreshPreview();
+    PlayPreview();
 }
 
 void CPage5txt::OnMarqueePosChange() {
@@ -808,7 +809,7 @@ void CPage5txt::OnMarqueePosChange() {
     const bool numberUsed = marqueeCombo_->currentIndex() == 0;
     marqueeLabel_->setEnabled(numberUsed);
     marqueeEdit_->setEnabled(numberUsed);
-    RefreshPreview();
+    PlayPreview();
 }
 
 void CPage5txt::OnInsertDateTime(int entry) {
@@ -845,7 +846,7 @@ void CPage5txt::OnChooseFont() {
     newStyle_.height = font.height;
     newStyle_.style = item->Style;
     MarkChanged();
-    RefreshPreview();
+    PlayPreview();
 }
 
 void CPage5txt::OnChooseColor() {
@@ -860,7 +861,7 @@ void CPage5txt::OnChooseColor() {
     item->Color = *chosen;
     newStyle_.color = *chosen;
     MarkChanged();
-    RefreshPreview();
+    PlayPreview();
 }
 
 void CPage5txt::OnDurationKillFocus() {

@@ -78,14 +78,13 @@ class CPage5txt : public CMyPage {
     // Copies of the document's messages become the page's items and list lines.
     void LoadTexts(const TextEffectList& texts);
     void SaveToProject(bool force) override;
+    void Gather(bool force, bool shown) override;
     bool OnSetActive() override;
     bool OnKillActive() override;
     int GetListCount() const override;
     // The controls' values into the message at `index` (-1: the selected one), when
     // the controls show that message.
     void ApplyItem(int index) override;
-    void StopPreview() override;
-    void RefreshPreview() override;
 
     // Handlers of the controls' notifications.
     void OnAdd();
@@ -138,6 +137,9 @@ class CPage5txt : public CMyPage {
     void SetEditButtons(EditorString addText, EditorString editText);
     // Leaves editing without taking the text.
     void EndEditing();
+    // The selected message as the controls show it, applied or not; nothing
+    // without one.
+    void PlayPreview();
     bool MarqueeNumberValid();
     CTxtEffect* CurrentItem() const;
     void MarkChanged();
