@@ -43,24 +43,46 @@ bool ListEntries(int fd, std::vector<std::string>& names) {
     return ok;
 }
 
-bool HoldsAFolder(int fd, const std::vector<std::string>& names) {
+// Whether each folder among `names` in the open folder `fd` passes `rules` as it
+// stands now (and so on down); what cannot be looked at cannot be told from a
+// folder that fails.
+bool FoldersInsidePass(int fd, const std::vector<std::string>& names, const FolderRemoval& rules);
+
+bool Passes(int fd, const struct stat& st, const FolderRemoval& rules) {
+    std::vector<std::string> names;
+    return (!rules.accept || rules.accept(fd, st)) &&
+           (!rules.subfolders ||
+            (ListEntries(fd, names) && FoldersInsidePass(fd, names, *rules.subfolders)));
+}
+
+bool FoldersInsidePass(int fd, const std::vector<std::string>& names, const FolderRemoval& rules) {
     for (const std::string& name : names) {
         struct stat st {};
-        // What cannot be looked at cannot be told from a folder.
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-            return true;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (!S_ISDIR(st.st_mode))
+            continue;
+        const int inner = ::openat(fd, name.c_str(), kOpenFolder);
+        if (inner < 0)
+            return false;
+        struct stat is {};
+        const bool passes = ::fstat(inner, &is) == 0 && Passes(inner, is, rules);
+        ::close(inner);
+        if (!passes)
+            return false;
     }
-    return false;
+    return true;
 }
 
 // Removes every entry of the open folder `fd`; true when nothing is left.
-bool EmptyFolder(int fd, const std::vector<std::string>& names, bool subfolders) {
+bool EmptyFolder(int fd, const std::vector<std::string>& names, const FolderRemoval* subfolders) {
     bool all = true;
     for (const std::string& name : names) {
         // A link, a file or anything else but a folder goes itself.
         if (::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT)
             continue;
-        all = errno == EISDIR && subfolders && RemoveFolderTree(fd, name) && all;
+        all = errno == EISDIR &&
+              RemoveFolderTree(fd, name, subfolders ? *subfolders : FolderRemoval{}) && all;
     }
     return all;
 }
@@ -89,8 +111,8 @@ bool RemoveFolderTree(int parentFd, const std::string& name, const FolderRemoval
     const bool ours = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
                       (!rules.expected || *rules.expected == IdentityOf(st)) &&
                       (!rules.accept || rules.accept(fd, st)) && ListEntries(fd, names) &&
-                      (rules.subfolders || !HoldsAFolder(fd, names));
-    const bool emptied = ours && EmptyFolder(fd, names, rules.subfolders);
+                      (!rules.subfolders || FoldersInsidePass(fd, names, *rules.subfolders));
+    const bool emptied = ours && EmptyFolder(fd, names, rules.subfolders.get());
     ::close(fd);
     if (!emptied)
         return false;

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,8 +42,10 @@ struct FolderRemoval {
     // Asked with the folder open (its descriptor and what fstat tells of it) before
     // anything in it is touched; false leaves the folder as it is.
     std::function<bool(int fd, const struct stat& st)> accept;
-    // False: a folder that holds a folder of its own is left whole.
-    bool subfolders = true;
+    // The rules for the folders inside. None: each goes with everything in it.
+    // Given: every folder inside must pass them (`expected` aside) before anything
+    // is touched, else this folder is left whole; then each goes by them.
+    std::shared_ptr<const FolderRemoval> subfolders;
 };
 
 // Removes the folder `name` (one component, no '/') inside the folder open as

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "runtime/archive/folder_removal.h"
 #include "runtime/archive/posix_file.h"
@@ -248,16 +250,22 @@ bool NamedAsOurs(const std::string& name, const std::string& prefix) {
 }
 
 // The folder `name` in `base` (an open descriptor) when it is ours and abandoned:
-// it goes with its files. A folder that holds a folder of its own is not one we
-// made, and stays.
+// it goes with its files. A folder inside goes too only when it is such a folder
+// itself (the folder in which a program that ended by force was writing a saver);
+// any other folder inside is not one we made, and the whole stays.
 bool RemoveIfAbandoned(int base, const std::string& name, const Owner& me) {
     FolderRemoval rules;
-    rules.subfolders = false;
     rules.accept = [&me](int fd, const struct stat& st) {
         Owner owner;
         return st.st_uid == ::getuid() &&
                ParseOwner(ReadSmallFile(fd, kTempFolderOwnerFile), owner) && OwnerGone(owner, me);
     };
+    // One level down and no further: a folder inside one of those stays whole.
+    FolderRemoval none;
+    none.accept = [](int, const struct stat&) { return false; };
+    auto inner = std::make_shared<FolderRemoval>(rules);
+    inner->subfolders = std::make_shared<const FolderRemoval>(std::move(none));
+    rules.subfolders = std::move(inner);
     return RemoveFolderTree(base, name, rules);
 }
 

@@ -78,7 +78,7 @@ TEST_F(FolderRemovalTest, FoldersTheRulesDoNotAllowAreLeftWhole) {
     FolderRemoval refused;
     refused.accept = [](int, const struct stat&) { return false; };
     FolderRemoval flatOnly;
-    flatOnly.subfolders = false;
+    flatOnly.subfolders = std::make_shared<const FolderRemoval>(refused);
     const struct {
         const char* what;
         std::string name;

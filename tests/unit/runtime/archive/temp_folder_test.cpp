@@ -254,6 +254,21 @@ TEST_F(TempFolderTest, FoldersWhoseOwnerIsGoneAreRemovedAndNoOther) {
     ASSERT_EQ(::mkdir(nested.c_str(), 0700), 0);
     WriteFileBytes(nested + "/" + kTempFolderOwnerFile, Record(me, "1", boot, ns));
     ASSERT_EQ(::mkdir((nested + "/inner").c_str(), 0700), 0);
+    // A program that ended while it wrote a saver into its own folder left the
+    // writer's folder inside: both go when both owners are gone, none when the
+    // inner one's writer still runs.
+    const auto folderWithWriter = [&](const std::string& name, const std::string& writer) {
+        const std::string outer = base.File(name);
+        EXPECT_EQ(::mkdir(outer.c_str(), 0700), 0);
+        WriteFileBytes(outer + "/" + kTempFolderOwnerFile, Record(me, "1", boot, ns));
+        const std::string inner = outer + "/.glowmere-AbCd12";
+        EXPECT_EQ(::mkdir(inner.c_str(), 0700), 0);
+        WriteFileBytes(inner + "/" + kTempFolderOwnerFile, writer);
+        WriteFileBytes(inner + "/saver", "half a saver");
+        return inner;
+    };
+    const std::string stopped = folderWithWriter("glowmere-Writng", Record(me, "1", boot, ns));
+    const std::string writing = folderWithWriter("glowmere-Wrtng2", Record(me, start, boot, ns));
     const std::string mine = PrivateTempFolder();
 
     // /tmp is looked at too, and may hold folders of programs that ended there.
@@ -264,6 +279,9 @@ TEST_F(TempFolderTest, FoldersWhoseOwnerIsGoneAreRemovedAndNoOther) {
     EXPECT_TRUE(FileExists(target + "/" + kTempFolderOwnerFile));
     EXPECT_TRUE(FileExists(base.File("glowmere-Linked")));
     EXPECT_TRUE(FileExists(nested + "/" + kTempFolderOwnerFile));
+    EXPECT_FALSE(FileExists(stopped));
+    EXPECT_FALSE(FileExists(base.File("glowmere-Writng")));
+    EXPECT_TRUE(FileExists(writing + "/saver"));
     EXPECT_TRUE(FileExists(mine + kTempFolderOwnerFile));
     ::unlink(base.File("glowmere-Linked").c_str());
     ::rmdir((nested + "/inner").c_str());
