@@ -33,7 +33,8 @@ class ShowHost {
     // The preview ends the program's loop; the full-screen window is destroyed.
     virtual void PostQuit(int code) = 0;
     virtual void DestroyWindow() = 0;
-    // Posts a close request (WM_CLOSE) to the window's own queue.
+    // Queues a close event for the window on its own thread, which reaches the show
+    // as OnClose.
     virtual void PostClose() = 0;
     // Takes the window off the screen at once and gives back the keyboard and the
     // pointer: the first step of every close, so the desktop is usable again while

@@ -1,4 +1,4 @@
-// The show scheduler: one state handler per WM_MMTIMER tick, the media lists, the
+// The show scheduler: one state handler per tick of the show's timer thread, the media lists, the
 // weighted choice of the next item and text, and the random backgrounds.
 #include <algorithm>
 #include <new>
