@@ -454,17 +454,36 @@ void XScreenSaverConfig::RemoveLine(const std::string& key) {
     Parse();
 }
 
+namespace {
+
+// An entry with each run of blanks made one space: XScreenSaver's settings program
+// lines the parts of every entry up anew when it writes the file.
+std::string Collapsed(const std::string& entry) {
+    std::string out;
+    for (char c : entry) {
+        if (!IsBlank(c)) {
+            out += c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<int> XScreenSaverConfig::IndexOfEntry(const std::string& entry) const {
     const Line* programs = LastLine("programs");
     if (programs == nullptr || entry.empty()) {
         return std::nullopt;
     }
+    const std::string wanted = Collapsed(entry);
     int index = 0;
     for (const Entry& e : Entries(*programs)) {
         if (e.text.empty()) {
             continue;  // blank entries are not counted
         }
-        if (e.text == entry) {
+        if (Collapsed(e.text) == wanted) {
             return index;
         }
         ++index;

@@ -240,6 +240,14 @@ TEST(XScreenSaverConfig, ClearLeavesAChoiceMadeSinceAndBlanksOneThatIsGone) {
     EXPECT_FALSE(changed.ClearDefault(kSaver, &prior));
     EXPECT_EQ(changed.Text(), since);
 
+    // XScreenSaver's settings wrote the list anew since, its parts lined up
+    // differently: still the same program.
+    std::string rewritten = set.Text();
+    rewritten.replace(rewritten.find("maze -root"), 10, "maze\t\t-root ");
+    XScreenSaverConfig realigned(rewritten);
+    ASSERT_TRUE(realigned.ClearDefault(kSaver, &prior));
+    EXPECT_EQ(realigned.DefaultSaver(), "maze\t\t-root");
+
     // The program the user had chosen alone left the list since: nothing to give
     // back, and the screen only goes dark.
     std::string gone = set.Text();
