@@ -124,6 +124,24 @@ bool RemoveEmptyMimeDatabase(const std::string& mimeFolder) {
     return true;
 }
 
+// The lines of `text`, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
 bool IsSectionHeader(const std::string& line) {
     return !line.empty() && line.front() == '[';
 }
@@ -167,12 +185,7 @@ FileAssociationPaths DefaultFileAssociationPaths() {
 
 std::string SetDefaultApplication(const std::string& mimeAppsText, const std::string& mimeType,
                                   const std::string& entry) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < mimeAppsText.size();) {
-        const size_t end = std::min(mimeAppsText.find('\n', at), mimeAppsText.size());
-        lines.push_back(mimeAppsText.substr(at, end - at));
-        at = end + 1;
-    }
+    std::vector<std::string> lines = SplitLines(mimeAppsText);
     const std::string wanted = mimeType + "=" + entry;
     bool inDefaults = false;
     size_t sectionEnd = lines.size();
@@ -207,20 +220,12 @@ std::string SetDefaultApplication(const std::string& mimeAppsText, const std::st
             --insertAt;
         lines.insert(lines.begin() + static_cast<long>(insertAt), wanted);
     }
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
+    return JoinLines(lines);
 }
 
 std::string RemoveDefaultApplication(const std::string& mimeAppsText, const std::string& mimeType,
                                      const std::string& entry) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < mimeAppsText.size();) {
-        const size_t end = std::min(mimeAppsText.find('\n', at), mimeAppsText.size());
-        lines.push_back(mimeAppsText.substr(at, end - at));
-        at = end + 1;
-    }
+    std::vector<std::string> lines = SplitLines(mimeAppsText);
     const std::string ours = mimeType + "=" + entry;
     size_t header = std::string::npos;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -246,9 +251,7 @@ std::string RemoveDefaultApplication(const std::string& mimeAppsText, const std:
         }
         break;
     }
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
+    std::string text = JoinLines(lines);
     if (!mimeAppsText.empty() && mimeAppsText.back() != '\n' && !text.empty())
         text.pop_back();
     return text;
