@@ -117,7 +117,6 @@ TEST_F(XScreenSaverSaverMode, AnInstalledSaverWithASpaceInItsTitleRunsTheFullSho
     QImage image;
     QRect bounds;
     int count = 0;
-    // Only a hang ends the wait: on a busy machine the first picture comes late.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(testing::kXScreenSaverLimitMs);
     while (std::chrono::steady_clock::now() < deadline &&
