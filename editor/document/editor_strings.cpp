@@ -225,6 +225,22 @@ const std::map<EditorString, std::string>& Table() {
          "saver."},
         {EditorString::DefaultNotSetCaption, "Set as default screen saver"},
         {EditorString::TestCannotStart, "The temporary screen saver could not be started."},
+        {EditorString::OutputIsProjectFile,
+         "The screen saver would replace %s, a file of the project.\nPlease choose another file "
+         "name for the screen saver."},
+        {EditorString::NotARegularFile, "Not a regular file"},
+        {EditorString::SourceShrank, "%s: the file became shorter while it was packed"},
+        {EditorString::SaverTooLarge,
+         "%s: with this file the screen saver would pass 4 GB, the most a screen saver can "
+         "hold"},
+        {EditorString::StringTooLong,
+         "%1 is %2 bytes long; a screen saver holds at most %3 bytes in one text"},
+        {EditorString::SaverStringNames,
+         "The screen saver's name\nA reserved text\nThe author's name\nThe editing "
+         "warning\nThe description\nThe footer text\nThe footer's font name\nThe extra "
+         "image's path\nA reserved text\nA reserved text\nThe output path\nThe pictures' "
+         "background image path\nThe movies' background image path\nText message %d\nThe "
+         "font name of text message %d\nThe member name %s"},
         {EditorString::CommandLineUsage,
          "usage: vomr [PROJECT.lvx]\n       vomr --build PROJECT.lvx OUTPUT\n"
          "       vomr --help | --version"},

@@ -160,22 +160,31 @@ CDrawWnd::~CDrawWnd() {
 
 int CDrawWnd::OnCreate(ShowHost* host, int width, int height) {
     host_ = host;
+    startFailure_.clear();
     StartPoint = Point{-1, -1};
     TheShow.ScreenRect = Rect{0, 0, std::max(width, 0), std::max(height, 0)};
     if (StartShow() < 0)
         return -1;
-    if (!CreateBuffers(TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height()))
+    if (!CreateBuffers(TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height())) {
+        startFailure_ = "no memory for the show's pictures";
         return -1;
+    }
     ShowState = ShowStart;
     SinglePicture = 0;
     // The draw lock exists since program start, so the first tick can already use it.
     // Without its timer the show would never move: then there is no show.
-    const bool ticking = timer_.Start(kTimerPeriod, [this] {
-        host_->PostMmTimer();
-        int expected = 0;
-        if (TheShow.RepaintPending.compare_exchange_strong(expected, 1))
-            host_->PostRepaint();
-    });
+    std::string why;
+    const bool ticking = timer_.Start(
+        kTimerPeriod,
+        [this] {
+            host_->PostMmTimer();
+            int expected = 0;
+            if (TheShow.RepaintPending.compare_exchange_strong(expected, 1))
+                host_->PostRepaint();
+        },
+        &why);
+    if (!ticking)
+        startFailure_ = "the show's timer thread cannot start (" + why + ")";
     return ticking ? 0 : -1;
 }
 

@@ -61,8 +61,13 @@ class CDrawWnd {
     SelfExtractor* const Archive;
 
     // Window creation: the show's lists, buffers and timer for a window of the given
-    // size. Returns 0, or -1 when there is nothing to show (after the message box).
+    // size. Returns 0, or -1 when there is nothing to show (after the message box) or
+    // the show cannot run (then StartFailure says why).
     int OnCreate(ShowHost* host, int width, int height);
+    // Why the last OnCreate failed for want of what the show needs to run (memory
+    // for its buffers, a thread for its timer); empty when it did not, or failed only
+    // because there was nothing to show.
+    const std::string& StartFailure() const { return startFailure_; }
 
     // The handlers of the window's messages. Neither lets an exception out: a step
     // or a frame that fails (no memory for a bitmap, no thread) is given up and the
@@ -257,6 +262,7 @@ class CDrawWnd {
     int ShowState = ShowStart;
 
     ShowTimer timer_;
+    std::string startFailure_;
     // Shared with its thread, which may outlive the show when it is stuck in a device.
     std::shared_ptr<CMusicPlayer> musicPlayer_;
     std::thread MusicThreadHandle;

@@ -27,8 +27,8 @@ class ShowHost {
 
     // Mouse position in screen coordinates.
     virtual Point CursorPos() = 0;
-    // What the screen shows under the window, at the window's size; false when the
-    // platform cannot tell.
+    // What the screen shows under the window, scaled to the size of `out`; false
+    // when the platform cannot tell.
     virtual bool SnapshotScreen(CDisplayDib& out) = 0;
     // The preview ends the program's loop; the full-screen window is destroyed.
     virtual void PostQuit(int code) = 0;
