@@ -1,10 +1,10 @@
 #include "editor/commands/project_commands.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
+#include "editor/build/build_decisions.h"
 #include "editor/commands/command_boxes.h"
 #include "editor/document/main_wizard_rules.h"
 #include "runtime/base/regular_file.h"
@@ -21,9 +21,7 @@ bool CheckOpenable(DialogService& dialogs, const std::string& path) {
         ::close(fd);
         return true;
     }
-    const int error = errno;
-    const std::string why =
-        error == EINVAL ? LoadEditorString(EditorString::NotARegularFile) : std::strerror(error);
+    const std::string why = FileErrorText(errno);
     ShowBox(dialogs, FormatEditorString(EditorString::FileNotOpened, path) + "\n" + why, path,
             BoxIcon::Error);
     return false;

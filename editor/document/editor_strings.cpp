@@ -375,7 +375,6 @@ const std::map<EditorString, std::string>& Table() {
          "  2  the command line was not understood"},
         {EditorString::CommandLineBadOption, "unrecognized option '%s'"},
         {EditorString::FileNotOpened, "Cannot open file %s"},
-        {EditorString::NotARegularFile, "It is not a regular file"},
         {EditorString::SaverNameTip, "Your screen saver name"},
         {EditorString::AuthorTip, "Author of this screen saver"},
         {EditorString::DescriptionTip, "Descriptions to be shown in installation file"},

@@ -155,7 +155,6 @@ enum class EditorString : int {
     CommandLineHelp = 62130,
     CommandLineBadOption = 62131,
     FileNotOpened = 62132,
-    NotARegularFile = 62133,
     // Dialog 194's caption and text.
     FlashInstallCaption = 62004,
     FlashInstallText = 62005,

@@ -183,7 +183,7 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatCannotBeOpenedIsNamed) {
         {dir.File("nothere.lvx"), "No such file or directory"},
         {dir.File("nothere/x.lvx"), "No such file or directory"},
         {folder, "Is a directory"},
-        {fifo, "It is not a regular file"},
+        {fifo, "Not a regular file"},
         {locked, "Permission denied"},
     };
     for (const auto& c : cases) {
