@@ -242,7 +242,8 @@ const std::map<EditorString, std::string>& Table() {
          "background image path\nThe movies' background image path\nText message %d\nThe "
          "font name of text message %d\nThe member name %s"},
         {EditorString::CommandLineUsage,
-         "usage: vomr [PROJECT.lvx]\n       vomr --build PROJECT.lvx OUTPUT"},
+         "usage: vomr [PROJECT.lvx]\n       vomr --build PROJECT.lvx OUTPUT\n"
+         "       vomr --help | --version"},
         {EditorString::CommandLineNoProject, "%s: the project could not be opened"},
         {EditorString::ApplicationName, "Glowmere"},
         {EditorString::OwnVersionText, " \n \n \n1.0.0 (build 29) \n \n"},
@@ -358,6 +359,22 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::NoFlashInstallerCaption, "Flash Player"},
         {EditorString::HelpNotFound, "The help pages could not be opened:\n%1"},
         {EditorString::HelpNotFoundCaption, "Help"},
+        {EditorString::CommandLineHelp,
+         "The Glowmere editor: collect pictures, music, movies and texts, and write them out\n"
+         "as a screen saver.\n"
+         "\n"
+         "  PROJECT.lvx          open the project in the editor (without one, a new project)\n"
+         "  --build PROJECT.lvx OUTPUT\n"
+         "                       write the project's screen saver to OUTPUT, without a window\n"
+         "  --help, -h           show this text and end\n"
+         "  --version            show the version and end\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the editor was left, or the screen saver was written\n"
+         "  1  the build wrote no screen saver (the standard error says why)\n"
+         "  2  the command line was not understood"},
+        {EditorString::CommandLineBadOption, "unrecognized option '%s'"},
+        {EditorString::FileNotOpened, "Cannot open file %s"},
         {EditorString::SaverNameTip, "Your screen saver name"},
         {EditorString::AuthorTip, "Author of this screen saver"},
         {EditorString::DescriptionTip, "Descriptions to be shown in installation file"},

@@ -150,6 +150,11 @@ enum class EditorString : int {
     NoFlashInstallerCaption = 62001,
     HelpNotFound = 62002,
     HelpNotFoundCaption = 62003,
+    // What "vomr --help" says beside the usage, an option the editor does not know,
+    // and a project file named to it that it cannot open.
+    CommandLineHelp = 62130,
+    CommandLineBadOption = 62131,
+    FileNotOpened = 62132,
     // Dialog 194's caption and text.
     FlashInstallCaption = 62004,
     FlashInstallText = 62005,

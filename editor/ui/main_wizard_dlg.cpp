@@ -699,14 +699,20 @@ void CMainWizardDlg::OpenHelp(const std::string& anchor) {
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
     if (!anchor.empty())
         url.setFragment(QString::fromStdString(anchor));
-    if (file.empty() || !opener_.OpenUrl(url.toString(QUrl::FullyEncoded).toStdString())) {
+    // Said at once, or when the desktop's launcher finds no browser after all.
+    const auto notOpened = [self = QPointer<CMainWizardDlg>(this), file] {
+        if (!self)
+            return;
         MessageBoxRequest box;
         box.text = FormatEditorString(EditorString::HelpNotFound,
                                       file.empty() ? std::string(kHelpFileName) : file);
         box.caption = LoadEditorString(EditorString::HelpNotFoundCaption);
         box.icon = BoxIcon::Warning;
-        dialogs_.MessageBox(box);
-    }
+        self->dialogs_.MessageBox(box);
+    };
+    if (file.empty() ||
+        !opener_.OpenUrlWatched(url.toString(QUrl::FullyEncoded).toStdString(), notOpened))
+        notOpened();
 }
 
 bool CMainWizardDlg::OnHelpInfo() {
