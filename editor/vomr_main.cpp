@@ -2,6 +2,7 @@
 // the browser of the desktop; or, given "--build PROJECT OUTPUT", the project's
 // saver written without a window; or "--help" and "--version" answered.
 #include <QApplication>
+#include <cstdlib>
 #include <iostream>
 
 #include "editor/commands/command_line_build.h"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     if (choice.request != glowmere::CommandLineRequest::Editor)
         return glowmere::AnswerCommandLine(choice, std::cout, std::cerr);
 
+    if (const std::string why = glowmere::NoDisplayReason(std::getenv); !why.empty()) {
+        std::cerr << why;
+        return 1;
+    }
     QApplication app(argc, argv);
     // The sound and movie previews' player needs the C numeric locale, which
     // QApplication has just set from the user's.

@@ -23,6 +23,15 @@ CommandLineChoice ReadCommandLine(const std::vector<std::string>& arguments) {
     return {CommandLineRequest::Editor, {}};
 }
 
+std::string NoDisplayReason(const std::function<const char*(const char* name)>& environment) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = environment(name);
+        if (value != nullptr && *value != '\0')
+            return {};
+    }
+    return "vomr: " + LoadEditorString(EditorString::CommandLineNoDisplay) + "\n";
+}
+
 std::string CommandLineHelpText() {
     return LoadEditorString(EditorString::CommandLineUsage) + "\n\n" +
            LoadEditorString(EditorString::CommandLineHelp) + "\n";

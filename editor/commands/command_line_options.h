@@ -3,6 +3,7 @@
 // window system; the rest goes to the build without a window or to the editor.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ CommandLineChoice ReadCommandLine(const std::vector<std::string>& arguments);
 // Answers Help, Version and BadOption; the exit code: 0 for the first two, 2 for
 // an option refused.
 int AnswerCommandLine(const CommandLineChoice& choice, std::ostream& out, std::ostream& err);
+
+// Without a display Qt ends the program with an abort; what to say instead, with
+// exit code 1: "" when the environment names a window system to show the editor on
+// (DISPLAY, WAYLAND_DISPLAY, or a Qt platform chosen with QT_QPA_PLATFORM).
+// `environment` answers a variable's value, or null when it is not set.
+std::string NoDisplayReason(const std::function<const char*(const char* name)>& environment);
 
 // The text "--help" prints: the usage, the options and the exit codes.
 std::string CommandLineHelpText();

@@ -371,10 +371,14 @@ const std::map<EditorString, std::string>& Table() {
          "\n"
          "Exit status:\n"
          "  0  the editor was left, or the screen saver was written\n"
-         "  1  the build wrote no screen saver (the standard error says why)\n"
+         "  1  the build wrote no screen saver, or there is no display to show the editor\n"
+         "     on (the standard error says why)\n"
          "  2  the command line was not understood"},
         {EditorString::CommandLineBadOption, "unrecognized option '%s'"},
         {EditorString::FileNotOpened, "Cannot open file %s"},
+        {EditorString::CommandLineNoDisplay,
+         "no display to show the editor on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+         "vomr --build PROJECT OUTPUT writes a screen saver without one"},
         {EditorString::SaverNameTip, "Your screen saver name"},
         {EditorString::AuthorTip, "Author of this screen saver"},
         {EditorString::DescriptionTip, "Descriptions to be shown in installation file"},

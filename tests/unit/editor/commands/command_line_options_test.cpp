@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "editor/commands/command_line_options.h"
@@ -99,6 +100,37 @@ TEST(CommandLineOptions, TheManualPageSaysWhatTheHelpSays) {
     }
     for (const char* code : {".B 0\n", ".B 1\n", ".B 2\n"})
         EXPECT_NE(page.find(code), std::string::npos) << code;
+}
+
+// Without a window system Qt would abort the editor; it says why and ends with 1
+// instead, and any one way of naming a display lets it start.
+TEST(CommandLineOptions, WithoutADisplayTheEditorSaysWhyInsteadOfAborting) {
+    std::map<std::string, std::string> environment;
+    const auto lookup = [&environment](const char* name) -> const char* {
+        const auto it = environment.find(name);
+        return it == environment.end() ? nullptr : it->second.c_str();
+    };
+    const struct {
+        std::map<std::string, std::string> environment;
+        bool refused;
+    } cases[] = {
+        {{}, true},
+        {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, true},
+        {{{"HOME", "/home/a"}}, true},
+        {{{"DISPLAY", ":0"}}, false},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, false},
+    };
+    for (const auto& c : cases) {
+        environment = c.environment;
+        SCOPED_TRACE(environment.size());
+        const std::string why = NoDisplayReason(lookup);
+        EXPECT_EQ(!why.empty(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(why.rfind("vomr: no display", 0), 0u) << why;
+            EXPECT_NE(why.find("--build"), std::string::npos) << why;
+        }
+    }
 }
 
 }  // namespace
