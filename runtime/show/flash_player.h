@@ -68,8 +68,9 @@ class FlashPlayer : public ItemPlayer {
     // The control object, made on first use and kept for the next item.
     std::unique_ptr<CShockwaveFlash> Flash;
     MemberCopyJob FlashCopyJob;
-    // The item's background, screen-sized, where its last picture is put. The copy
-    // worker shares it: it paints the gradient as it copies.
+    // The item's background, screen-sized: its transition goes to it, and its last
+    // picture is put on it. The copy worker shares it: it paints a gradient as it
+    // copies.
     std::shared_ptr<CDisplayDib> FlashBuffer;
 
     // Non-zero when the control was created and the item loaded.

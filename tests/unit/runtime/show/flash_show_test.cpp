@@ -75,6 +75,10 @@ class FlashShow : public CSaverWnd {
                                                {}});
     }
 
+    // The window's own end stops the players once this part of it has gone: with
+    // the real workers, never with the fakes below.
+    ~FlashShow() override { Flash().SetHooks({}); }
+
     FlashPlayer& Flash() const { return *FindPlayer<FlashPlayer>(); }
     int CurFlash() const { return Flash().Group().Current(); }
     const std::vector<SEFileInfo>& FlashItems() const { return Flash().Group().Items(); }

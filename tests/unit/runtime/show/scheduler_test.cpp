@@ -117,6 +117,13 @@ class TestShow : public CSaverWnd {
         });
     }
 
+    // The window's own end stops the players once this part of it has gone: with
+    // the real workers, never with the fakes below.
+    ~TestShow() override {
+        Pictures().SetHooks({});
+        FindPlayer<MoviePlayer>()->SetStartHook({});
+    }
+
     PicturePlayer& Pictures() const { return *FindPlayer<PicturePlayer>(); }
     int CurPicture() const { return Pictures().Group().Current(); }
     int RemainingPictures() const { return Pictures().Group().Remaining(); }
