@@ -1,7 +1,7 @@
 # What a Linux user installs, under any prefix in the XDG and FHS layout: the editor
-# (the runtime is inside it), its help page, and what puts it on the desktop: the
-# menu entry that opens .lvx files, the icon, the project file type and the
-# software centres' description. Tests, benchmarks and tools stay in the build.
+# (the runtime is inside it), its help page, its manual page and licence notice,
+# and what puts it on the desktop: the menu entry that opens .lvx files, the icon,
+# the project file type and the software centres' description. Tests, benchmarks and tools stay in the build.
 # `cpack -G DEB` makes a Debian package of the same files.
 include(GNUInstallDirs)
 
@@ -32,6 +32,26 @@ configure_file(${desktop}/example.glowmere.vomr.metainfo.xml.in
                ${CMAKE_CURRENT_BINARY_DIR}/example.glowmere.vomr.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/example.glowmere.vomr.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# --- The manual page and the licence notice, where Debian keeps them ------------
+# The manual page says what "vomr --help" says (resources/man/vomr.1 beside the
+# usage text); installed compressed, as manual pages are. gzip -n keeps the bytes
+# the same from build to build.
+find_program(GLOWMERE_GZIP gzip REQUIRED)
+set(man_source ${PROJECT_SOURCE_DIR}/resources/man/vomr.1)
+set(man_page ${CMAKE_CURRENT_BINARY_DIR}/man/vomr.1)
+add_custom_command(OUTPUT ${man_page}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${man_source} ${man_page}
+    COMMAND ${GLOWMERE_GZIP} -9nf ${man_page}
+    DEPENDS ${man_source}
+    COMMENT "Compressing the editor's manual page" VERBATIM)
+add_custom_target(vomr_man ALL DEPENDS ${man_page}.gz)
+install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence in the machine-readable form; the package's own name, whatever the
+# project's, in the folder's name.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/glowmere)
+# --- end of the manual page and the licence notice ------------------------------
 
 # The Debian package. Its dependencies are what dpkg-shlibdeps finds the editor
 # linked with, which names the run-time library packages (never -dev ones) at the

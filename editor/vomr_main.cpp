@@ -1,10 +1,12 @@
 // vomr, the Glowmere editor: the application object on Qt, with the dialogs and
 // the browser of the desktop; or, given "--build PROJECT OUTPUT", the project's
-// saver written without a window.
+// saver written without a window; or "--help" and "--version" answered.
 #include <QApplication>
+#include <cstdlib>
 #include <iostream>
 
 #include "editor/commands/command_line_build.h"
+#include "editor/commands/command_line_options.h"
 #include "editor/ui/editor_app.h"
 #include "editor/ui/qt_dialog_service.h"
 #include "editor/ui/qt_url_opener.h"
@@ -14,10 +16,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    // The build is plain code: it needs no display, so no application is made.
-    if (glowmere::IsCommandLineBuild(arguments))
+    // The build and the answers on the terminal are plain code: they need no
+    // display, so no application is made.
+    const glowmere::CommandLineChoice choice = glowmere::ReadCommandLine(arguments);
+    if (choice.request == glowmere::CommandLineRequest::Build)
         return glowmere::RunCommandLineBuild(arguments, std::cout, std::cerr);
+    if (choice.request != glowmere::CommandLineRequest::Editor)
+        return glowmere::AnswerCommandLine(choice, std::cout, std::cerr);
 
+    if (const std::string why = glowmere::NoDisplayReason(std::getenv); !why.empty()) {
+        std::cerr << why;
+        return 1;
+    }
     QApplication app(argc, argv);
     // The sound and movie previews' player needs the C numeric locale, which
     // QApplication has just set from the user's.

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as ~/.xscreensaver, makes a saver the default and clears it
-// again: whatever the file held, the saver must then be exactly what the file
-// selects, then no longer, and the parse of the written text must agree.
+// again, giving back the choice it found or not: whatever the file held, the saver
+// must then be exactly what the file selects, then no longer, and the parse of the
+// written text must agree.
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     glowmere::XScreenSaverConfig config(text);
     (void)config.DefaultSaver();
-    if (!config.SetDefault(saver, text.substr(0, 40))) {
+    glowmere::PriorChoice prior;
+    if (!config.SetDefault(saver, text.substr(0, 40), {}, &prior)) {
         // Refused only for a path with control characters.
         for (char c : saver) {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
@@ -35,7 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         entrySaver != saver) {
         __builtin_trap();
     }
-    if (!config.ClearDefault(saver) || config.DefaultSaver() == saver) {
+    // Cleared with what SetDefault found, or without: the saver is gone either way.
+    glowmere::XScreenSaverConfig blank(config.Text());
+    if (!config.ClearDefault(saver, &prior) || config.DefaultSaver() == saver ||
+        glowmere::XScreenSaverConfig(config.Text()).DefaultSaver() == saver) {
+        __builtin_trap();
+    }
+    if (!blank.ClearDefault(saver) || blank.DefaultSaver() == saver) {
         __builtin_trap();
     }
     return 0;

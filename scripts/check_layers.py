@@ -8,17 +8,22 @@ links followed to the real file. Only then are the rules applied, to the real fi
 
   - a file of a layered folder includes only its own folder and those of its row;
   - no source file (.cpp, .cc, .c ...) is included anywhere;
-  - an outside library's headers only in the folders its row names, Qt's nowhere in
-    the plain C++ folders;
+  - a file outside the tree is an outside library's header, and its library is one
+    of the table's rows: a header that no row names is refused, as is an imported
+    target (Package::Name) that no row names, wherever a CMake file mentions it;
+  - an outside library's headers only in the folders its row names ("*": in every
+    folder), Qt's nowhere in the plain C++ folders;
   - every entry of a row is used by some include of the folder;
   - each library of ours (glowmere_library in a CMakeLists.txt) links exactly the
     libraries of the folders its files include, and an outside library's target only
     where its headers may be included; no product target links a library made under
-    tests/.
+    tests/, nor a target of the test tools' libraries.
 
 A row of the table covers the folder's subfolders, unless a subfolder has a row of
 its own. Tests, benchmarks, fuzz targets and the programs' main files sit on top and
-may include anything (but no source file).
+may include anything of ours (but no source file) and the headers of any outside
+library whose row names only folders of the table; a library whose row names
+folders on top (under tests, bench or fuzz: the test tools) is theirs alone.
 
 Input lines (from scripts/check):
   allow <folder> <folder>...          one row of the table of allowed includes
@@ -40,8 +45,12 @@ SOURCE_DIRS = ["runtime", "platform", "editor", "tests", "bench", "fuzz"]
 LAYERED = ["runtime", "platform", "editor", "tests/doubles"]
 # The trees of the product: what KESTRUN and vomr are made of.
 PRODUCT = ["runtime", "platform", "editor"]
+# The trees whose files sit on top: an outside library's row may name folders of
+# them (the test tools' libraries).
+ON_TOP = ["tests", "bench", "fuzz"]
+# In the folders column of an outside library's row: every folder.
+EVERYWHERE = "*"
 SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c++", ".c")
-INCLUDE_ROOTS = [ROOT]
 
 problems = []
 
@@ -50,9 +59,9 @@ def fail(message):
     problems.append("check: " + message)
 
 
-def read_rules():
+def read_rules(lines):
     allowed, plain, outside = {}, set(), []
-    for line in sys.stdin:
+    for line in lines:
         words = line.split(None, 1)
         if not words:
             continue
@@ -104,7 +113,7 @@ def resolve(including, name, quoted):
 
 @functools.lru_cache(maxsize=None)
 def resolve_in(folder, name):
-    bases = ([os.path.join(ROOT, folder)] if folder is not None else []) + INCLUDE_ROOTS
+    bases = ([os.path.join(ROOT, folder)] if folder is not None else []) + [ROOT]
     for base in bases:
         candidate = os.path.join(base, name)
         if os.path.isfile(candidate):
@@ -154,12 +163,6 @@ def outside_library(name, outside):
     return None
 
 
-def outside_target(link, outside):
-    """The outside library (a row of `outside`) whose CMake target the link is, or
-    None; a row may name a variable (${CMAKE_DL_LIBS}) as its target."""
-    return next((o for o in outside if any(fnmatch.fnmatchcase(link, t) for t in o[2])), None)
-
-
 def sources():
     found = []
     for top in SOURCE_DIRS:
@@ -175,11 +178,54 @@ def sources():
     return found
 
 
+def on_top(folder, allowed):
+    """Whether a folder of an outside library's row is one whose files sit on top."""
+    return (folder.split("/")[0] in ON_TOP and folder not in allowed
+            and not any(under(folder, tree) for tree in LAYERED))
+
+
+def places_of(library, path, own, allowed):
+    """The folders of the library's row that let a file (its path, its row; "" on top)
+    include the library's headers, or None when none does. Qt goes wherever the plain
+    folders do not forbid it (the caller sees to those)."""
+    name, _, _, folders = library
+    if EVERYWHERE in folders or name == "Qt":
+        return set()
+    if own:
+        return {own} if own in folders else None
+    tops = {f for f in folders if f not in allowed}
+    if not tops:
+        return set()  # a library of the product: tests and main files may include it
+    holding = {f for f in tops if under(path, f)}
+    return holding or None
+
+
+def suggested_row(name, headers, targets, folders):
+    return f'"{name} | {headers} | {targets} | {folders}"'
+
+
+def unknown_header(where, written, name, own, path):
+    parts = [p for p in name.split("/") if p not in ("", ".", "..")] or [name]
+    headers = parts[0] + "/*" if len(parts) > 1 else parts[0]
+    library = re.sub(r"\.h(pp|h)?$", "", parts[0])
+    if own:
+        folder = own
+    elif path.split("/")[0] in ON_TOP:
+        folder = path.split("/")[0]
+    else:
+        folder = "<the folders that include it>"
+    fail(f"{where}: {written} is the header of no outside library in scripts/check; "
+         f"add its library's row to OUTSIDE: "
+         f"{suggested_row(library, headers, '<its CMake targets>', folder)}, "
+         "or, for a header of the C or C++ library or of the system, add it to the row of system")
+
+
 def check_includes(allowed, plain, outside):
     """Applies the include rules; returns what each row's folder includes from other
-    folders and from outside libraries: {row: set}, {row: set of library names}."""
+    folders, and which outside libraries each row's folder (and each folder on top
+    that an outside library's row names) includes: {row: set}, {folder: set of names}."""
     used = {folder: set() for folder in allowed}
-    used_outside = {folder: set() for folder in allowed}
+    used_outside = {}
     missing_rows = set()
     for path in sources():
         own = row_of(path, allowed)
@@ -202,14 +248,18 @@ def check_includes(allowed, plain, outside):
                 continue
             if target is None:
                 library = outside_library(name, outside)
-                if own and library and library[0] == "Qt" and own in plain:
+                if library is None:
+                    unknown_header(where, written, name, own, path)
+                    continue
+                places = places_of(library, path, own, allowed)
+                if library[0] == "Qt" and own in plain:
                     fail(f"{where}: Qt in a plain C++ folder: {written}")
-                elif own and library and library[0] != "Qt":
-                    if own in library[3]:
-                        used_outside[own].add(library[0])
-                    else:
-                        places = " ".join(sorted(library[3]))
-                        fail(f"{where}: {library[0]} header {written} outside {places}")
+                elif places is None:
+                    folders = " ".join(sorted(library[3]))
+                    fail(f"{where}: {library[0]} header {written} outside {folders}")
+                else:
+                    for folder in places:
+                        used_outside.setdefault(folder, set()).add(library[0])
                 continue
             if not own:
                 continue
@@ -226,17 +276,20 @@ def check_includes(allowed, plain, outside):
             fail(f"the row of {folder} allows {other}, which none of its files includes: "
                  "drop it from the row (and the link line)")
     for name, _, _, folders in outside:
-        for folder in sorted(f for f in folders if f in allowed):
-            if name not in used_outside[folder]:
+        for folder in sorted(folders - {EVERYWHERE}):
+            if folder not in allowed and not on_top(folder, allowed):
+                fail(f"the row of {name} names {folder}, which has no row of its own "
+                     f"(nor are its files on top, under {', '.join(ON_TOP)})")
+            elif name not in used_outside.get(folder, ()):
                 fail(f"the row of {name} names {folder}, which includes none of its "
                      "headers: drop it from the row (and the link line)")
-        for folder in sorted(f for f in folders if f not in allowed):
-            fail(f"the row of {name} names {folder}, which has no row of its own")
     return used, used_outside
 
 
 CALL = re.compile(r"\b(glowmere_library|target_link_libraries|add_executable|add_library)\s*\(([^)]*)\)", re.S)
 KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE"}
+# An imported target, wherever a CMake file names one: Package::Name.
+IMPORTED = re.compile(r"(?<![\w:])[A-Za-z_][\w.+-]*::[\w.+-]+")
 
 
 def cmake_files():
@@ -248,53 +301,77 @@ def cmake_files():
                 continue
             found += [os.path.join(folder, f) for f in files
                       if f == "CMakeLists.txt" or f.endswith(".cmake")]
-    return [os.path.relpath(f, ROOT) for f in [os.path.join(ROOT, "CMakeLists.txt")] + sorted(found)]
+    top = os.path.join(ROOT, "CMakeLists.txt")
+    return [os.path.relpath(f, ROOT) for f in ([top] if os.path.exists(top) else []) + sorted(found)]
 
 
 def read_targets():
-    """Our libraries {name: (folders, links, where)} and the product programs
-    {name: (links, where)} from every CMakeLists.txt."""
-    libraries, programs, extra_links = {}, {}, []
+    """Our libraries {name: (folders, links, where)}, the product programs
+    {name: (links, where)}, and every imported target any CMake file names
+    [(target, where)]; a link is (word, where)."""
+    libraries, programs, extra_links, imported = {}, {}, [], []
     for cmake in cmake_files():
         with open(os.path.join(ROOT, cmake), encoding="utf-8") as f:
             text = re.sub(r"#[^\n]*", "", f.read())
         here = os.path.dirname(cmake)
+
+        def at(offset):
+            return f"{cmake}:{text.count(chr(10), 0, offset) + 1}"
+
+        imported += [(m.group(0), at(m.start())) for m in IMPORTED.finditer(text)]
         for m in CALL.finditer(text):
-            command, args = m.group(1), m.group(2).split()
-            where = f"{cmake}:{text.count(chr(10), 0, m.start()) + 1}"
-            if not args:
+            command = m.group(1)
+            words = [(w.group(0), at(m.start(2) + w.start())) for w in re.finditer(r"\S+", m.group(2))]
+            where = at(m.start())
+            if not words:
                 continue
+            name = words[0][0]
             if command == "glowmere_library":
                 section, folders, links = None, [], []
-                for word in args[1:]:
+                for word, word_at in words[1:]:
                     if word in ("DIRS", "LIBS", "EXCLUDE"):
                         section = word
                     elif section == "DIRS":
                         folders.append(os.path.normpath(os.path.join(here, word)))
                     elif section == "LIBS":
-                        links.append((word, where))
-                libraries[args[0]] = (folders, links, where)
+                        links.append((word, word_at))
+                libraries[name] = (folders, links, where)
             elif command == "add_executable":
                 if here.split("/")[0] in PRODUCT:
-                    programs[args[0]] = ([], where)
+                    programs[name] = ([], where)
             elif command == "add_library":
                 if here.split("/")[0] in PRODUCT:
-                    fail(f"{where}: make the library {args[0]} with glowmere_library, "
+                    fail(f"{where}: make the library {name} with glowmere_library, "
                          "so that its links are checked")
             else:
-                extra_links.append((args[0], [(w, where) for w in args[1:] if w not in KEYWORDS]))
+                extra_links.append((name, [w for w in words[1:] if w[0] not in KEYWORDS]))
     for name, links in extra_links:
         if name in libraries:
             libraries[name][1].extend(links)
         elif name in programs:
             programs[name][0].extend(links)
-    return libraries, programs
+    return libraries, programs, imported
+
+
+def library_linked_by(link, outside):
+    """The outside library (a row) whose target a link word is, or None."""
+    return next((o for o in outside if any(fnmatch.fnmatchcase(link, t) for t in o[2])), None)
+
+
+def unknown_target(where, link, folders):
+    package, _, target = link.partition("::")
+    name = target.lower() if package == "PkgConfig" else package
+    fail(f"{where}: {link} is the target of no outside library in scripts/check; "
+         f"add its library's row to OUTSIDE: "
+         f"{suggested_row(name, '<its headers>', link, folders)}")
 
 
 def check_links(allowed, plain, outside, used, used_outside):
-    libraries, programs = read_targets()
+    libraries, programs, imported = read_targets()
     testing = {name for name, (folders, _, _) in libraries.items()
                if any(under(f, "tests") for f in folders)}
+    tools = {o[0] for o in outside if any(on_top(f, allowed) for f in o[3] - {EVERYWHERE})}
+    reported = set()
     library_of = {}
     for name, (folders, _, _) in libraries.items():
         for folder in folders:
@@ -309,8 +386,12 @@ def check_links(allowed, plain, outside, used, used_outside):
 
     for name, (links, _) in sorted(programs.items()):
         for link, where in links:
+            library = library_linked_by(link, outside)
             if link in testing:
                 fail(f"{where}: the program {name} links the testing library {link}")
+            elif library and library[0] in tools:
+                fail(f"{where}: the program {name} links {link}, a target of the test "
+                     f"tool {library[0]}")
     for name, (folders, links, defined) in sorted(libraries.items()):
         if name in testing and not any(f in allowed for f in folders):
             continue  # test helpers without a row sit on top
@@ -322,6 +403,7 @@ def check_links(allowed, plain, outside, used, used_outside):
         needs = set().union(*(used[r] for r in rows)) - set(rows)
         linked = set()
         for link, where in links:
+            library = library_linked_by(link, outside)
             if link in testing and product:
                 fail(f"{where}: the product library {name} links the testing library {link}")
             elif link in libraries:
@@ -330,38 +412,53 @@ def check_links(allowed, plain, outside, used, used_outside):
                     fail(f"{where}: {name} links {link}, but {' '.join(rows)} may not "
                          f"include {' '.join(sorted(t for t in theirs if t) or ['its folder'])}")
                 linked.add(link)
-            elif "::" in link or outside_target(link, outside):
-                library = outside_target(link, outside)
-                if library is None:
-                    continue
+            elif library is not None:
                 if library[0] == "Qt":
                     if set(rows) & plain:
                         fail(f"{where}: {name} links {link}, but {' '.join(rows)} is plain C++")
-                elif not set(rows) & library[3]:
+                elif EVERYWHERE not in library[3] and not set(rows) & library[3]:
                     fail(f"{where}: {name} links {link}, but {' '.join(rows)} may not "
                          f"include {library[0]}'s headers")
+            elif "::" in link:
+                unknown_target(where, link, " ".join(rows))
+                reported.add((link, where))
             else:
-                fail(f"{where}: {name} links {link}, which is neither a library of ours, "
-                     "an imported target (Package::Name) nor an outside library's row")
+                fail(f"{where}: {name} links {link}, which is neither a library of ours "
+                     "nor the target of an outside library's row (Package::Name)")
         for folder in sorted(needs):
             library = library_for(folder)
             if library and library not in linked:
                 fail(f"{defined}: {name} includes from {folder} but does not link {library}")
         for row in rows:
             for library in outside:
-                if library[0] in used_outside[row] and not any(
+                # A library without a target is loaded at run time: nothing to link.
+                if library[0] in used_outside.get(row, ()) and library[2] and not any(
                         fnmatch.fnmatchcase(link, t) for link, _ in links for t in library[2]):
                     fail(f"{defined}: {name} includes {library[0]}'s headers but does not "
                          f"link {' '.join(sorted(library[2]))}")
+    for link, where in imported:
+        if (link, where) not in reported and library_linked_by(link, outside) is None:
+            unknown_target(where, link, "<the folders that include its headers>")
+            reported.add((link, where))
+
+
+def check(root, rules):
+    """The violations in the tree at root (a real path) under the tables' lines."""
+    global ROOT
+    ROOT = root
+    problems.clear()
+    resolve_in.cache_clear()
+    allowed, plain, outside = read_rules(rules)
+    used, used_outside = check_includes(allowed, plain, outside)
+    check_links(allowed, plain, outside, used, used_outside)
+    return list(problems)
 
 
 def main():
-    allowed, plain, outside = read_rules()
-    used, used_outside = check_includes(allowed, plain, outside)
-    check_links(allowed, plain, outside, used, used_outside)
-    for line in problems:
+    found = check(ROOT, sys.stdin)
+    for line in found:
         print(line)
-    return 1 if problems else 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

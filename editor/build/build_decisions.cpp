@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "editor/document/editor_strings.h"
 #include "runtime/base/media_kind.h"
@@ -36,6 +38,29 @@ std::string BeforeLastDot(const std::string& name) {
 std::string FolderPart(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+// `text` with its first `placeholder` replaced by `value`.
+std::string Filled(std::string text, const std::string& placeholder, const std::string& value) {
+    const size_t at = text.find(placeholder);
+    if (at != std::string::npos)
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+// The string that passed the format's limit, by the names the user knows.
+std::string TooLongStringName(const ArchiveWriteFault& fault) {
+    constexpr int kTextField = kSaverStringCount;
+    constexpr int kFaceField = kSaverStringCount + 1;
+    constexpr int kMemberField = kSaverStringCount + 2;
+    if (fault.string >= 0 && fault.string < kSaverStringCount)
+        return EditorStringField(EditorString::SaverStringNames, fault.string);
+    if (fault.text >= 0)
+        return Filled(
+            EditorStringField(EditorString::SaverStringNames, fault.face ? kFaceField : kTextField),
+            "%d", std::to_string(fault.text + 1));
+    return Filled(EditorStringField(EditorString::SaverStringNames, kMemberField), "%s",
+                  fault.file);
 }
 
 std::string MemberName(const SelfExtractor& job, int index) {
@@ -168,6 +193,33 @@ std::string WriteFailureText(ArchiveResult result) {
         default:
             return LoadEditorString(EditorString::WriteFailedCannotCreate);
     }
+}
+
+std::string FileErrorText(int error) {
+    return error == EINVAL ? LoadEditorString(EditorString::NotARegularFile)
+                           : std::string(std::strerror(error));
+}
+
+std::string WriteFaultText(const ArchiveWriteFault& fault, const std::string& outputPath) {
+    using Kind = ArchiveWriteFault::Kind;
+    switch (fault.kind) {
+        case Kind::Output:
+            return outputPath + ": " + FileErrorText(fault.error);
+        case Kind::Input:
+            return fault.file + ": " + FileErrorText(fault.error);
+        case Kind::InputShrank:
+            return FormatEditorString(EditorString::SourceShrank, fault.file);
+        case Kind::TooLarge:
+            return FormatEditorString(EditorString::SaverTooLarge, fault.file);
+        case Kind::StringTooLong:
+            return Filled(Filled(Filled(LoadEditorString(EditorString::StringTooLong), "%1",
+                                        TooLongStringName(fault)),
+                                 "%2", std::to_string(fault.length)),
+                          "%3", std::to_string(kMaxStringLength));
+        case Kind::None:
+            break;
+    }
+    return {};
 }
 
 std::string DefaultSaverBaseName(const SaverStrings& strings) {

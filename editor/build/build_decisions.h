@@ -61,6 +61,13 @@ std::string BuildProgressLine(const SelfExtractor& job, int code, int index);
 std::string SaverSizeLine(uint64_t bytes);
 // Why a write that returned `result` made no saver, as the user is told.
 std::string WriteFailureText(ArchiveResult result);
+// What stopped a write of the saver at `outputPath`, in a line of its own: the
+// file and the system's reason ("PATH: No space left on device"), or the limit
+// that was passed and where; "" when the fault says nothing (Kind::None).
+std::string WriteFaultText(const ArchiveWriteFault& fault, const std::string& outputPath);
+// The system's reason for error number `error` (strerror), or "Not a regular
+// file" for the EINVAL with which a FIFO or a device is refused as a source.
+std::string FileErrorText(int error);
 
 // The file name Set as default tries first: the saver's name, else the output
 // path, without a final ".exe" or ".scr"; "" when both are empty.

@@ -22,7 +22,8 @@ using FreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& 
 std::optional<uint64_t> FreeDiskSpace(const std::string& path);
 
 // Fills `job` from the document for a saver at `outputPath`: every member file in
-// archive order (a file that cannot be read is named in a box and skipped), then
+// archive order (a file that cannot be read is named in a box, with the system's
+// reason when it is there, and skipped), then
 // the room check against `runtime`'s size and the members' total in 64 bits. False,
 // after the "too large" box, when the disk lacks room; the job then keeps its
 // members but no pointers. On success the job points at the document's strings,
@@ -39,17 +40,33 @@ enum class OutputFileState {
 // Checks the output path of Build before anything is written.
 OutputFileState PrepareOutputFile(const std::string& path);
 
+// The project's own file that a saver at `path` would replace: the project file
+// or a file the project lists (every list, and the extra and background images)
+// that is the same file as `path` (device and inode, links followed), as named
+// in the document; "" when `path` is none of them or is not there.
+std::string ProjectFileAt(const KwelDocFields& doc, const std::string& path);
+
 // Writes `job` as a saver at `outputPath`, whole or not at all: into a new file in
 // a private folder beside it, which replaces the output only once it is complete.
 // A failed or cancelled write leaves the output as it was and no temporary file.
+// The folder holds the owner record of the private temporary folders
+// (temp_folder.h), and every write first removes the folders beside the output
+// that writes of processes no longer running left there (killed part-way).
 // When no private folder can be made beside it (or the new file cannot take the
-// output's place) nothing is written there, ArcCannotCreate is returned and
-// `why`, when given, names the folder or file and the system's reason; otherwise
-// `why` is emptied. The callback gets the writer's codes, except that code 5 comes
-// only after a write that made the saver; otherwise ProgressWriteFailed comes with
-// the result as its index.
+// output's place) nothing is written there and ArcCannotCreate is returned. `why`,
+// when given, says what stopped a write that failed (WriteFaultText, or the
+// folder or file and the system's reason); it is emptied after a write that
+// succeeded, was cancelled or had no runtime program. The callback gets the
+// writer's codes, except that code 5 comes only after a write that made the
+// saver; otherwise ProgressWriteFailed comes with the result as its index.
 ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
                              const std::string& outputPath, const ArchiveCallback& callback,
                              ArchiveProgress* progress, std::string* why = nullptr);
+
+// Removes the new saver, its folder and the owner record of the write in
+// progress, if one is; for a handler of a signal that ends the program, so
+// async-signal-safe. The write itself goes on into a file that is no longer
+// there.
+void RemovePartialSaver();
 
 }  // namespace glowmere

@@ -1,9 +1,11 @@
 #include "editor/commands/command_line_build.h"
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
 #include "editor/build/build_decisions.h"
+#include "editor/build/build_job.h"
 #include "editor/commands/saver_commands.h"
 #include "editor/document/editor_strings.h"
 
@@ -30,7 +32,13 @@ class TerminalDialogs : public DialogService {
     BoxAnswer MessageBox(const MessageBoxRequest& request) override {
         if (request.buttons == BoxButtons::YesNo || request.buttons == BoxButtons::YesNoCancel)
             return BoxAnswer::Yes;
-        err_ << "vomr: " << OneLine(request.caption) << ": " << OneLine(request.text) << "\n";
+        if (request.icon == BoxIcon::Error)
+            ++errors_;
+        // A text that starts with its caption says it once.
+        err_ << "vomr: ";
+        if (request.text.rfind(request.caption, 0) != 0)
+            err_ << OneLine(request.caption) << ": ";
+        err_ << OneLine(request.text) << "\n";
         return BoxAnswer::Ok;
     }
     NoticeResult Notice(const NoticeRequest& request) override {
@@ -42,8 +50,12 @@ class TerminalDialogs : public DialogService {
     std::optional<COLORREF> ChooseColor(const ColorRequest&) override { return std::nullopt; }
     std::optional<FontChoice> ChooseFont(const FontRequest&) override { return std::nullopt; }
 
+    // How many boxes said that something failed.
+    int Errors() const { return errors_; }
+
   private:
     std::ostream& err_;
+    int errors_ = 0;
 };
 
 // The build's lines, one a line of the standard output. The writer's thread is
@@ -82,6 +94,42 @@ class TerminalWindow : public CommandWindow {
     std::unique_ptr<TerminalProgress> build_;
 };
 
+// The signals that stop a build from the terminal (Ctrl+C, kill, the terminal
+// closed): the new saver goes with the program, and the signal then ends it as
+// it would have, so whoever waits for it sees the signal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnStopSignal(int signal) {
+    RemovePartialSaver();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);  // delivered once the handler returns
+}
+
+// The handlers while the build runs; the dispositions from before afterwards. A
+// signal that was ignored (nohup) stays ignored.
+class StopSignalHandlers {
+  public:
+    StopSignalHandlers() {
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        ::sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+            ::sigaction(kStopSignals[i], nullptr, &before_[i]);
+            if (before_[i].sa_handler != SIG_IGN)
+                ::sigaction(kStopSignals[i], &action, nullptr);
+        }
+    }
+    ~StopSignalHandlers() {
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            ::sigaction(kStopSignals[i], &before_[i], nullptr);
+    }
+    StopSignalHandlers(const StopSignalHandlers&) = delete;
+    StopSignalHandlers& operator=(const StopSignalHandlers&) = delete;
+
+  private:
+    struct sigaction before_[std::size(kStopSignals)]{};
+};
+
 // A relative output is taken from the current folder, as the project is; the
 // saver records the full path, as it does when the save dialog chose it.
 std::string FullOutputPath(const std::string& path) {
@@ -103,6 +151,7 @@ int RunCommandLineBuild(const std::vector<std::string>& arguments, std::ostream&
         err << LoadEditorString(EditorString::CommandLineUsage) << "\n";
         return 2;
     }
+    const StopSignalHandlers stopping;
     TerminalDialogs dialogs(err);
     TerminalWindow window(out);
     CKwelDoc doc(dialogs);
@@ -118,7 +167,9 @@ int RunCommandLineBuild(const std::vector<std::string>& arguments, std::ostream&
     commands.SetRuntimeProgram(runtime);
     const ArchiveResult result = commands.BuildAt(output);
     if (result != ArcOk) {
-        err << "vomr: " << OneLine(WriteFailureText(result)) << "\n";
+        // A failure that no box has told.
+        if (dialogs.Errors() == 0)
+            err << "vomr: " << OneLine(WriteFailureText(result)) << "\n";
         return 1;
     }
     out.flush();

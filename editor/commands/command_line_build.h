@@ -20,8 +20,10 @@ bool IsCommandLineBuild(const std::vector<std::string>& arguments);
 
 // Runs that build. The exit code: 0 when the saver was written, 1 when it was not
 // (the reason is on `err`), 2 when the arguments are not "--build PROJECT OUTPUT".
-// A file at OUTPUT is replaced, as the command line asks. `runtime` heads the saver
-// (the embedded runtime when null).
+// A file at OUTPUT is replaced, as the command line asks, unless it is the
+// project file or one of its media files. `runtime` heads the saver (the embedded
+// runtime when null). SIGINT, SIGTERM or SIGHUP during the build remove the new
+// saver before they end the program; the file at OUTPUT stays as it was.
 int RunCommandLineBuild(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err, RuntimeStub* runtime = nullptr);
 

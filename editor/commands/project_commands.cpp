@@ -1,12 +1,33 @@
 #include "editor/commands/project_commands.h"
 
+#include <cerrno>
 #include <string>
+#include <unistd.h>
 
+#include "editor/build/build_decisions.h"
 #include "editor/commands/command_boxes.h"
 #include "editor/document/main_wizard_rules.h"
 #include "runtime/base/regular_file.h"
 
 namespace glowmere {
+namespace {
+
+// Whether the project file at `path` can be opened; when not, says which file and
+// the system's reason, with the path as the caption. Nothing but a regular file is
+// opened, so a FIFO at the name cannot hold the window.
+bool CheckOpenable(DialogService& dialogs, const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    const std::string why = FileErrorText(errno);
+    ShowBox(dialogs, FormatEditorString(EditorString::FileNotOpened, path) + "\n" + why, path,
+            BoxIcon::Error);
+    return false;
+}
+
+}  // namespace
 
 ProjectCommands::ProjectCommands(CKwelDoc& doc, EditorState& state, DialogService& dialogs)
     : doc_(doc), state_(state), dialogs_(dialogs) {}
@@ -72,10 +93,7 @@ ProjectCommands::RecentOutcome ProjectCommands::OpenRecent(size_t index) {
     if (index >= state_.RecentFiles.Entries().size())
         return RecentOutcome::NoEntry;
     const std::string path = state_.RecentFiles.Entries()[index];
-    // Checked without opening anything but a regular file: a FIFO at the name
-    // would hold the window for ever.
-    if (!CanReadRegularFile(path)) {
-        ShowBox(dialogs_, LoadEditorString(EditorString::CannotOpenFile), path, BoxIcon::Error);
+    if (!CheckOpenable(dialogs_, path)) {
         state_.RecentFiles.Remove(index);
         return RecentOutcome::Unreadable;
     }
@@ -93,7 +111,9 @@ ProjectCommands::RecentOutcome ProjectCommands::OpenRecent(size_t index) {
 
 bool ProjectCommands::OpenFromCommandLine() {
     for (const std::string& argument : state_.Arguments) {
-        if (!IsProjectFileArgument(argument) || doc_.OpenProjectFile(argument) != 1)
+        // A project that cannot be opened is named, and the next one is tried.
+        if (!IsProjectFileArgument(argument) || !CheckOpenable(dialogs_, argument) ||
+            doc_.OpenProjectFile(argument) != 1)
             continue;
         state_.Folders.FirtProjectFolder = doc_.ProjectFolder;
         FoldersFromDocument();

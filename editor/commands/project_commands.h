@@ -28,7 +28,7 @@ class ProjectCommands {
 
     enum class RecentOutcome {
         NoEntry,     // the list has no such entry: nothing happened
-        Unreadable,  // "Cannot open file"; the entry left the list
+        Unreadable,  // "Cannot open file", the path and why; the entry left the list
         Kept,        // the user kept the open project
         Loaded,      // the project is open
         LoadFailed,  // the document said why; the entry left the list
@@ -36,7 +36,8 @@ class ProjectCommands {
     // Entry `index` of the recent list.
     RecentOutcome OpenRecent(size_t index);
     // The first command-line argument that names a project file and loads; true
-    // when one did.
+    // when one did. A project file that cannot be opened is named in a box, with
+    // the reason, before the next is tried.
     bool OpenFromCommandLine();
 
   private:

@@ -60,7 +60,20 @@ std::optional<std::string> SaverCommands::ChooseOutputAndBuild() {
     return path;
 }
 
+bool SaverCommands::RefuseProjectFile(const std::string& path) {
+    const std::string own = ProjectFileAt(doc_, path);
+    if (own.empty())
+        return false;
+    ShowBox(dialogs_, FormatEditorString(EditorString::OutputIsProjectFile, own), path,
+            BoxIcon::Error);
+    return true;
+}
+
 ArchiveResult SaverCommands::BuildAt(const std::string& path) {
+    // Asked before the question about replacing: no answer makes the project's own
+    // file a saver.
+    if (RefuseProjectFile(path))
+        return ArcCannotCreate;
     const OutputFileState output = PrepareOutputFile(path);
     if (output == OutputFileState::Exists) {
         MessageBoxRequest box;
@@ -190,11 +203,16 @@ void SaverCommands::SetAsDefault() {
         window_.ResumePreviews();
         return;
     }
+    if (RefuseProjectFile(path)) {
+        window_.ResumePreviews();
+        return;
+    }
     // Earlier versions wrote the saver under its name as it stands: that copy is
-    // replaced by this one, in the desktop's list too.
+    // replaced by this one, in the desktop's list too (unless the project uses it).
     std::vector<std::string> former;
     const std::string formerPath = SaverInstallPath(label + ".scr");
-    if (!formerPath.empty() && formerPath != path && ::access(formerPath.c_str(), F_OK) == 0)
+    if (!formerPath.empty() && formerPath != path && ::access(formerPath.c_str(), F_OK) == 0 &&
+        ProjectFileAt(doc_, formerPath).empty())
         former.push_back(formerPath);
 
     if (!PrepareBuildData(path)) {

@@ -30,9 +30,10 @@ class SaverCommands {
     // progress window, which stays open with the steps, the size and "Job
     // Completed!". The path written, or nothing when cancelled or failed.
     std::optional<std::string> ChooseOutputAndBuild();
-    // Build once the output is chosen: asks before a file at `path` is replaced,
-    // then writes the saver there under a new build progress window, which ends
-    // with "Job Completed!". ArcOk when the saver was written; ArcCancelled when the
+    // Build once the output is chosen: refuses a `path` that is the project's own
+    // file (ProjectFileAt), asks before any other file at `path` is replaced, then
+    // writes the saver there under a new build progress window, which ends with
+    // "Job Completed!". ArcOk when the saver was written; ArcCancelled when the
     // user kept the file that was there; otherwise what stopped it (the user has
     // been told).
     ArchiveResult BuildAt(const std::string& path);
@@ -40,7 +41,7 @@ class SaverCommands {
     // please-wait window, run with "/t" and removed.
     void Test();
     // Set as default: the saver written into the install folder and made the
-    // desktop's saver.
+    // desktop's saver; refused like Build when that file is the project's own.
     void SetAsDefault();
 
     // Collects the build job for a saver at `outputPath`; false when the disk lacks
@@ -73,6 +74,9 @@ class SaverCommands {
                                   const ArchiveCallback& callback, std::string* why);
     // "Screen saver not created" with the reason for `result`, and `why` below it.
     void ShowWriteFailure(ArchiveResult result, const std::string& why);
+    // True, after a box that says so, when a saver at `path` would replace the
+    // project file or one of its media files.
+    bool RefuseProjectFile(const std::string& path);
 
     CKwelDoc& doc_;
     RememberedFolders& folders_;

@@ -207,9 +207,12 @@ void CCommandLineHelper::SetPath(const std::string& text, bool isFolder, bool ha
                 break;
             }
         }
+        // Here the quotes are the command line's own, around a program path that
+        // holds blanks. In a path alone they are characters of a file name: a Linux
+        // file may be named "a b" with its quotes, and must keep them.
+        if (copy.size() >= 2 && copy.front() == '"' && copy.back() == '"')
+            copy = copy.substr(1, copy.size() - 2);
     }
-    if (copy.size() >= 2 && copy.front() == '"' && copy.back() == '"')
-        copy = copy.substr(1, copy.size() - 2);
     if (copy.empty())
         return;
 

@@ -55,10 +55,11 @@ class CCommandLineHelper {
     }
     virtual ~CCommandLineHelper() = default;
 
-    // Takes `text` apart. With `hasArguments` the path ends at the first blank
-    // outside double quotes and the rest is the argument text; quotes around the
-    // path are dropped. With `isFolder` the whole last component belongs to the
-    // directory.
+    // Takes `text` apart. With `hasArguments` the text is a command line: the path
+    // ends at the first blank outside double quotes, the rest is the argument text,
+    // and quotes around the path are dropped. Without it the text is a path alone,
+    // quotes and all (they are characters of a Linux file name). With `isFolder` the
+    // whole last component belongs to the directory.
     void SetPath(const std::string& text, bool isFolder = false, bool hasArguments = false);
 
     // The text given to SetPath (`source`), or location and file name put together;

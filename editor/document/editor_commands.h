@@ -1,5 +1,6 @@
 // The editor's command numbers: menu items, keys and buttons of the main window
-// send these, and the window's enabling rule is stated in terms of them.
+// send these; the window's command table (editor/ui/main_wizard_commands.cpp) says
+// what each one runs and when it is enabled.
 #pragma once
 
 namespace glowmere::command {
@@ -35,12 +36,5 @@ inline constexpr int CheckUpgrade = 32795;
 inline constexpr int TipOfTheDay = 32797;
 inline constexpr int HelpStart = 32808;
 inline constexpr int HelpSearch = 32809;
-
-// True for the commands that are enabled only while the project has something to
-// build: saving, Test, Build, Set as default and mailing a saver.
-constexpr bool NeedsProject(int id) {
-    return id == FileSave || id == FileSaveAs || id == TestSaver || id == TestButton ||
-           id == BuildSaver || id == BuildButton || id == SetAsDefault || id == BuildAndMail;
-}
 
 }  // namespace glowmere::command

@@ -225,8 +225,25 @@ const std::map<EditorString, std::string>& Table() {
          "saver."},
         {EditorString::DefaultNotSetCaption, "Set as default screen saver"},
         {EditorString::TestCannotStart, "The temporary screen saver could not be started."},
+        {EditorString::OutputIsProjectFile,
+         "The screen saver would replace %s, a file of the project.\nPlease choose another file "
+         "name for the screen saver."},
+        {EditorString::NotARegularFile, "Not a regular file"},
+        {EditorString::SourceShrank, "%s: the file became shorter while it was packed"},
+        {EditorString::SaverTooLarge,
+         "%s: with this file the screen saver would pass 4 GB, the most a screen saver can "
+         "hold"},
+        {EditorString::StringTooLong,
+         "%1 is %2 bytes long; a screen saver holds at most %3 bytes in one text"},
+        {EditorString::SaverStringNames,
+         "The screen saver's name\nA reserved text\nThe author's name\nThe editing "
+         "warning\nThe description\nThe footer text\nThe footer's font name\nThe extra "
+         "image's path\nA reserved text\nA reserved text\nThe output path\nThe pictures' "
+         "background image path\nThe movies' background image path\nText message %d\nThe "
+         "font name of text message %d\nThe member name %s"},
         {EditorString::CommandLineUsage,
-         "usage: vomr [PROJECT.lvx]\n       vomr --build PROJECT.lvx OUTPUT"},
+         "usage: vomr [PROJECT.lvx]\n       vomr --build PROJECT.lvx OUTPUT\n"
+         "       vomr --help | --version"},
         {EditorString::CommandLineNoProject, "%s: the project could not be opened"},
         {EditorString::ApplicationName, "Glowmere"},
         {EditorString::OwnVersionText, " \n \n \n1.0.0 (build 29) \n \n"},
@@ -342,6 +359,26 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::NoFlashInstallerCaption, "Flash Player"},
         {EditorString::HelpNotFound, "The help pages could not be opened:\n%1"},
         {EditorString::HelpNotFoundCaption, "Help"},
+        {EditorString::CommandLineHelp,
+         "The Glowmere editor: collect pictures, music, movies and texts, and write them out\n"
+         "as a screen saver.\n"
+         "\n"
+         "  PROJECT.lvx          open the project in the editor (without one, a new project)\n"
+         "  --build PROJECT.lvx OUTPUT\n"
+         "                       write the project's screen saver to OUTPUT, without a window\n"
+         "  --help, -h           show this text and end\n"
+         "  --version            show the version and end\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the editor was left, or the screen saver was written\n"
+         "  1  the build wrote no screen saver, or there is no display to show the editor\n"
+         "     on (the standard error says why)\n"
+         "  2  the command line was not understood"},
+        {EditorString::CommandLineBadOption, "unrecognized option '%s'"},
+        {EditorString::FileNotOpened, "Cannot open file %s"},
+        {EditorString::CommandLineNoDisplay,
+         "no display to show the editor on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+         "vomr --build PROJECT OUTPUT writes a screen saver without one"},
         {EditorString::SaverNameTip, "Your screen saver name"},
         {EditorString::AuthorTip, "Author of this screen saver"},
         {EditorString::DescriptionTip, "Descriptions to be shown in installation file"},

@@ -150,6 +150,13 @@ enum class EditorString : int {
     NoFlashInstallerCaption = 62001,
     HelpNotFound = 62002,
     HelpNotFoundCaption = 62003,
+    // What "vomr --help" says beside the usage, an option the editor does not know,
+    // and a project file named to it that it cannot open.
+    CommandLineHelp = 62130,
+    CommandLineBadOption = 62131,
+    FileNotOpened = 62132,
+    // The editor started where there is no display to show it on.
+    CommandLineNoDisplay = 62133,
     // Dialog 194's caption and text.
     FlashInstallCaption = 62004,
     FlashInstallText = 62005,
@@ -170,6 +177,18 @@ enum class EditorString : int {
     DefaultNotSet = 62105,
     DefaultNotSetCaption = 62106,
     TestCannotStart = 62107,
+    // An output that is the project's own file; a member source that is no file to
+    // pack.
+    OutputIsProjectFile = 62108,
+    NotARegularFile = 62109,
+    // What stopped a write that the system's error does not say: a source that
+    // shrank, the 4 GB of a saver passed, a string past the format's limit and the
+    // names of the strings ("\n"-separated: the 13 strings by index, then a text
+    // message's text, its font and a member's name).
+    SourceShrank = 62112,
+    SaverTooLarge = 62113,
+    StringTooLong = 62114,
+    SaverStringNames = 62115,
     // The build without a window: how it is called, and a project it cannot open.
     CommandLineUsage = 62110,
     CommandLineNoProject = 62111,

@@ -98,9 +98,17 @@ void CEditorApp::WriteSettings() {
 
 void CEditorApp::RegisterFileAssociation() {
     const FileAssociationPaths paths = DefaultFileAssociationPaths();
-    const QByteArray icon = ApplicationIconPng();
-    const FileAssociationResult result =
-        RegisterProjectFileType(paths, ownPath_, std::string(icon.constData(), icon.size()));
+    const QByteArray png = ApplicationIconPng();
+    const std::string icon(png.constData(), png.size());
+    // An installed editor has its entry, type and icon from the system, which go
+    // with the package: copies in the user's folders would outlive it.
+    if (!SystemDesktopEntry().empty()) {
+        const FileAssociationRemoval removal = RemoveUserProjectFileType(paths, icon);
+        if (removal.mimePackageRemoved && !removal.mimeDatabaseRemoved && RefreshMimeDatabase)
+            RefreshMimeDatabase(paths.mimeFolder);
+        return;
+    }
+    const FileAssociationResult result = RegisterProjectFileType(paths, ownPath_, icon);
     if (result.mimePackageWritten && RefreshMimeDatabase)
         RefreshMimeDatabase(paths.mimeFolder);
 }

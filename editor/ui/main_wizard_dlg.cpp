@@ -15,14 +15,12 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <sys/stat.h>
+#include <algorithm>
 
-#include "editor/document/command_line_helper.h"
 #include "editor/document/editor_commands.h"
 #include "editor/document/help_pages.h"
 #include "editor/document/main_wizard_rules.h"
 #include "editor/document/url_opener.h"
-#include "editor/document/web_pages.h"
 #include "editor/services/beside_event_loop.h"
 #include "editor/services/mail_program.h"
 #include "editor/services/qt_http_fetcher.h"
@@ -32,6 +30,7 @@
 #include "editor/ui/widgets/caption_button.h"
 #include "editor/ui/widgets/editor_icons.h"
 #include "editor/ui/input_refusal.h"
+#include "editor/ui/pages/media_list_actions.h"
 #include "editor/ui/pages/my_page.h"
 #include "editor/ui/pages/page_factory.h"
 #include "editor/ui/pages/page_selector_bar.h"
@@ -41,6 +40,7 @@
 #include "editor/ui/widgets/wait_cursor.h"
 #include "platform/system/child_process.h"
 #include "editor/ui/editor_settings.h"
+#include "editor/ui/recent_files_menu.h"
 #include "platform/qt/settings_store.h"
 
 namespace glowmere {
@@ -202,6 +202,7 @@ void CMainWizardDlg::BuildWindow() {
                               {m_btnAddFiles, command::AddFiles}}) {
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, id = id] { OnCommand(id); });
+        buttons_[id] = button;
     }
 
     // The selector bar stays hidden: the page column is the visible choice.
@@ -233,14 +234,19 @@ void CMainWizardDlg::BuildWindow() {
     grid->setRowStretch(1, 1);
 }
 
-QAction* CMainWizardDlg::AddMenuItem(QMenu* menu, int id, const QString& text, bool enabled) {
-    // The text carries the key after a tab; the key itself belongs to the
+void CMainWizardDlg::AddMenuItem(QMenu* menu, const Command& command) {
+    if (command.newGroup)
+        menu->addSeparator();
+    // The text shows the key after a tab; the key itself belongs to the
     // accelerators, which work whether or not the item is grayed.
-    auto* action = menu->addAction(CommandIcon(id), text);
-    action->setEnabled(enabled);
+    QString text = tr(command.text);
+    if (command.key.key() != Qt::Key_unknown)
+        text += QLatin1Char('\t') + QKeySequence(command.key).toString(QKeySequence::PortableText);
+    auto* action = menu->addAction(CommandIcon(command.id), text);
+    action->setEnabled(!command.needsProject);
+    const int id = command.id;
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     menuActions_[id] = action;
-    return action;
 }
 
 void CMainWizardDlg::AddAccelerator(int id, const QKeySequence& key) {
@@ -252,47 +258,24 @@ void CMainWizardDlg::AddAccelerator(int id, const QKeySequence& key) {
 }
 
 void CMainWizardDlg::BuildMenu() {
-    using namespace command;
     QMenuBar* bar = menuBar();
     fileMenu_ = bar->addMenu(tr("&File"));
-    AddMenuItem(fileMenu_, FileNew, tr("&New Project\tCtrl+N"));
-    AddMenuItem(fileMenu_, FileOpen, tr("&Open Project\tCtrl+O"));
-    AddMenuItem(fileMenu_, FileSave, tr("&Save Project\tCtrl+S"), false);
-    AddMenuItem(fileMenu_, FileSaveAs, tr("Save &As"), false);
-    fileMenu_->addSeparator();
-    AddMenuItem(fileMenu_, TestSaver, tr("&Test screen saver"), false);
-    AddMenuItem(fileMenu_, BuildSaver, tr("&Build screen saver\tF9"), false);
-    AddMenuItem(fileMenu_, SetAsDefault, tr("Set as &Default screen saver"), false);
-    recentSeparator_ = fileMenu_->addSeparator();
-    recentPlaceholder_ = fileMenu_->addAction(tr("Recent File"));
-    recentPlaceholder_->setEnabled(false);
-    exitSeparator_ = fileMenu_->addSeparator();
-    AddMenuItem(fileMenu_, Exit, tr("E&xit"));
-
-    QMenu* project = bar->addMenu(tr("&Project"));
-    AddMenuItem(project, PageFirst + 0, tr("&General information\tF3"));
-    AddMenuItem(project, PageFirst + 1, tr("Add Pictures\tF4"));
-    AddMenuItem(project, PageFirst + 2, tr("Add &Sound and Music\tF5"));
-    AddMenuItem(project, PageFirst + 3, tr("Add &Movies\tF6"));
-    AddMenuItem(project, PageFirst + 4, tr("Add Banners and &Text  messages \tF7"));
-    AddMenuItem(project, PageFirst + 5, tr("Add &Flash animations\tF8"));
-
-    QMenu* help = bar->addMenu(tr("&Help"));
-    AddMenuItem(help, OnlineHelp, tr("Online Help"));
-    help->addSeparator();
-    AddMenuItem(help, EmailSupport, tr("Email S&upport"));
-    help->addSeparator();
-    AddMenuItem(help, VisitWebsite, tr("Visit Glowmere Website"));
-    help->addSeparator();
-    AddMenuItem(help, About, tr("&About "));
-
-    AddAccelerator(FileNew, QKeySequence(Qt::CTRL | Qt::Key_N));
-    AddAccelerator(FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddAccelerator(FileSave, QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddAccelerator(AddFiles, QKeySequence(Qt::Key_F2));
-    for (int i = 0; i < kWizardPageCount; ++i)
-        AddAccelerator(PageFirst + i, QKeySequence(Qt::Key_F3 + i));
-    AddAccelerator(BuildSaver, QKeySequence(Qt::Key_F9));
+    const std::map<CommandMenu, QMenu*> menus = {
+        {CommandMenu::File, fileMenu_},
+        {CommandMenu::Project, bar->addMenu(tr("&Project"))},
+        {CommandMenu::Help, bar->addMenu(tr("&Help"))}};
+    for (const Command& command : Commands()) {
+        if (command.menu == CommandMenu::RecentFiles) {
+            // The list takes its place once, for all its numbers.
+            if (!recentMenu_)
+                recentMenu_ = std::make_unique<RecentFilesMenu>(
+                    fileMenu_, tr("Recent File"), command.id, [this](int id) { OnCommand(id); });
+        } else if (const auto menu = menus.find(command.menu); menu != menus.end()) {
+            AddMenuItem(menu->second, command);
+        }
+        if (command.key.key() != Qt::Key_unknown)
+            AddAccelerator(command.id, QKeySequence(command.key));
+    }
 
     auto* helpKey = new QAction(this);
     helpKey->setShortcut(QKeySequence(Qt::Key_F1));
@@ -302,88 +285,22 @@ void CMainWizardDlg::BuildMenu() {
     UpdateMenuCommandUI();
 }
 
+const CMainWizardDlg::Command* CMainWizardDlg::FindCommand(int id) {
+    const std::vector<Command>& commands = Commands();
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                    [id](const Command& command) { return command.id == id; });
+    return found != commands.end() ? &*found : nullptr;
+}
+
 bool CMainWizardDlg::OnCommand(int id) {
-    using namespace command;
     // Nothing may change the project while a saver is being written from it.
     if (busy_)
         return false;
-    if (id >= PageFirst && id <= PageLast) {
-        OnPageCommand(id);
-        return true;
-    }
-    if (id >= RecentFirst && id <= RecentLast) {
-        OnRecentFile(id);
-        return true;
-    }
-    switch (id) {
-        case FileNew:
-            OnFileNew();
-            return true;
-        case FileOpen:
-            OnFileOpen();
-            return true;
-        case FileSave:
-            OnFileSave();
-            return true;
-        case FileSaveAs:
-            OnFileSaveAs();
-            return true;
-        case TestSaver:
-        case TestButton:
-            OnTest();
-            return true;
-        case BuildSaver:
-        case BuildButton:
-            OnBuild();
-            return true;
-        case SetAsDefault:
-            SetAsDefaultSaver();
-            return true;
-        case BuildAndMail:
-            SendSaverByMail();
-            return true;
-        case Exit:
-            OnExit();
-            return true;
-        case AddFiles:
-        case AddFilesToo:
-            OnAddFiles();
-            return true;
-        case NextButton:
-            OnNext();
-            return true;
-        case PreviousButton:
-            OnPrevious();
-            return true;
-        case OnlineHelp:
-            OnOnlineHelp();
-            return true;
-        case EmailSupport:
-            MailSupport();
-            return true;
-        case VisitWebsite:
-        case WebPageMore:
-        case WebPageHelp:
-            OnVisitWebsite(id);
-            return true;
-        case About:
-            OnAbout();
-            return true;
-        case CheckUpgrade:
-            CheckForUpgrade();
-            return true;
-        case TipOfTheDay:
-            OnTipOfTheDay();
-            return true;
-        case HelpStart:
-            OpenHelp(HelpAnchor(kHelpStart));
-            return true;
-        case HelpSearch:
-            OpenHelp(kHelpIndexAnchor);
-            return true;
-        default:
-            return false;
-    }
+    const Command* command = FindCommand(id);
+    if (command == nullptr)
+        return false;
+    command->run(*this, id);
+    return true;
 }
 
 // --- Pages ---
@@ -466,18 +383,10 @@ void CMainWizardDlg::UpdatePrevNextButtons(int) {
 // --- Between pages and document ---
 
 void CMainWizardDlg::GatherPagesIntoDocument(bool force) {
-    for (int i = 0; i < kWizardPageCount; ++i) {
-        CMyPage* page = pages_[static_cast<size_t>(i)];
+    for (CMyPage* page : pages_) {
         if (!page->HasWindow())
             continue;
-        if (i == PageText && page == ActivePage()) {
-            page->UpdateData(true);
-            page->SaveToProject(true);
-            page->ApplyItem(-1);
-        } else if (page->m_bModified || force) {
-            page->UpdateData(true);
-            page->SaveToProject(force);
-        }
+        page->Gather(force, page == ActivePage());
         if (page->m_bModified)
             m_pDoc->Modified = 1;
         page->m_bModified = 0;
@@ -491,13 +400,14 @@ void CMainWizardDlg::ScatterDocumentToPages() {
         page->m_bModified = 0;
         page->m_bReload = 1;
     }
-    if (activePage_ == PageMovies) {
-        QPointer<CMyPage> movies = pages_[PageMovies];
+    // The shown page's preview comes back once the pages have their controls again.
+    if (CMyPage* shown = ActivePage()) {
+        QPointer<CMyPage> page = shown;
         QMetaObject::invokeMethod(
             this,
-            [movies] {
-                if (movies)
-                    movies->RefreshPreview();
+            [page] {
+                if (page)
+                    page->RefreshPreview();
             },
             Qt::QueuedConnection);
     }
@@ -512,13 +422,14 @@ bool CMainWizardDlg::UpdateCommandStates() {
     for (int i = 0; i < kWizardPageCount; ++i)
         counts[static_cast<size_t>(i)] = pages_[static_cast<size_t>(i)]->GetListCount();
     const bool hasContent = ProjectHasContent(*m_pDoc, counts);
-    m_btnTest->setEnabled(hasContent);
-    m_btnBuild->setEnabled(hasContent);
-    // Mailing a saver (32792) has no menu item to gray.
-    for (int id : {command::FileSave, command::FileSaveAs, command::TestSaver, command::BuildSaver,
-                   command::SetAsDefault}) {
-        if (QAction* action = MenuAction(id))
+    // Commands without an item or a button (mailing a saver) have nothing to gray.
+    for (const Command& command : Commands()) {
+        if (!command.needsProject)
+            continue;
+        if (QAction* action = MenuAction(command.id))
             action->setEnabled(hasContent);
+        if (QPushButton* button = Button(command.id))
+            button->setEnabled(hasContent);
     }
     return hasContent;
 }
@@ -533,44 +444,7 @@ void CMainWizardDlg::UpdateMenuCommandUI() {
 }
 
 void CMainWizardDlg::UpdateRecentFilesMenu() {
-    const std::vector<std::string>& entries = state_.RecentFiles.Entries();
-    if (entries.empty() || entries.front().empty()) {
-        if (!recentPlaceholderRemoved_) {
-            delete recentPlaceholder_;
-            recentPlaceholder_ = nullptr;
-            for (QAction* action : recentActions_)
-                delete action;
-            recentActions_.clear();
-            recentSeparator_->setVisible(false);
-            m_arrRecentMenu.clear();
-        }
-        recentPlaceholderRemoved_ = true;
-        return;
-    }
-    if (recentPlaceholderRemoved_) {
-        recentSeparator_->setVisible(true);
-        recentPlaceholderRemoved_ = false;
-    }
-    const std::vector<std::string> texts = RecentMenuTexts(entries);
-    if (texts == m_arrRecentMenu)
-        return;
-    m_arrRecentMenu = texts;
-    delete recentPlaceholder_;
-    recentPlaceholder_ = nullptr;
-    for (QAction* action : recentActions_)
-        delete action;
-    recentActions_.clear();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        // "&1 " numbers the entry; an '&' inside the path is the path's own.
-        QString text = QString::fromStdString(texts[i]);
-        const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        text = text.left(blank + 1) + text.mid(blank + 1).replace(QLatin1Char('&'), "&&");
-        auto* action = new QAction(text, fileMenu_);
-        const int id = command::RecentFirst + static_cast<int>(i);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        fileMenu_->insertAction(exitSeparator_, action);
-        recentActions_.push_back(action);
-    }
+    recentMenu_->Update(state_.RecentFiles.Entries());
 }
 
 // --- The document's commands ---
@@ -595,7 +469,7 @@ void CMainWizardDlg::ShowLoadedProject() {
 
 void CMainWizardDlg::OnFileOpen() {
     GatherPagesIntoDocument(true);
-    m_arrRecentMenu.clear();
+    recentMenu_->Forget();
     m_btnTest->setEnabled(false);
     // A load that fails leaves the document on the project still open, and so the
     // pages keep showing it.
@@ -615,7 +489,7 @@ void CMainWizardDlg::OnFileSaveAs() {
 }
 
 void CMainWizardDlg::SaveDocument(bool (ProjectCommands::*save)(bool hasContent)) {
-    m_arrRecentMenu.clear();
+    recentMenu_->Forget();
     GatherPagesIntoDocument(true);
     if ((project_.*save)(UpdateCommandStates()))
         UpdateTitle();
@@ -625,7 +499,7 @@ void CMainWizardDlg::SaveDocument(bool (ProjectCommands::*save)(bool hasContent)
 void CMainWizardDlg::OnRecentFile(int id) {
     GatherPagesIntoDocument(true);
     m_btnTest->setEnabled(false);
-    m_arrRecentMenu.clear();
+    recentMenu_->Forget();
     const ProjectCommands::RecentOutcome outcome =
         project_.OpenRecent(static_cast<size_t>(id - command::RecentFirst));
     if (outcome == ProjectCommands::RecentOutcome::NoEntry)
@@ -647,28 +521,7 @@ void CMainWizardDlg::OnAppOpenFile() {
 }
 
 void CMainWizardDlg::OnAddFiles() {
-    FileDialogRequest request;
-    request.mode = FileDialogMode::Open;
-    request.title = LoadEditorString(EditorString::AddFilesTitle);
-    request.filters = ParseFilterString(LoadEditorString(EditorString::AddFilesFilter));
-    request.initialFolder = state_.Folders.FolderAccessed;
-    request.multiSelect = true;
-    request.fileMustExist = true;
-    const FileDialogResult chosen = dialogs_.ChooseFiles(request);
-    if (chosen.outcome != FileDialogOutcome::Accepted || chosen.paths.empty())
-        return;
-    WaitCursor wait;
-    for (const PageFiles& route : RouteAddedFiles(chosen.paths)) {
-        CMyPage* page = PageAt(route.page);
-        std::vector<std::string>& pending = page->PendingFiles();
-        pending.insert(pending.begin(), route.paths.begin(), route.paths.end());
-        if (!pending.empty())
-            page->OnAddDroppedFiles();
-    }
-    const std::string& first = chosen.paths.front();
-    struct stat info {};
-    if (::stat(first.c_str(), &info) == 0)
-        state_.Folders.FolderAccessed = S_ISDIR(info.st_mode) ? first : ParentFolderOf(first);
+    AddFilesToPages(*this, state_.Folders.FolderAccessed);
 }
 
 bool CMainWizardDlg::AgreeToLeave() {
@@ -781,15 +634,14 @@ ChildResult CMainWizardDlg::RunAndWait(const std::vector<std::string>& argv) {
 }
 
 void CMainWizardDlg::PausePreviews(bool movieOnly) {
-    CMyPage* page = ActivePage();
-    if (page != nullptr && (activePage_ == PageMovies || (!movieOnly && activePage_ == PageSound)))
-        page->StopPreview();
+    if (CMyPage* page = ActivePage())
+        page->PausePreview(movieOnly);
     pausedPage_ = activePage_;
 }
 
 void CMainWizardDlg::ResumePreviews() {
-    if (pausedPage_ == PageMovies)
-        pages_[PageMovies]->RefreshPreview();
+    if (CMyPage* page = PageAt(pausedPage_))
+        page->RefreshPreview();
     pausedPage_ = -1;
 }
 
@@ -847,14 +699,20 @@ void CMainWizardDlg::OpenHelp(const std::string& anchor) {
     QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
     if (!anchor.empty())
         url.setFragment(QString::fromStdString(anchor));
-    if (file.empty() || !opener_.OpenUrl(url.toString(QUrl::FullyEncoded).toStdString())) {
+    // Said at once, or when the desktop's launcher finds no browser after all.
+    const auto notOpened = [self = QPointer<CMainWizardDlg>(this), file] {
+        if (!self)
+            return;
         MessageBoxRequest box;
         box.text = FormatEditorString(EditorString::HelpNotFound,
                                       file.empty() ? std::string(kHelpFileName) : file);
         box.caption = LoadEditorString(EditorString::HelpNotFoundCaption);
         box.icon = BoxIcon::Warning;
-        dialogs_.MessageBox(box);
-    }
+        self->dialogs_.MessageBox(box);
+    };
+    if (file.empty() ||
+        !opener_.OpenUrlWatched(url.toString(QUrl::FullyEncoded).toStdString(), notOpened))
+        notOpened();
 }
 
 bool CMainWizardDlg::OnHelpInfo() {
@@ -875,10 +733,7 @@ void CMainWizardDlg::OnOnlineHelp() {
     OpenHelp({});
 }
 
-void CMainWizardDlg::OnVisitWebsite(int id) {
-    const char* address = id == command::WebPageHelp   ? kHelpPageUrl
-                          : id == command::WebPageMore ? kMorePageUrl
-                                                       : kProductPageUrl;
+void CMainWizardDlg::OnVisitWebsite(const char* address) {
     opener_.OpenUrl(address);
 }
 
@@ -898,29 +753,12 @@ void CMainWizardDlg::OnTipOfTheDay() {
 
 QAction* CMainWizardDlg::MenuAction(int id) const {
     const auto it = menuActions_.find(id);
-    if (it != menuActions_.end())
-        return it->second;
-    const int recent = id - command::RecentFirst;
-    if (recent >= 0 && recent < static_cast<int>(recentActions_.size()))
-        return recentActions_[static_cast<size_t>(recent)];
-    return nullptr;
+    return it != menuActions_.end() ? it->second : recentMenu_->Action(id);
 }
 
 QPushButton* CMainWizardDlg::Button(int id) const {
-    switch (id) {
-        case command::PreviousButton:
-            return m_btnPrevious;
-        case command::NextButton:
-            return m_btnNext;
-        case command::TestButton:
-            return m_btnTest;
-        case command::BuildButton:
-            return m_btnBuild;
-        case command::AddFiles:
-            return m_btnAddFiles;
-        default:
-            return nullptr;
-    }
+    const auto it = buttons_.find(id);
+    return it != buttons_.end() ? it->second : nullptr;
 }
 
 }  // namespace glowmere

@@ -1,12 +1,14 @@
 // CMainWizardDlg: the editor's window. It stacks the six pages and shows one at a
 // time under a caption, with the page buttons on the left, the menu bar on top and
 // Previous, Next, Build and Test below; it owns the project document, dispatches
-// every command of the menu and the keys, and moves values between the pages and
-// the document at two points only: GatherPagesIntoDocument and
-// ScatterDocumentToPages. The commands' own work is done below it (editor/commands):
-// a handler gathers the pages, calls the command and shows what it changed.
+// every command of the menu, the keys and the buttons from one table (Commands),
+// and moves values between the pages and the document at two points only:
+// GatherPagesIntoDocument and ScatterDocumentToPages. The commands' own work is done
+// below it (editor/commands): a handler gathers the pages, calls the command and
+// shows what it changed.
 #pragma once
 
+#include <QKeyCombination>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -36,6 +38,7 @@ class CBuildProgressDlg;
 class CCaptionButton;
 class CMyPage;
 class CPageSelectorBar;
+class RecentFilesMenu;
 class UrlOpener;
 
 class CMainWizardDlg : public QMainWindow, public PageHost, private CommandWindow {
@@ -93,7 +96,7 @@ class CMainWizardDlg : public QMainWindow, public PageHost, private CommandWindo
     // F1: the help topic of the shown page or the focused control; false without one.
     bool OnHelpInfo();
     void OnOnlineHelp();
-    void OnVisitWebsite(int id);
+    void OnVisitWebsite(const char* address);
     void OnAbout();
     void OnTipOfTheDay();
     // The build progress window has closed.
@@ -151,9 +154,32 @@ class CMainWizardDlg : public QMainWindow, public PageHost, private CommandWindo
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Where a command's menu item goes; RecentFiles is the File menu's list of
+    // recent projects.
+    enum class CommandMenu { None, File, RecentFiles, Project, Help };
+    // One command of the window: its menu item, its key, when it is enabled and
+    // what it runs. Its number (editor/document/editor_commands.h) is what menu
+    // items, keys, buttons and OnCommand send.
+    struct Command {
+        int id = 0;
+        CommandMenu menu = CommandMenu::None;
+        // Its item starts a group: a separator goes above it.
+        bool newGroup = false;
+        // The menu item's text; the key follows it after a tab.
+        const char* text = nullptr;
+        // The key, which works whether or not the item is grayed; Key_unknown for none.
+        QKeyCombination key = Qt::Key_unknown;
+        // Enabled only while the project has something to save or build.
+        bool needsProject = false;
+        void (*run)(CMainWizardDlg& window, int id) = nullptr;
+    };
+    // Every command, each menu's in the order of its items.
+    static const std::vector<Command>& Commands();
+    static const Command* FindCommand(int id);
+
     void BuildWindow();
     void BuildMenu();
-    QAction* AddMenuItem(QMenu* menu, int id, const QString& text, bool enabled = true);
+    void AddMenuItem(QMenu* menu, const Command& command);
     void AddAccelerator(int id, const QKeySequence& key);
     // Save and Save As, after the pages are gathered.
     void SaveDocument(bool (ProjectCommands::*save)(bool hasContent));
@@ -204,7 +230,6 @@ class CMainWizardDlg : public QMainWindow, public PageHost, private CommandWindo
     // The page shown when a write paused its previews.
     int pausedPage_ = -1;
     int m_bFirstHelp = 1;
-    std::vector<std::string> m_arrRecentMenu;
 
     std::array<CMyPage*, 6> pages_{};
     std::array<QToolButton*, 6> pageButtons_{};
@@ -214,15 +239,12 @@ class CMainWizardDlg : public QMainWindow, public PageHost, private CommandWindo
 
     QMenu* fileMenu_ = nullptr;
     std::map<int, QAction*> menuActions_;
-    QAction* recentSeparator_ = nullptr;
-    QAction* recentPlaceholder_ = nullptr;
-    QAction* exitSeparator_ = nullptr;
-    std::vector<QAction*> recentActions_;
+    std::unique_ptr<RecentFilesMenu> recentMenu_;
+    std::map<int, QPushButton*> buttons_;
 
     std::string windowTitle_;
     // From the start of Exit or Close until the unsaved-changes question refuses.
     int leaving_ = 0;
-    bool recentPlaceholderRemoved_ = false;
     bool left_ = false;
     // While a saver is written or the test saver runs: no command starts and the
     // window does not close.

@@ -1,8 +1,8 @@
 // The settings store: what the programs keep under their application key, on
 // QSettings' native format (an INI file under the user's configuration folder).
-// The registry key ("Glowmere\") names the organisation; the application's name
-// names the file. It lives with the Qt layers because QSettings is what reads and
-// writes it.
+// The key a program is given ("Glowmere\") names the organisation, and so the
+// folder; the application's name names the file. It lives with the Qt layers because QSettings is
+// what reads and writes it.
 #pragma once
 
 #include <memory>
@@ -12,9 +12,9 @@ class QSettings;
 
 namespace glowmere {
 
-// The application's registry key, e.g. "Glowmere\", which a profile store is
-// opened under. Its text up to the first backslash also becomes the Qt
-// application's organisation.
+// The program's settings key, e.g. "Glowmere\", under which a profile store is
+// opened (its folder under the user's configuration folder). Its text up to the first backslash
+// also becomes the Qt application's organisation.
 void SetRegistryKey(const std::string& key);
 std::string GetRegistryKey();
 

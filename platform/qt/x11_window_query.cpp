@@ -75,6 +75,27 @@ bool X11WindowQuery::ClientSize(uint64_t id, int& width, int& height) {
     return true;
 }
 
+bool X11WindowQuery::RootOrigin(uint64_t id, int& x, int& y) {
+    Display* d = connection_->display;
+    if (!d || id == 0 || id > 0x1FFFFFFFu)
+        return false;
+    ErrorTrap trap(d);
+    ::Window root = 0, child = 0;
+    int gx = 0, gy = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, static_cast<::Window>(id), &root, &gx, &gy, &w, &h, &border, &depth) ||
+        trap.Failed())
+        return false;
+    int rx = 0, ry = 0;
+    const Bool ok =
+        XTranslateCoordinates(d, static_cast<::Window>(id), root, 0, 0, &rx, &ry, &child);
+    if (trap.Failed() || !ok)
+        return false;
+    x = rx;
+    y = ry;
+    return true;
+}
+
 uint64_t X11WindowQuery::ActiveWindow() {
     Display* d = connection_->display;
     if (!d)

@@ -21,6 +21,9 @@ class X11WindowQuery {
     bool Connected() const;
     // The inside size of window `id`; false when no such window exists.
     bool ClientSize(uint64_t id, int& width, int& height);
+    // Where the inside of window `id` begins on its root window (so on the whole
+    // desktop); false when no such window exists.
+    bool RootOrigin(uint64_t id, int& x, int& y);
     // The window the desktop marks as active (_NET_ACTIVE_WINDOW of the root), or 0.
     uint64_t ActiveWindow();
     // The root window of the default screen, or 0.

@@ -23,9 +23,17 @@ std::string ScreenSaverConfigPath();
 // default program, or "" when none is chosen (also when there is no file).
 ScreenSaverResult ReadDefaultScreenSaver(std::string& saver);
 
+// Where the choices that the savers made the default found are kept until their
+// uninstallation: a file of its own beside the shared saver settings, since
+// XScreenSaver's settings program writes ~/.xscreensaver anew with only the
+// settings it knows. "" without a home folder.
+std::string PriorChoicesPath();
+
 // Makes the saver at `saverPath` the one that runs; `label` names it in
 // XScreenSaver's list. Entries for the same saver at `formerPaths` (where an
-// earlier version installed it) go. Creates the file when there is none.
+// earlier version installed it) go. Creates the file when there is none. The
+// choice it replaces is remembered for the saver, unless the saver was the
+// default already.
 ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label,
                                         const std::vector<std::string>& formerPaths = {});
 
@@ -35,8 +43,10 @@ ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std:
 ScreenSaverResult RenewScreenSaverEntries(const std::string& saverPath, const std::string& label,
                                           const std::vector<std::string>& formerPaths = {});
 
-// When the saver at `saverPath` is the default, it no longer is; otherwise the
-// file is not touched.
+// When the saver at `saverPath` is the default, it no longer is: the choice
+// remembered when it was made the default comes back (XScreenSaverConfig::
+// ClearDefault), and a file that only this saver had made goes again. Otherwise
+// the file is not touched. The saver's remembered choice is forgotten either way.
 ScreenSaverResult ClearDefaultScreenSaver(const std::string& saverPath);
 
 }  // namespace glowmere

@@ -8,6 +8,9 @@
 namespace glowmere {
 namespace {
 
+// The timeout SetDefault writes where the file names none.
+constexpr char kAddedTimeout[] = "0:10:00";
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -407,22 +410,85 @@ bool XScreenSaverConfig::SaverOfEntry(const std::string& entry, std::string& sav
     return true;
 }
 
+namespace {
+
+// Where the value of a line starts and ends, as written: after the blanks that
+// follow the key, before a DOS line end.
+std::pair<size_t, size_t> ValueRange(const std::string& text, size_t value, size_t contentEnd) {
+    size_t from = value;
+    while (from < contentEnd && (text[from] == ' ' || text[from] == '\t')) {
+        ++from;
+    }
+    size_t to = contentEnd;
+    if (to > from && text[to - 1] == '\r') {
+        --to;  // a file with DOS line ends keeps them
+    }
+    return {from, to};
+}
+
+}  // namespace
+
 void XScreenSaverConfig::SetValue(const std::string& key, const std::string& value) {
     const Line* line = LastLine(key);
     if (line == nullptr) {
         AppendLine(key + ":\t\t" + value + "\n");
     } else {
-        size_t from = line->value;
-        while (from < line->contentEnd && (text_[from] == ' ' || text_[from] == '\t')) {
-            ++from;
-        }
-        size_t to = line->contentEnd;
-        if (to > from && text_[to - 1] == '\r') {
-            --to;  // a file with DOS line ends keeps them
-        }
+        const auto [from, to] = ValueRange(text_, line->value, line->contentEnd);
         text_.replace(from, to - from, value);
     }
     Parse();
+}
+
+std::string XScreenSaverConfig::RawValue(const Line& line) const {
+    const auto [from, to] = ValueRange(text_, line.value, line.contentEnd);
+    return text_.substr(from, to - from);
+}
+
+void XScreenSaverConfig::RemoveLine(const std::string& key) {
+    const Line* line = LastLine(key);
+    if (line == nullptr) {
+        return;
+    }
+    const size_t end = line->contentEnd < text_.size() ? line->contentEnd + 1 : text_.size();
+    text_.erase(line->begin, end - line->begin);
+    Parse();
+}
+
+namespace {
+
+// An entry with each run of blanks made one space: XScreenSaver's settings program
+// lines the parts of every entry up anew when it writes the file.
+std::string Collapsed(const std::string& entry) {
+    std::string out;
+    for (char c : entry) {
+        if (!IsBlank(c)) {
+            out += c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> XScreenSaverConfig::IndexOfEntry(const std::string& entry) const {
+    const Line* programs = LastLine("programs");
+    if (programs == nullptr || entry.empty()) {
+        return std::nullopt;
+    }
+    const std::string wanted = Collapsed(entry);
+    int index = 0;
+    for (const Entry& e : Entries(*programs)) {
+        if (e.text.empty()) {
+            continue;  // blank entries are not counted
+        }
+        if (Collapsed(e.text) == wanted) {
+            return index;
+        }
+        ++index;
+    }
+    return std::nullopt;
 }
 
 void XScreenSaverConfig::AppendLine(const std::string& line) {
@@ -536,13 +602,37 @@ bool XScreenSaverConfig::RenewEntries(const std::string& saverPath, const std::s
 }
 
 bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::string& label,
-                                    const std::vector<std::string>& formerPaths) {
+                                    const std::vector<std::string>& formerPaths,
+                                    PriorChoice* prior) {
     if (!UsablePath(saverPath)) {
         return false;
     }
+    if (prior != nullptr) {
+        *prior = PriorChoice();
+        if (const Line* mode = LastLine("mode")) {
+            prior->mode = RawValue(*mode);
+        }
+        if (const Line* selected = LastLine("selected")) {
+            prior->selected = RawValue(*selected);
+        }
+        // The entry, not its position: entries of ours that go below move the rest.
+        int index = -1;
+        const Line* programs = LastLine("programs");
+        if (prior->selected && ParseIndex(Value(*LastLine("selected")), index) && index >= 0 &&
+            programs != nullptr) {
+            for (const Entry& e : Entries(*programs)) {
+                if (!e.text.empty() && index-- == 0) {
+                    prior->selectedEntry = e.text;
+                    break;
+                }
+            }
+        }
+        prior->addedTimeout = LastLine("timeout") == nullptr;
+        prior->addedPrograms = programs == nullptr;
+    }
     // Without a timeout XScreenSaver waits ten hours, not its documented ten minutes.
     if (LastLine("timeout") == nullptr) {
-        AppendLine("timeout:\t0:10:00\n");
+        AppendLine(std::string("timeout:\t") + kAddedTimeout + "\n");
     }
     SetValue("mode", "one");
     if (LastLine("selected") == nullptr) {
@@ -571,13 +661,47 @@ bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::str
     return true;
 }
 
-bool XScreenSaverConfig::ClearDefault(const std::string& saverPath) {
+bool XScreenSaverConfig::RestoreChoice(const PriorChoice& prior) {
+    const std::optional<int> index = IndexOfEntry(prior.selectedEntry);
+    if (prior.mode && Lower(Trim(*prior.mode)) == "one" && !index) {
+        return false;
+    }
+    if (prior.mode) {
+        SetValue("mode", *prior.mode);
+    } else {
+        RemoveLine("mode");
+    }
+    if (index) {
+        SetValue("selected", std::to_string(*index));
+    } else if (prior.selected) {
+        SetValue("selected", *prior.selected);
+    } else {
+        RemoveLine("selected");
+    }
+    // Lines this saver added go while they still say what it wrote.
+    if (const Line* timeout = LastLine("timeout");
+        prior.addedTimeout && timeout != nullptr && Value(*timeout) == kAddedTimeout) {
+        RemoveLine("timeout");
+    }
+    if (const Line* programs = LastLine("programs"); prior.addedPrograms && programs != nullptr) {
+        const std::vector<Entry> entries = Entries(*programs);
+        if (std::all_of(entries.begin(), entries.end(),
+                        [](const Entry& e) { return e.text.empty(); })) {
+            RemoveLine("programs");
+        }
+    }
+    return true;
+}
+
+bool XScreenSaverConfig::ClearDefault(const std::string& saverPath, const PriorChoice* prior) {
     if (saverPath.empty() || DefaultSaver() != saverPath) {
         return false;
     }
     RemoveSaverEntries(saverPath);
-    SetValue("mode", "blank");
-    SetValue("selected", "-1");
+    if (prior == nullptr || !RestoreChoice(*prior)) {
+        SetValue("mode", "blank");
+        SetValue("selected", "-1");
+    }
     return true;
 }
 

@@ -4,10 +4,27 @@
 // byte, so the user's own settings survive.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace glowmere {
+
+// What SetDefault found in the lines it changes: the user's own choice, which the
+// uninstallation gives back.
+struct PriorChoice {
+    // The value of the "mode" and "selected" lines as they were written; none when
+    // the file had no such line.
+    std::optional<std::string> mode;
+    std::optional<std::string> selected;
+    // The programs entry that "selected" picked (unescaped); "" when it picked none.
+    std::string selectedEntry;
+    // Lines that SetDefault added because the file had none.
+    bool addedTimeout = false;
+    bool addedPrograms = false;
+
+    bool operator==(const PriorChoice&) const = default;
+};
 
 class XScreenSaverConfig {
   public:
@@ -26,9 +43,10 @@ class XScreenSaverConfig {
     // the same saver, and for the saver under any of `formerPaths`, removed), mode
     // "one", that entry selected, and the usual ten-minute timeout when the file
     // names none. False, with the text unchanged, for a path no entry can hold
-    // (not absolute, control characters).
+    // (not absolute, control characters). `prior`, when given, receives what the
+    // changed lines held before.
     bool SetDefault(const std::string& saverPath, const std::string& label,
-                    const std::vector<std::string>& formerPaths = {});
+                    const std::vector<std::string>& formerPaths = {}, PriorChoice* prior = nullptr);
 
     // Brings the entries of ours that run `saverPath`, or the same saver under one
     // of `formerPaths`, up to date without making it the default: the first
@@ -38,10 +56,14 @@ class XScreenSaverConfig {
     bool RenewEntries(const std::string& saverPath, const std::string& label,
                       const std::vector<std::string>& formerPaths = {});
 
-    // When `saverPath` is the screen saver: its entry goes and no program is
-    // selected any more (mode "blank": the screen only goes dark). True when the
-    // text changed; any other configuration is left exactly as it is.
-    bool ClearDefault(const std::string& saverPath);
+    // When `saverPath` is the screen saver: its entry goes, and the choice that
+    // SetDefault found (`prior`) comes back: its mode and the program it selected,
+    // the lines SetDefault added gone again while they still say what it wrote.
+    // Without `prior`, or when the program the user had chosen alone is no longer
+    // in the list, no program is selected any more (mode "blank": the screen only
+    // goes dark). True when the text changed; any other configuration, such as a
+    // choice the user made since, is left exactly as it is.
+    bool ClearDefault(const std::string& saverPath, const PriorChoice* prior = nullptr);
 
     const std::string& Text() const { return text_; }
 
@@ -79,6 +101,16 @@ class XScreenSaverConfig {
     // The selected entry's text, when the mode and selection pick one.
     bool SelectedEntry(std::string& entry) const;
     void SetValue(const std::string& key, const std::string& value);
+    // The value of `line` as written, without the blanks after the key and a
+    // DOS line end: the bytes SetValue replaces.
+    std::string RawValue(const Line& line) const;
+    // Removes the last line of `key`, its line end and continuation lines included.
+    void RemoveLine(const std::string& key);
+    // The position "selected" counts for the first entry whose text is `entry`.
+    std::optional<int> IndexOfEntry(const std::string& entry) const;
+    // Gives back what `prior` holds; false, with nothing changed, when the program
+    // the user had chosen alone is gone from the list.
+    bool RestoreChoice(const PriorChoice& prior);
     void AppendLine(const std::string& line);
     // Removes every entry that runs `saverPath` or one of `formerPaths`.
     void RemoveSaverEntries(const std::string& saverPath,

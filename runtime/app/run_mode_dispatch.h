@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace glowmere {
 
@@ -27,8 +28,13 @@ class RunModeDispatch {
     // then keeps the program running until it closes.
     virtual bool CreatePreviewWindow(CSaverApp& app, uint64_t parent) = 0;
     // The full-screen show; true when the window was made. `desktopWindow`: the
-    // window the desktop's screen saver made for it, or 0 for a window of its own.
+    // window the desktop's screen saver made for it (or its settings' preview
+    // pane), or 0 for a window of its own.
     virtual bool CreateSaverWindow(CSaverApp& app, uint64_t desktopWindow) = 0;
+    // After a show window that was not made: why, when the show could not run (no
+    // thread for its timer, no memory for its buffers); empty when nothing was wrong
+    // but the lack of anything to show, or of a window to show it in.
+    virtual std::string ShowStartFailure() const { return {}; }
     // Runs the program's message loop until the main window ends it; its exit code.
     virtual int RunMessageLoop() = 0;
 };

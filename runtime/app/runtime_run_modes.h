@@ -17,6 +17,7 @@ class RuntimeRunModes : public RunModeDispatch {
     void ShowInfoDialog(CSaverApp& app, const SaverAboutFields& dialog, uint64_t parent) override;
     bool CreatePreviewWindow(CSaverApp& app, uint64_t parent) override;
     bool CreateSaverWindow(CSaverApp& app, uint64_t desktopWindow) override;
+    std::string ShowStartFailure() const override { return shows_.StartFailure(); }
     int RunMessageLoop() override;
 
     // The show windows.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cctype>
+#include <cstdio>
 
 #include "platform/qt/settings_store.h"
 #include "platform/system/font_smoothing.h"
@@ -83,13 +84,9 @@ void CSaverApp::ParseCommandLine(int& mode, uint64_t& parent) {
         parent = second == "scrprev" ? FindPreviewHost() : ParseWindowNumber(second);
     }
     // XScreenSaver's settings preview names its window in an option of its own,
-    // after the arguments of the saver's entry: the entry's "/s" then runs as a
-    // preview in that window.
-    const uint64_t previewWindow = WindowIdOption(arguments_);
+    // after the arguments of the saver's entry.
     if (parent == 0)
-        parent = previewWindow;
-    if (previewWindow != 0 && mode == RunSaver)
-        mode = RunPreview;
+        parent = WindowIdOption(arguments_);
 }
 
 std::string CSaverApp::ArchiveErrorText(ArchiveResult result, const std::string& ownPath) {
@@ -185,15 +182,27 @@ bool CSaverApp::InitInstance() {
         case RunPreview:
             HasMainWindow = dispatch_.CreatePreviewWindow(
                 *this, TheProgram.ParentWindow != 0 ? TheProgram.ParentWindow : ForegroundWindow());
+            CheckShowStarted();
             return true;
-        case RunSaver:
+        case RunSaver: {
             // "/s" from the desktop's screen saver: the show goes into the window it
-            // made for it. The installation's Run choice gets a window of its own.
-            HasMainWindow = dispatch_.CreateSaverWindow(*this, installed ? 0 : ForegroundWindow());
+            // made for it, or into its settings' preview pane, which names itself
+            // with "--window-id" and gets a smaller copy of the full show. The
+            // installation's Run choice gets a window of its own.
+            uint64_t desktopWindow = 0;
+            if (!installed) {
+                desktopWindow = WindowIdOption(arguments_);
+                if (desktopWindow == 0)
+                    desktopWindow = ForegroundWindow();
+            }
+            HasMainWindow = dispatch_.CreateSaverWindow(*this, desktopWindow);
+            CheckShowStarted();
             return true;
+        }
         case RunTest:
         case RunInstallPreview:
             HasMainWindow = dispatch_.CreateSaverWindow(*this, 0);
+            CheckShowStarted();
             return true;
         case RunChangePassword:
             ChangePassword(TheProgram.ParentWindow);
@@ -220,6 +229,20 @@ int CSaverApp::ExitInstance() {
     // Member copies the show left behind go with the program's private folder.
     RemoveTempFolder();
     return ResultCode();
+}
+
+void CSaverApp::CheckShowStarted() {
+    if (HasMainWindow)
+        return;
+    const std::string why = dispatch_.ShowStartFailure();
+    if (why.empty())
+        return;
+    // No box: what keeps the show from running (no thread, no memory) may keep a
+    // box from showing too, and whoever started the saver, often the desktop's
+    // screen saver daemon, reads its standard error and its exit code.
+    const std::string line = "KESTRUN: the show cannot start: " + why + "\n";
+    std::fputs(line.c_str(), stderr);
+    LibraryExitCode = 1;
 }
 
 int CSaverApp::ResultCode() const {

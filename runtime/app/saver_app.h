@@ -75,6 +75,9 @@ class CSaverApp {
   private:
     // What the program ends with: the message loop's code, else the install result.
     int ResultCode() const;
+    // After a show window was asked for: when it could not be made because the show
+    // cannot run, says why on standard error and makes the exit code 1.
+    void CheckShowStarted();
 
     std::vector<std::string> arguments_;
     std::string ownPath_;

@@ -127,7 +127,9 @@ bool WriteUninstallValues(const std::string& saverTitle, const std::string& inst
     shared->WriteString(section, kDisplayNameKey, name);
     shared->WriteString(section, kUninstallStringKey, "\"" + installedPath + "\" /uninstall");
     const bool stored = shared->Sync();
-    return WriteUninstallEntry(saverTitle, name, installedPath) && stored;
+    // The menu lists the entry by what it does.
+    const std::string menuName = LoadRuntimeString(IdsUninstallCaption) + " " + name;
+    return WriteUninstallEntry(saverTitle, menuName, installedPath) && stored;
 }
 
 bool ReadUninstallValues(const std::string& saverTitle, UninstallValues& values) {

@@ -41,8 +41,8 @@ struct UninstallValues {
 // that every title is one section of its own.
 std::string UninstallSectionOf(const std::string& saverTitle);
 // Writes the values of the saver installed at `installedPath`, and the desktop
-// menu's entry that starts its uninstallation; false when either could not be
-// written.
+// menu's entry that starts its uninstallation ("Uninstall" and the display title);
+// false when either could not be written.
 bool WriteUninstallValues(const std::string& saverTitle, const std::string& installedPath);
 // False when the saver has no uninstall values.
 bool ReadUninstallValues(const std::string& saverTitle, UninstallValues& values);

@@ -25,6 +25,30 @@ using TextList = std::vector<std::unique_ptr<CTxtEffect>>;
 
 class BackwardReader;
 
+// Why the last write made no saver, where its result alone does not say: the
+// system's error and the file it came from, or the limit of the format that was
+// passed. The first cause a write meets is the one kept.
+struct ArchiveWriteFault {
+    enum class Kind {
+        None,
+        Output,         // the saver file could not be created or written: `error`
+        Input,          // a member's source could not be opened or read: `error`, `file`
+        InputShrank,    // a member's source ended before its size when it was added: `file`
+        TooLarge,       // with member `file` the saver would pass the 32-bit offsets (4 GiB)
+        StringTooLong,  // a string longer than kMaxStringLength: which one, and `length`
+    };
+    Kind kind = Kind::None;
+    int error = 0;     // errno
+    std::string file;  // the member's source (the user's file, also for a converted one)
+    // StringTooLong: one of the 13 strings (a SaverStringIndex), or else the text
+    // message `text` (from 0), its text or, with `face`, its font's name, or else
+    // the name of member `file`.
+    int string = -1;
+    int text = -1;
+    bool face = false;
+    uint64_t length = 0;
+};
+
 class SelfExtractor {
   public:
     SelfExtractor();
@@ -82,13 +106,15 @@ class SelfExtractor {
     // ArcOk, ArcNoStub, ArcCannotCreate (also for a member's source that ends before
     // its recorded size or cannot be read), ArcCannotOpenInput or ArcCancelled.
     // A write that stops early leaves a file without end marker, never a temporary
-    // JPEG.
+    // JPEG. WriteFault() then says why (Kind::None for ArcNoStub and ArcCancelled).
     ArchiveResult WriteScreenSaverFile(RuntimeStub& stub, const std::string& outputPath,
                                        const ArchiveCallback& callback, ArchiveProgress* progress);
     // Everything after the runtime: member data, file table, count, texts, settings,
     // strings and end marker, written at `out`'s current position.
     ArchiveResult WritePayload(std::FILE* out, const ArchiveCallback& callback,
                                ArchiveProgress* progress);
+    // Why the last WriteScreenSaverFile or WritePayload failed.
+    const ArchiveWriteFault& WriteFault() const { return fault_; }
     // The text records and their count.
     ArchiveResult WriteTextObjects(std::FILE* out);
     // The settings block and the 13 strings.
@@ -121,10 +147,17 @@ class SelfExtractor {
     static bool ReadStringBackward(BackwardReader& in, std::string& out);
     ArchiveResult CopyMember(int source, const SEFileInfo& info, const std::string& target,
                              const std::atomic<int>* cancel = nullptr);
-    bool StringsFit() const;
+    // False, with the string that does not fit as the write's fault, when one of
+    // the strings to be written is longer than the format allows.
+    bool StringsFit();
+    // Keeps `fault` unless a cause was kept already, and returns `result`.
+    ArchiveResult Fail(ArchiveResult result, ArchiveWriteFault fault);
+    // The output's error as the system reported it just now.
+    ArchiveResult OutputFailed();
 
     uint64_t memberRegionEnd_ = 0;
     ImageConverterFn converter_;
+    ArchiveWriteFault fault_;
     // The one working buffer of member copies and strings.
     std::vector<char> buffer_;
 };

@@ -2,6 +2,7 @@
 // bytes, the file table, the texts, the settings with their strings and the end
 // marker, in one forward pass.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,24 +87,56 @@ bool SelfExtractor::WriteCountedString(std::FILE* out, const std::string& s) {
     return WriteBytes(out, s.data(), s.size()) && WriteU32(out, static_cast<uint32_t>(s.size()));
 }
 
-bool SelfExtractor::StringsFit() const {
+ArchiveResult SelfExtractor::Fail(ArchiveResult result, ArchiveWriteFault fault) {
+    if (fault_.kind == ArchiveWriteFault::Kind::None) {
+        fault_ = std::move(fault);
+    }
+    return result;
+}
+
+ArchiveResult SelfExtractor::OutputFailed() {
+    ArchiveWriteFault fault;
+    fault.kind = ArchiveWriteFault::Kind::Output;
+    fault.error = errno;
+    return Fail(ArcCannotCreate, std::move(fault));
+}
+
+bool SelfExtractor::StringsFit() {
+    ArchiveWriteFault fault;
+    fault.kind = ArchiveWriteFault::Kind::StringTooLong;
+    auto tooLong = [&](const std::string& s) {
+        fault.length = s.size();
+        return s.size() > kMaxStringLength;
+    };
     if (Strings != nullptr) {
-        for (const std::string& s : Strings->s) {
-            if (s.size() > kMaxStringLength) {
+        for (int i = 0; i < kSaverStringCount; ++i) {
+            if (tooLong((*Strings)[i])) {
+                fault.string = i;
+                Fail(ArcCannotCreate, std::move(fault));
                 return false;
             }
         }
     }
     if (Texts != nullptr) {
+        int number = 0;
         for (const auto& t : *Texts) {
-            if (t && (t->GetText().size() > kMaxStringLength ||
-                      t->GetFaceName().size() > kMaxStringLength)) {
+            if (!t) {
+                continue;
+            }
+            fault.text = number++;
+            fault.face = tooLong(t->GetFaceName());
+            if (fault.face || tooLong(t->GetText())) {
+                Fail(ArcCannotCreate, std::move(fault));
                 return false;
             }
         }
+        fault.text = -1;
+        fault.face = false;
     }
     for (const auto& f : Files) {
-        if (f->Name.size() > kMaxStringLength) {
+        if (tooLong(f->Name)) {
+            fault.file = f->Name;
+            Fail(ArcCannotCreate, std::move(fault));
             return false;
         }
     }
@@ -150,6 +183,7 @@ ArchiveResult SelfExtractor::WriteSettings(std::FILE* out) {
 
 ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback& callback,
                                           ArchiveProgress* progress) {
+    fault_ = {};
     if (Settings == nullptr || Strings == nullptr || !StringsFit()) {
         return ArcCannotCreate;
     }
@@ -164,6 +198,15 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
             return ArcCancelled;
         }
         Report(callback, progress, ProgressMemberStart, index);
+        // The user's own file, which a conversion replaces by a temporary one.
+        const std::string source = Files[i]->Path;
+        auto inputFault = [&](ArchiveWriteFault::Kind kind, int error) {
+            ArchiveWriteFault fault;
+            fault.kind = kind;
+            fault.error = error;
+            fault.file = source;
+            return fault;
+        };
         const int converted = ConvertImageToJpeg(index);
         if (converted < 0) {
             Report(callback, progress, ProgressConvertFailed, index);
@@ -181,18 +224,29 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
 
         PosixFile in;
         if (!in.OpenRegular(info.Path)) {
+            const int error = errno;
             dropTemp();
-            return ArcCannotOpenInput;
+            return Fail(ArcCannotOpenInput, inputFault(ArchiveWriteFault::Kind::Input, error));
         }
         const int64_t sourceSize = in.Size();
+        if (sourceSize < 0) {
+            const int error = errno;
+            dropTemp();
+            return Fail(ArcCannotCreate, inputFault(ArchiveWriteFault::Kind::Input, error));
+        }
         const int64_t position = ::ftello(out);
-        if (sourceSize < 0 || static_cast<uint64_t>(sourceSize) >= kArchiveLimit || position < 0 ||
+        if (position < 0) {
+            const ArchiveResult failed = OutputFailed();
+            dropTemp();
+            return failed;
+        }
+        if (static_cast<uint64_t>(sourceSize) >= kArchiveLimit ||
             static_cast<uint64_t>(position) >= kArchiveLimit ||
             static_cast<uint64_t>(position) + info.Size > kArchiveLimit) {
             // The member, or where it would start or end, does not fit the table's
             // 32-bit fields.
             dropTemp();
-            return ArcCannotCreate;
+            return Fail(ArcCannotCreate, inputFault(ArchiveWriteFault::Kind::TooLarge, 0));
         }
         info.Offset = static_cast<uint32_t>(position);
 
@@ -208,11 +262,13 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
             if (got <= 0) {
                 // The source is shorter than when it was added, or cannot be read:
                 // a file error on an input, which fails the write.
-                copy = ArcCannotCreate;
+                copy = Fail(ArcCannotCreate,
+                            got < 0 ? inputFault(ArchiveWriteFault::Kind::Input, errno)
+                                    : inputFault(ArchiveWriteFault::Kind::InputShrank, 0));
                 break;
             }
             if (!WriteBytes(out, buffer_.data(), static_cast<size_t>(got))) {
-                copy = ArcCannotCreate;
+                copy = OutputFailed();
                 break;
             }
             copied += static_cast<uint32_t>(got);
@@ -230,32 +286,33 @@ ArchiveResult SelfExtractor::WritePayload(std::FILE* out, const ArchiveCallback&
             return ArcCancelled;
         }
         // A conversion renames its member after the first check of the names.
-        if (info->Name.size() > kMaxStringLength || !WriteU32(out, info->Offset) ||
-            !WriteU32(out, info->Size) || !WriteBytes(out, info->Name.data(), info->Name.size()) ||
+        if (info->Name.size() > kMaxStringLength) {
+            ArchiveWriteFault fault;
+            fault.kind = ArchiveWriteFault::Kind::StringTooLong;
+            fault.file = info->Name;
+            fault.length = info->Name.size();
+            return Fail(ArcCannotCreate, std::move(fault));
+        }
+        if (!WriteU32(out, info->Offset) || !WriteU32(out, info->Size) ||
+            !WriteBytes(out, info->Name.data(), info->Name.size()) ||
             !WriteU32(out, static_cast<uint32_t>(info->Name.size()))) {
-            return ArcCannotCreate;
+            return OutputFailed();
         }
     }
     const int32_t count = static_cast<int32_t>(packed.size());
-    if (!WriteBytes(out, &count, sizeof count)) {
-        return ArcCannotCreate;
+    // The strings fit (checked above): what fails from here on is the output.
+    if (!WriteBytes(out, &count, sizeof count) || WriteTextObjects(out) != ArcOk ||
+        WriteSettings(out) != ArcOk || !WriteBytes(out, kEndMarker, kEndMarkerSize) ||
+        std::fflush(out) != 0 || std::ferror(out)) {
+        return OutputFailed();
     }
-    ArchiveResult r = WriteTextObjects(out);
-    if (r == ArcOk) {
-        r = WriteSettings(out);
-    }
-    if (r == ArcOk && !WriteBytes(out, kEndMarker, kEndMarkerSize)) {
-        r = ArcCannotCreate;
-    }
-    if (r == ArcOk && (std::fflush(out) != 0 || std::ferror(out))) {
-        r = ArcCannotCreate;
-    }
-    return r;
+    return ArcOk;
 }
 
 ArchiveResult SelfExtractor::WriteScreenSaverFile(RuntimeStub& stub, const std::string& outputPath,
                                                   const ArchiveCallback& callback,
                                                   ArchiveProgress* progress) {
+    fault_ = {};
     Report(callback, progress, ProgressWriteStart, 0);
     // Every write ends with code 5, so a progress window always learns that it is over.
     auto finish = [&](ArchiveResult r) {
@@ -273,12 +330,12 @@ ArchiveResult SelfExtractor::WriteScreenSaverFile(RuntimeStub& stub, const std::
     // A saver file is a program: create it executable (as far as the umask allows).
     PosixFile fd;
     if (!fd.Open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0755)) {
-        return finish(ArcCannotCreate);
+        return finish(OutputFailed());
     }
     MakeExecutable(fd.fd());
     std::FILE* out = ::fdopen(fd.fd(), "wb");
     if (out == nullptr) {
-        return finish(ArcCannotCreate);
+        return finish(OutputFailed());
     }
     fd.Release();
     std::vector<char> streamBuffer(64 * 1024);
@@ -288,10 +345,12 @@ ArchiveResult SelfExtractor::WriteScreenSaverFile(RuntimeStub& stub, const std::
     if (WriteBytes(out, runtime.data(), runtime.size())) {
         Report(callback, progress, ProgressRuntimeWritten, 0);
         result = WritePayload(out, callback, progress);
+    } else {
+        result = OutputFailed();
     }
     // A close that cannot flush the last bytes loses them: the write failed.
     if (std::fclose(out) != 0 && result == ArcOk) {
-        result = ArcCannotCreate;
+        result = OutputFailed();
     }
     return finish(result);
 }

@@ -9,13 +9,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
+#include <utility>
 
+#include "runtime/archive/folder_removal.h"
 #include "runtime/archive/posix_file.h"
 
 namespace glowmere {
@@ -24,7 +25,10 @@ namespace {
 struct FolderState {
     std::mutex lock;
     std::string path;  // with a trailing '/', or empty
-    pid_t owner = 0;   // the process that made it; a forked child must not remove it
+    // The folder mkdtemp made: only that one is removed, whatever stands under its
+    // name by then.
+    FolderIdentity identity;
+    pid_t owner = 0;  // the process that made it; a forked child must not remove it
     bool exit_hook = false;
 };
 
@@ -181,30 +185,33 @@ bool OwnerGone(const Owner& owner, const Owner& me) {
     return ::kill(static_cast<pid_t>(owner.pid), 0) != 0 && errno == ESRCH;
 }
 
-// Writes the owner record into the new folder, whole or not at all: it is written
-// under another name first, so a reader never takes half a record for one.
-void WriteOwner(const std::string& folder) {
-    const std::string record = folder + kTempFolderOwnerFile;
-    const std::string part = record + ".new";
+// Writes the owner record into the new folder (open as `folder`), whole or not at
+// all: it is written under another name first, so a reader never takes half a
+// record for one.
+void WriteOwner(int folder) {
+    const std::string part = std::string(kTempFolderOwnerFile) + ".new";
     {
-        PosixFile out;
+        PosixFile out(::openat(folder, part.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const std::string text = OwnerText(ThisProcess());
-        if (!out.Open(part, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600) ||
-            !WriteAll(out.fd(), text.data(), text.size()) || !out.Close()) {
-            ::unlink(part.c_str());
+        if (!out.IsOpen() || !WriteAll(out.fd(), text.data(), text.size()) || !out.Close()) {
+            ::unlinkat(folder, part.c_str(), 0);
             return;
         }
     }
-    if (::rename(part.c_str(), record.c_str()) != 0) {
-        ::unlink(part.c_str());
+    if (::renameat(folder, part.c_str(), folder, kTempFolderOwnerFile) != 0) {
+        ::unlinkat(folder, part.c_str(), 0);
     }
 }
 
-std::string MakeUnder(const std::string& base, std::string* why) {
+// A new private folder under `base` named `prefix` and six random characters: its
+// path (ending in '/') and its identity.
+std::string MakeUnder(const std::string& base, FolderIdentity& identity, std::string* why,
+                      const std::string& prefix = kFolderPrefix) {
     if (base.empty()) {
         return {};
     }
-    std::string templ = WithSlash(base) + kFolderPrefix + std::string(kFolderRandomChars, 'X');
+    std::string templ = WithSlash(base) + prefix + std::string(kFolderRandomChars, 'X');
     // mkdtemp makes the folder with mode 0700 under a name nobody can predict.
     if (::mkdtemp(templ.data()) == nullptr) {
         if (why != nullptr) {
@@ -212,17 +219,26 @@ std::string MakeUnder(const std::string& base, std::string* why) {
         }
         return {};
     }
-    templ += '/';
-    WriteOwner(templ);
-    return templ;
+    PosixFile folder(::open(templ.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!folder.IsOpen() || ::fstat(folder.fd(), &st) != 0) {
+        if (why != nullptr) {
+            *why = templ + ": " + std::strerror(errno);
+        }
+        ::rmdir(templ.c_str());
+        return {};
+    }
+    identity = IdentityOf(st);
+    WriteOwner(folder.fd());
+    return templ + '/';
 }
 
-bool NamedAsOurs(const std::string& name) {
-    const size_t prefix = sizeof kFolderPrefix - 1;
-    if (name.size() != prefix + kFolderRandomChars || name.compare(0, prefix, kFolderPrefix) != 0) {
+bool NamedAsOurs(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kFolderRandomChars ||
+        name.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    for (size_t i = prefix; i < name.size(); ++i) {
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
         const char c = name[i];
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -234,50 +250,27 @@ bool NamedAsOurs(const std::string& name) {
 }
 
 // The folder `name` in `base` (an open descriptor) when it is ours and abandoned:
-// its files go, then the folder. Everything goes through descriptors opened
-// without following links. A folder that holds a folder of its own is not one we
-// made, and stays.
+// it goes with its files. A folder inside goes too only when it is such a folder
+// itself (the folder in which a program that ended by force was writing a saver);
+// any other folder inside is not one we made, and the whole stays.
 bool RemoveIfAbandoned(int base, const std::string& name, const Owner& me) {
-    const int fd = ::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    Owner owner;
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        !ParseOwner(ReadSmallFile(fd, kTempFolderOwnerFile), owner) || !OwnerGone(owner, me)) {
-        ::close(fd);
-        return false;
-    }
-    DIR* folder = ::fdopendir(fd);
-    if (folder == nullptr) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<std::string> entries;
-    bool flat = true;
-    while (const dirent* e = ::readdir(folder)) {
-        const std::string entry = e->d_name;
-        struct stat es {};
-        if (entry == "." || entry == "..") {
-            continue;
-        }
-        if (::fstatat(fd, entry.c_str(), &es, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(es.st_mode)) {
-            flat = false;
-            break;
-        }
-        entries.push_back(entry);
-    }
-    if (flat) {
-        for (const std::string& entry : entries) {
-            ::unlinkat(fd, entry.c_str(), 0);  // a link goes, never what it points to
-        }
-    }
-    ::closedir(folder);
-    return flat && ::unlinkat(base, name.c_str(), AT_REMOVEDIR) == 0;
+    FolderRemoval rules;
+    rules.accept = [&me](int fd, const struct stat& st) {
+        Owner owner;
+        return st.st_uid == ::getuid() &&
+               ParseOwner(ReadSmallFile(fd, kTempFolderOwnerFile), owner) && OwnerGone(owner, me);
+    };
+    // One level down and no further: a folder inside one of those stays whole.
+    FolderRemoval none;
+    none.accept = [](int, const struct stat&) { return false; };
+    auto inner = std::make_shared<FolderRemoval>(rules);
+    inner->subfolders = std::make_shared<const FolderRemoval>(std::move(none));
+    rules.subfolders = std::move(inner);
+    return RemoveFolderTree(base, name, rules);
 }
 
-int RemoveAbandonedUnder(const std::string& base, const std::string& mine, const Owner& me) {
+int RemoveAbandonedUnder(const std::string& base, const std::string& prefix,
+                         const std::string& mine, const Owner& me) {
     DIR* folder = ::opendir(base.c_str());
     if (folder == nullptr) {
         return 0;
@@ -285,7 +278,7 @@ int RemoveAbandonedUnder(const std::string& base, const std::string& mine, const
     int removed = 0;
     while (const dirent* e = ::readdir(folder)) {
         const std::string name = e->d_name;
-        if (NamedAsOurs(name) && WithSlash(WithSlash(base) + name) != mine &&
+        if (NamedAsOurs(name, prefix) && WithSlash(WithSlash(base) + name) != mine &&
             RemoveIfAbandoned(::dirfd(folder), name, me)) {
             ++removed;
         }
@@ -296,8 +289,12 @@ int RemoveAbandonedUnder(const std::string& base, const std::string& mine, const
 
 void RemoveLocked(FolderState& s) {
     if (!s.path.empty() && s.owner == ::getpid()) {
-        std::error_code ec;
-        std::filesystem::remove_all(s.path, ec);
+        // Through descriptors and only the folder made: should its name have been
+        // turned into a link, or given to another folder, the folder found there
+        // now is not ours to empty.
+        FolderRemoval rules;
+        rules.expected = s.identity;
+        RemoveFolderTreeAt(s.path, rules);
     }
     s.path.clear();
 }
@@ -317,14 +314,16 @@ std::string PrivateTempFolder(std::string* why) {
         return s.path;
     }
     const char* tmpdir = std::getenv("TMPDIR");
-    std::string path = MakeUnder(tmpdir ? tmpdir : "", why);
+    FolderIdentity identity;
+    std::string path = MakeUnder(tmpdir ? tmpdir : "", identity, why);
     if (path.empty()) {
-        path = MakeUnder("/tmp", why);
+        path = MakeUnder("/tmp", identity, why);
     }
     if (path.empty()) {
         return {};
     }
     s.path = path;
+    s.identity = identity;
     s.owner = ::getpid();
     if (!s.exit_hook) {
         s.exit_hook = true;
@@ -361,9 +360,18 @@ int RemoveAbandonedTempFolders() {
     }
     int removed = 0;
     for (const std::string& base : bases) {
-        removed += RemoveAbandonedUnder(base, mine, me);
+        removed += RemoveAbandonedUnder(base, kFolderPrefix, mine, me);
     }
     return removed;
+}
+
+std::string MakeOwnedFolder(const std::string& base, const std::string& prefix, std::string* why) {
+    FolderIdentity identity;
+    return MakeUnder(base, identity, why, prefix);
+}
+
+int RemoveAbandonedFolders(const std::string& base, const std::string& prefix) {
+    return RemoveAbandonedUnder(base, prefix, {}, ThisProcess());
 }
 
 std::string TempCopyName(const std::string& memberName) {

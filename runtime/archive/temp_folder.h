@@ -18,7 +18,9 @@ int TempFolder(std::string& name);
 // and then `why`, when given, names the folder tried last and the system's reason.
 std::string PrivateTempFolder(std::string* why = nullptr);
 
-// Removes the private folder and its contents. A later use makes a new one.
+// Removes the private folder and its contents. A later use makes a new one. Only
+// the folder that was made goes, through descriptors (RemoveFolderTree): should
+// its name stand for a link or another folder by then, that is left alone.
 void RemoveTempFolder();
 
 // The file in every private folder that names the process that made it: its pid,
@@ -32,6 +34,15 @@ inline constexpr char kTempFolderOwnerFile[] = "owner";
 // followed, and a folder whose owner cannot be told (no record, another pid
 // namespace) is left alone. Returns how many folders went.
 int RemoveAbandonedTempFolders();
+
+// The same two for a private folder somewhere else, such as one beside a file that
+// is written whole before it takes its place: a new folder `prefix` + six random
+// characters in `base` (mode 0700) holding the owner record, its path ending in
+// '/' ("" when it cannot be made, and then `why` names `base` and the system's
+// reason); and the removal of the folders so named in `base` that a process which
+// no longer exists left there, by the rules above.
+std::string MakeOwnedFolder(const std::string& base, const std::string& prefix, std::string* why);
+int RemoveAbandonedFolders(const std::string& base, const std::string& prefix);
 
 // The name of a member's temporary copy: "ssq0D." followed by the text after the
 // last dot of the member name (the whole name when it has no dot). Only the name's

@@ -1,6 +1,6 @@
-// DrawContext: a target bitmap plus a clip region, in place of a device context.
-// Its StretchCopy stands in for DrawDib: every picture of the show reaches a
-// buffer through it.
+// DrawContext: a target bitmap plus a clip region, which every drawing goes through.
+// Its StretchCopy is the one scaled copy between bitmaps: every picture of the
+// show reaches a buffer through it.
 #pragma once
 
 #include <optional>

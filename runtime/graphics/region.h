@@ -1,5 +1,5 @@
-// Region: a set of pixels kept as sorted, non-overlapping rectangle bands, in
-// place of the GDI regions the transitions and text effects clip with.
+// Region: a set of pixels kept as sorted, non-overlapping rectangle bands: the
+// shapes the transitions and text effects clip their drawing to.
 #pragma once
 
 #include <cstddef>

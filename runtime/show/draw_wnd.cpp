@@ -5,18 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <new>
 #include <utility>
 
-#include "runtime/archive/media_background.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
-#include "runtime/base/path_names.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/base/string_table.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/graphics_helpers.h"
-#include "runtime/pictures/picture_loader.h"
+#include "runtime/show/player_factory.h"
 #include "runtime/text/date_time_tokens.h"
 #include "runtime/transitions/transition_factory.h"
 #include "runtime/transitions/transition_owner.h"
@@ -42,38 +39,8 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       saverValues_(std::move(inputs.SaverValues)),
       media_(inputs.Media),
       musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media)),
-      PictureBgImage(std::make_shared<CDisplayDib>()),
-      MovieBgImage(std::make_shared<CDisplayDib>()),
-      players_(MakePlayers()),
-      LoadedPicture(PlayerAs<PicturePlayer>(MediaKind::Picture).LoadedPicture),
-      AnimatedPicture(PlayerAs<PicturePlayer>(MediaKind::Picture).AnimatedPicture),
-      pictureJob_(PlayerAs<PicturePlayer>(MediaKind::Picture).pictureJob_),
-      MovieCopyJob(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieCopyJob),
-      MovieRect(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieRect),
-      moviePlayRect_(PlayerAs<MoviePlayer>(MediaKind::Movie).moviePlayRect_),
-      MovieTempPath(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieTempPath),
-      MovieDevice(PlayerAs<MoviePlayer>(MediaKind::Movie).MovieDevice),
-      CaptureHeld(PlayerAs<MoviePlayer>(MediaKind::Movie).CaptureHeld),
-      FlashCopyJob(PlayerAs<FlashPlayer>(MediaKind::Flash).FlashCopyJob),
-      FlashTempPath(PlayerAs<FlashPlayer>(MediaKind::Flash).FlashTempPath),
-      FlashLoop(PlayerAs<FlashPlayer>(MediaKind::Flash).FlashLoop),
-      Flash(PlayerAs<FlashPlayer>(MediaKind::Flash).Flash) {}
-
-std::vector<std::unique_ptr<ItemPlayer>> CDrawWnd::MakePlayers() {
-    const PlayerStage stage(*this);
-    std::vector<std::unique_ptr<ItemPlayer>> players;
-    players.push_back(std::make_unique<PicturePlayer>(
-        stage, PicturePlayer::Hooks{[this] { return StartPictureLoader(); },
-                                    [this] { return PictureLoaderRunning(); },
-                                    [this] { JoinPictureLoader(); }}));
-    players.push_back(
-        std::make_unique<MoviePlayer>(stage, [this](int i) { return StartCopyMovie(i); }));
-    players.push_back(std::make_unique<FlashPlayer>(
-        stage, FlashPlayer::Hooks{
-                   [this] { return MakeFlash(); },
-                   [this](MemberCopyRequest r) { return StartFlashCopier(std::move(r)); }}));
-    return players;
-}
+      stage_(*this),
+      players_(MakeItemPlayers(stage_)) {}
 
 ItemPlayer* CDrawWnd::PlayerOf(MediaKind kind) const {
     for (const std::unique_ptr<ItemPlayer>& player : players_) {
@@ -116,33 +83,9 @@ bool CDrawWnd::OneItemOfKind(MediaKind kind) const {
     return true;
 }
 
-std::unique_ptr<CShockwaveFlash> CDrawWnd::MakeFlash() {
-    return FlashPlayer::MakeRealFlash();
-}
-
-int CDrawWnd::StartCopyMovie(int listIndex) {
-    return PlayerAs<MoviePlayer>(MediaKind::Movie).StartCopy(listIndex);
-}
-
 void CDrawWnd::OnMovieFrame() {
     for (const std::unique_ptr<ItemPlayer>& player : players_)
         player->OnOwnFrame();
-}
-
-bool CDrawWnd::StartFlashCopier(MemberCopyRequest request) {
-    return PlayerAs<FlashPlayer>(MediaKind::Flash).StartRealCopier(std::move(request));
-}
-
-bool CDrawWnd::StartPictureLoader() {
-    return PlayerAs<PicturePlayer>(MediaKind::Picture).StartRealLoader();
-}
-
-bool CDrawWnd::PictureLoaderRunning() const {
-    return PlayerAs<PicturePlayer>(MediaKind::Picture).RealLoaderRunning();
-}
-
-void CDrawWnd::JoinPictureLoader() {
-    PlayerAs<PicturePlayer>(MediaKind::Picture).JoinRealLoader();
 }
 
 CDrawWnd::~CDrawWnd() {
@@ -160,22 +103,31 @@ CDrawWnd::~CDrawWnd() {
 
 int CDrawWnd::OnCreate(ShowHost* host, int width, int height) {
     host_ = host;
+    startFailure_.clear();
     StartPoint = Point{-1, -1};
     TheShow.ScreenRect = Rect{0, 0, std::max(width, 0), std::max(height, 0)};
     if (StartShow() < 0)
         return -1;
-    if (!CreateBuffers(TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height()))
+    if (!CreateBuffers(TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height())) {
+        startFailure_ = "no memory for the show's pictures";
         return -1;
+    }
     ShowState = ShowStart;
     SinglePicture = 0;
     // The draw lock exists since program start, so the first tick can already use it.
     // Without its timer the show would never move: then there is no show.
-    const bool ticking = timer_.Start(kTimerPeriod, [this] {
-        host_->PostMmTimer();
-        int expected = 0;
-        if (TheShow.RepaintPending.compare_exchange_strong(expected, 1))
-            host_->PostRepaint();
-    });
+    std::string why;
+    const bool ticking = timer_.Start(
+        kTimerPeriod,
+        [this] {
+            host_->PostMmTimer();
+            int expected = 0;
+            if (TheShow.RepaintPending.compare_exchange_strong(expected, 1))
+                host_->PostRepaint();
+        },
+        &why);
+    if (!ticking)
+        startFailure_ = "the show's timer thread cannot start (" + why + ")";
     return ticking ? 0 : -1;
 }
 
@@ -192,39 +144,8 @@ int CDrawWnd::StartShow() {
 }
 
 void CDrawWnd::TakeBackgroundMembers() {
-    SaverSettings& s = *Settings;
-    SaverStrings& str = *Strings;
-    std::vector<SEFileInfo>& pictures = GroupOf(MediaKind::Picture).Items();
-    std::vector<SEFileInfo>& movies = GroupOf(MediaKind::Movie).Items();
-
-    // The picture background image is packed as the first picture; it is not shown
-    // as a picture of its own.
-    if (str[PictureBgImagePath].empty()) {
-        s.PictureBgUseImage = 0;
-    } else if (!pictures.empty() &&
-               FileNamePart(str[PictureBgImagePath]) == pictures.front().Name) {
-        PictureBgMember = std::make_unique<SEFileInfo>(pictures.front());
-        pictures.erase(pictures.begin());
-    }
-    if (s.MovieBgPictureImage)
-        str[MovieBgImagePath] = str[PictureBgImagePath];
-    if (str[MovieBgImagePath].empty() || s.MovieBgPictureImage) {
-        s.MovieBgUseImage = 0;
-    } else {
-        // The writer packs the movie background among the pictures, right after the
-        // picture background; look there first, then at the head of the movies.
-        const std::string_view name = FileNamePart(str[MovieBgImagePath]);
-        if (!pictures.empty() && pictures.front().Name == name) {
-            MovieBgMember = std::make_unique<SEFileInfo>(pictures.front());
-            pictures.erase(pictures.begin());
-        } else if (!movies.empty() && movies.front().Name == name) {
-            MovieBgMember = std::make_unique<SEFileInfo>(movies.front());
-            movies.erase(movies.begin());
-        }
-    }
-
-    if (s.MovieBgSameAsPicture)
-        StoreBackground(MediaKind::Movie, StoredBackground(MediaKind::Picture, s, str), s, str);
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->TakeBackgroundMember();
 }
 
 void CDrawWnd::StartMusic() {
@@ -277,24 +198,10 @@ bool CDrawWnd::StartCycles() {
 }
 
 void CDrawWnd::SetBackgrounds() {
-    SaverSettings& s = *Settings;
     for (const std::unique_ptr<ItemPlayer>& player : players_)
         player->Group().Background() = player->Background().Record();
-
-    const PicturePlayer& pictures = PlayerAs<PicturePlayer>(MediaKind::Picture);
-    auto loadBackground = [&](const SEFileInfo* member, const std::shared_ptr<CDisplayDib>& into) {
-        if (!member || !Archive->MemberInBounds(*member))
-            return false;
-        PictureLoadJob job;
-        job.Prepare(pictures.MakeLoadRequest(*member, into));
-        return LoadBackgroundImage(job) == 0;
-    };
-    if (s.PictureBgUseImage && !loadBackground(PictureBgMember.get(), PictureBgImage)) {
-        s.PictureBgUseImage = 0;
-    }
-    if (s.MovieBgUseImage && !loadBackground(MovieBgMember.get(), MovieBgImage)) {
-        s.MovieBgUseImage = 0;
-    }
+    for (const std::unique_ptr<ItemPlayer>& player : players_)
+        player->LoadBackgroundImage();
 
     RandomizeColors();
 }
@@ -329,22 +236,14 @@ void CDrawWnd::SetExitConditions() {
 
 bool CDrawWnd::CreateBuffers(int width, int height) {
     const SaverSettings& s = *Settings;
-    auto make = [&](std::unique_ptr<CDisplayDib>& buffer, COLORREF fill) {
-        buffer = std::unique_ptr<CDisplayDib>(new (std::nothrow) CDisplayDib);
-        if (!buffer || !buffer->Create(width, height))
-            return false;
-        FillDib(*buffer, width, height, fill);
-        return true;
-    };
-    std::unique_ptr<CDisplayDib> compose, movie, flash;
     const COLORREF startColor = GroupOf(MediaKind::Picture).Background().StartColor;
-    if (!make(compose, startColor) || !make(ScreenBuffer, startColor) || !make(movie, 0) ||
-        !make(flash, GroupOf(MediaKind::Flash).Background().StartColor)) {
+    ScreenBuffer = NewFilledDib(width, height, startColor);
+    if (!ScreenBuffer)
         return false;
+    for (const std::unique_ptr<ItemPlayer>& player : players_) {
+        if (!player->CreateBuffers(width, height))
+            return false;
     }
-    ComposeBuffer = std::move(compose);
-    MovieBuffer = std::move(movie);
-    FlashBuffer = std::move(flash);
     // The frame to come is screen-sized from the start, so composing into it later
     // copies in place and never needs memory in the middle of the show.
     if (!NextFrame.Create(width, height))
@@ -430,6 +329,9 @@ void CDrawWnd::StepState() {
         case ShowBackground:
             OnStateBackground();
             break;
+        case ShowBackgroundTransition:
+            OnStateBackgroundTransition();
+            break;
         default:
             if (ItemPlayer* player = PlayerIn(ShowState))
                 StepPlayer(*player);
@@ -490,7 +392,8 @@ void CDrawWnd::ComposeFrame() {
                 break;
             default: {
                 ItemPlayer* player = PlayerIn(ShowState);
-                if (player && ShowState == player->StateSet().transition) {
+                if (ShowState == ShowBackgroundTransition ||
+                    (player && ShowState == player->StateSet().transition)) {
                     if (PaintTransition(dc, ShownFrame, NextFrame))
                         host_->InvalidateAll();
                     break;

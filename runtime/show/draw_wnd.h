@@ -1,13 +1,13 @@
 // CDrawWnd: the window a show runs in, as plain logic. It owns the players (one per
-// kind of item, each with its media group, its workers and its devices), the
-// off-screen bitmaps, the scheduler's state, the text effect, the timer, the
-// transition runner and the music; a Qt adapter forwards the window's events to it
-// and implements ShowHost. The full-screen CSaverWnd derives from it.
+// kind of item, each with its media group, its buffers, its workers and its
+// devices), the screen's bitmaps, the scheduler's state, the text effect, the
+// timer, the transition runner and the music; a Qt adapter forwards the window's
+// events to it and implements ShowHost. The full-screen CSaverWnd derives from it.
 //
 // Files: draw_wnd.cpp (creation, buffers, frames, close), show_scheduler.cpp (the
 // scheduler's states and choices), player_stage.cpp (what the players may use), and
-// one player per kind of item (item_player.h): picture_player.*, movie_player.*,
-// flash_player.*; the music plays on a thread of its own (music_player.cpp).
+// one player per kind of item (item_player.h), made by player_factory.cpp; the
+// music plays on a thread of its own (music_player.cpp).
 #pragma once
 
 #include <chrono>
@@ -23,16 +23,9 @@
 #include "runtime/graphics/display_dib.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/geometry.h"
-#include "runtime/pictures/animated_picture.h"
-#include "runtime/pictures/picture_load_job.h"
-#include "runtime/show/flash_player.h"
 #include "runtime/show/item_player.h"
 #include "runtime/show/media_group.h"
-#include "runtime/show/member_copy_job.h"
-#include "runtime/show/movie_player.h"
-#include "runtime/show/picture_player.h"
 #include "runtime/show/music_player.h"
-#include "runtime/show/shockwave_flash.h"
 #include "runtime/show/show_globals.h"
 #include "runtime/show/show_host.h"
 #include "runtime/show/show_inputs.h"
@@ -61,8 +54,13 @@ class CDrawWnd {
     SelfExtractor* const Archive;
 
     // Window creation: the show's lists, buffers and timer for a window of the given
-    // size. Returns 0, or -1 when there is nothing to show (after the message box).
+    // size. Returns 0, or -1 when there is nothing to show (after the message box) or
+    // the show cannot run (then StartFailure says why).
     int OnCreate(ShowHost* host, int width, int height);
+    // Why the last OnCreate failed for want of what the show needs to run (memory
+    // for its buffers, a thread for its timer); empty when it did not, or failed only
+    // because there was nothing to show.
+    const std::string& StartFailure() const { return startFailure_; }
 
     // The handlers of the window's messages. Neither lets an exception out: a step
     // or a frame that fails (no memory for a bitmap, no thread) is given up and the
@@ -104,31 +102,30 @@ class CDrawWnd {
     const CDisplayDib* GetScreenBuffer() const { return ScreenBuffer.get(); }
     const CDisplayDib& GetShownFrame() const { return ShownFrame; }
 
-    // The media groups' members by the names the show's records give them.
-    const std::vector<SEFileInfo>& Pictures() const { return GroupOf(MediaKind::Picture).Items(); }
-    int CurPicture() const { return GroupOf(MediaKind::Picture).Current(); }
-    int RemainingPictures() const { return GroupOf(MediaKind::Picture).Remaining(); }
-    const std::vector<SEFileInfo>& Movies() const { return GroupOf(MediaKind::Movie).Items(); }
-    int CurMovie() const { return GroupOf(MediaKind::Movie).Current(); }
-    int RemainingMovies() const { return GroupOf(MediaKind::Movie).Remaining(); }
-    const std::vector<SEFileInfo>& FlashItems() const { return GroupOf(MediaKind::Flash).Items(); }
-    int CurFlash() const { return GroupOf(MediaKind::Flash).Current(); }
-    int RemainingFlash() const { return GroupOf(MediaKind::Flash).Remaining(); }
+    // The show's player of type `Player`, null when it has none: where tests reach
+    // a player's workers and state (and, before OnCreate, set its hooks).
+    template <class Player>
+    Player* FindPlayer() const {
+        for (const std::unique_ptr<ItemPlayer>& player : players_) {
+            if (auto* found = dynamic_cast<Player*>(player.get()))
+                return found;
+        }
+        return nullptr;
+    }
 
   protected:
     // Start of the show: lists, background members, music, close flags. 0, or -1 when
     // there is nothing to show.
     int StartShow();
-    // Its steps, in their order. The background images travel with the pictures
-    // (the picture background first, then the movie background) and leave the lists
-    // here; the movie background takes the picture's values when asked to.
+    // Its steps, in their order. Each player takes the member of its background
+    // image out of the lists, in the players' order.
     void TakeBackgroundMembers();
     void StartMusic();
     // The lists as the switches leave them, each at the start of its first cycle.
     // False when there is nothing at all to show (after the message box).
     bool StartCycles();
-    // The groups' backgrounds from the settings, their images loaded, their random
-    // values drawn.
+    // The groups' backgrounds from the settings, the players' images loaded, their
+    // random values drawn.
     void SetBackgrounds();
     // The cursor and the input that ends the show.
     void SetExitConditions();
@@ -169,19 +166,12 @@ class CDrawWnd {
     void OnStateWait();
     void OnStateText();
     void OnStateBackground();
+    // The transition that brings the background in, as a picture's comes.
+    void OnStateBackgroundTransition();
 
-    // Where tests take the place of the players' workers and devices, or watch them.
-    // The copy of movie `listIndex` out of the saver file: the state the show goes to.
-    virtual int StartCopyMovie(int listIndex);
-    // The Flash item's control object, and the start of its copy.
-    virtual std::unique_ptr<CShockwaveFlash> MakeFlash();
-    virtual bool StartFlashCopier(MemberCopyRequest request);
-    // The picture loader's thread on pictureJob_.
-    virtual bool StartPictureLoader();
-    virtual bool PictureLoaderRunning() const;
-    virtual void JoinPictureLoader();
-
-    // Starts MusicThread into MusicThreadHandle; tests step the player themselves.
+    // Where tests take the place of the show's own workers (the players have hooks
+    // of their own). Starts MusicThread into MusicThreadHandle; tests step the
+    // player themselves.
     virtual bool StartMusicThread();
     // Stops the music thread, waiting for it until `until`.
     void StopMusic(std::chrono::steady_clock::time_point until);
@@ -228,9 +218,6 @@ class CDrawWnd {
     const SaverValueReader saverValues_;
     MediaFactory* const media_;
 
-    // The background images' members, taken out of the lists as the show starts.
-    std::unique_ptr<SEFileInfo> PictureBgMember;
-    std::unique_ptr<SEFileInfo> MovieBgMember;
     // The show has no items: it shows the background, texts and footer.
     int NoMedia = 0;
 
@@ -257,22 +244,17 @@ class CDrawWnd {
     int ShowState = ShowStart;
 
     ShowTimer timer_;
+    std::string startFailure_;
     // Shared with its thread, which may outlive the show when it is stuck in a device.
     std::shared_ptr<CMusicPlayer> musicPlayer_;
     std::thread MusicThreadHandle;
     std::thread RunnerThreadHandle;
 
     // The frames, all screen-sized. The transition runner reads ShownFrame and
-    // NextFrame under DrawLock(); the loader's job shares ComposeBuffer and
-    // PictureBgImage, a copy worker its kind's buffer and MovieBgImage.
+    // NextFrame under DrawLock(). Each player keeps the buffers of its own kind.
     CDisplayDib ShownFrame;
     CDisplayDib NextFrame;
-    std::shared_ptr<CDisplayDib> PictureBgImage;
-    std::shared_ptr<CDisplayDib> MovieBgImage;
     std::unique_ptr<CDisplayDib> ScreenBuffer;
-    std::shared_ptr<CDisplayDib> ComposeBuffer;
-    std::shared_ptr<CDisplayDib> MovieBuffer;
-    std::shared_ptr<CDisplayDib> FlashBuffer;
 
     std::unique_ptr<TextFont> FooterFont;
     // The footer as last drawn, and whether the screen buffer holds ShownFrame (with
@@ -282,37 +264,18 @@ class CDrawWnd {
     bool screenHoldsShown_ = false;
     int composedState_ = ShowClosing;
 
-    // The players, one per kind of item (MakePlayers), each with its group of
+  private:
+    friend class PlayerStage;
+
+    // What the players may use of the show.
+    const PlayerStage stage_;
+    // The players, one per kind of item (MakeItemPlayers), each with its group of
     // items. Their order is the show's: the weighted choice splits its draw in it
     // (pictures first) and the random backgrounds are drawn in it.
     std::vector<std::unique_ptr<ItemPlayer>> players_;
 
-    // The players' members that the show's tests reach, under the names they have
-    // always had.
-    std::shared_ptr<CDisplayDib>& LoadedPicture;
-    std::shared_ptr<CAnimatedPicture>& AnimatedPicture;
-    std::shared_ptr<PictureLoadJob>& pictureJob_;
-    MemberCopyJob& MovieCopyJob;
-    Rect& MovieRect;
-    Rect& moviePlayRect_;
-    std::string& MovieTempPath;
-    std::shared_ptr<MediaDevice>& MovieDevice;
-    int& CaptureHeld;
-    MemberCopyJob& FlashCopyJob;
-    std::string& FlashTempPath;
-    int& FlashLoop;
-    std::unique_ptr<CShockwaveFlash>& Flash;
-
-  private:
-    friend class PlayerStage;
-
-    std::vector<std::unique_ptr<ItemPlayer>> MakePlayers();
     // The player of `kind`, and the one whose states hold `state`; null when none.
     ItemPlayer* PlayerOf(MediaKind kind) const;
-    template <class Player>
-    Player& PlayerAs(MediaKind kind) const {
-        return static_cast<Player&>(*PlayerOf(kind));
-    }
     ItemPlayer* PlayerIn(int state) const;
     // The group of `kind`; an empty one for a kind without a player.
     MediaGroup& GroupOf(MediaKind kind);

@@ -35,8 +35,7 @@ bool SamePicture(const CDisplayDib& a, const CDisplayDib& b) {
 
 }  // namespace
 
-FlashPlayer::FlashPlayer(PlayerStage stage, Hooks hooks)
-    : ItemPlayer(stage), hooks_(std::move(hooks)) {}
+FlashPlayer::FlashPlayer(PlayerStage stage) : ItemPlayer(stage) {}
 
 ItemPlayer::States FlashPlayer::StateSet() const {
     return {ShowFlashPrepare, ShowFlashTransition, ShowFlashPlay};
@@ -54,6 +53,11 @@ int FlashPlayer::DelaySeconds() const {
     return stage_.Settings().FlashDelay;
 }
 
+bool FlashPlayer::CreateBuffers(int width, int height) {
+    FlashBuffer = NewFilledDib(width, height, Group().Background().StartColor);
+    return FlashBuffer != nullptr;
+}
+
 int FlashPlayer::Prepare(int listIndex) {
     DeleteFlashTempFile();
     if (FlashCopyJob.Registered() || stage_.State() == ShowClosing)
@@ -65,7 +69,7 @@ int FlashPlayer::Prepare(int listIndex) {
     MemberCopyRequest request;
     request.Source = {stage_.OwnPath(), item, stage_.Archive().MemberInBounds(item)};
     // Flash items have a colour or a gradient behind them, never an image.
-    request.Target = stage_.FlashBuffer();
+    request.Target = FlashBuffer;
     request.Group = Group().Background();
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
@@ -96,7 +100,7 @@ void FlashPlayer::StepPrepare() {
     MediaGroup& group = Group();
     const BackgroundRecord& bg = group.Background();
     if (!bg.Gradient)
-        FillDib(*stage_.FlashBuffer(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+        FillDib(*FlashBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     if (!CreateFlash()) {
         GiveUpFlash();
@@ -173,7 +177,7 @@ void FlashPlayer::ScaleFlash() {
 
 void FlashPlayer::CaptureFlashFrame() {
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.NextFrame(), *stage_.FlashBuffer());  // both screen-sized: copied in place
+    CopyDib(stage_.NextFrame(), *FlashBuffer);  // both screen-sized: copied in place
 }
 
 void FlashPlayer::StepTransition() {
@@ -238,12 +242,12 @@ bool FlashPlayer::ComposePlay(DrawContext& dc) {
 void FlashPlayer::CaptureFlashPicture() {
     CDisplayDib picture;
     if (Flash->CapturePicture(picture)) {
-        DrawContext dc(*stage_.FlashBuffer());
+        DrawContext dc(*FlashBuffer);
         picture.DrawPart(dc, Point{FlashRect.left, FlashRect.top},
                          Rect{0, 0, FlashRect.Width(), FlashRect.Height()});
     }
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.ShownFrame(), *stage_.FlashBuffer());
+    CopyDib(stage_.ShownFrame(), *FlashBuffer);
     stage_.Host().InvalidateAll();
 }
 

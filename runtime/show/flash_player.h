@@ -24,13 +24,16 @@ class FlashPlayer : public ItemPlayer {
         std::function<bool(MemberCopyRequest)> StartCopier;
     };
 
-    FlashPlayer(PlayerStage stage, Hooks hooks);
+    explicit FlashPlayer(PlayerStage stage);
+    // Before the show is created.
+    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     MediaKind Kind() const override { return MediaKind::Flash; }
     States StateSet() const override;
     bool Shuffle() const override;
     bool SwitchedOff() const override;
     int DelaySeconds() const override;
+    bool CreateBuffers(int width, int height) override;
 
     int Prepare(int listIndex) override;
     void StepPrepare() override;
@@ -46,9 +49,15 @@ class FlashPlayer : public ItemPlayer {
     static std::unique_ptr<CShockwaveFlash> MakeRealFlash();
     bool StartRealCopier(MemberCopyRequest request);
 
-    // The item's members under the names the show has always given them; the show
-    // window reaches them here. All of them belong to the UI thread; the copy worker
-    // shares only what its job holds.
+    // What tests look at.
+    const std::string& GetFlashTempPath() const { return FlashTempPath; }
+    int GetFlashLoop() const { return FlashLoop; }
+    const CShockwaveFlash* GetFlash() const { return Flash.get(); }
+    const MemberCopyJob& GetCopyJob() const { return FlashCopyJob; }
+
+  private:
+    // The item's members under the names the show has always given them. All of
+    // them belong to the UI thread; the copy worker shares only what its job holds.
     int FlashPlaying = 0;
     // The item is the whole show and loops.
     int FlashLoop = 0;
@@ -59,8 +68,11 @@ class FlashPlayer : public ItemPlayer {
     // The control object, made on first use and kept for the next item.
     std::unique_ptr<CShockwaveFlash> Flash;
     MemberCopyJob FlashCopyJob;
+    // The item's background, screen-sized: its transition goes to it, and its last
+    // picture is put on it. The copy worker shares it: it paints a gradient as it
+    // copies.
+    std::shared_ptr<CDisplayDib> FlashBuffer;
 
-  private:
     // Non-zero when the control was created and the item loaded.
     int CreateFlash();
     void ScaleFlash();
@@ -76,7 +88,7 @@ class FlashPlayer : public ItemPlayer {
     void GiveUpFlash();
     void DeleteFlashTempFile();
 
-    const Hooks hooks_;
+    Hooks hooks_;
     // FlashLastFrame and FlashLastChange, with the end test that reads them.
     FlashFrameWatch flashWatch_;
     // The control's picture as the frames show it, and the one just taken.

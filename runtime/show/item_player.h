@@ -1,7 +1,8 @@
 // ItemPlayer: one kind of the show's items (pictures, movies, Flash items) played
 // on the show's stage. The scheduler chooses the next item and drives the player
 // one step per tick through the item's three states; the player owns everything of
-// its own kind: its item's state, its workers and its devices.
+// its own kind: its item's state, its buffers and background image, its workers and
+// its devices. The show makes its players with MakeItemPlayers (player_factory.h).
 // PlayerStage: what a player may use of the show around it.
 #pragma once
 
@@ -24,6 +25,10 @@
 namespace glowmere {
 
 class CDrawWnd;
+
+// A bitmap of `width` x `height` filled with `fill`; null when there is no memory for
+// it.
+std::unique_ptr<CDisplayDib> NewFilledDib(int width, int height, COLORREF fill);
 
 // The show as its players see it: the inputs, the window, the music, the frames and
 // the scheduler's steps a player takes part in. Everything here runs on the UI
@@ -49,18 +54,18 @@ class PlayerStage {
     // The show's one picture, shown again and again.
     bool SinglePicture() const;
 
-    // The frames: ShownFrame is what the screen shows, NextFrame what the next
-    // transition goes to, ComposeBuffer where a picture is put on its background;
-    // the movie's and the Flash item's buffers hold their backgrounds. All are
-    // screen-sized.
+    // The group of `kind`; an empty one for a kind without a player. A kind's
+    // background image may be packed among another kind's items.
+    MediaGroup& GroupOf(MediaKind kind) const;
+
+    // The show's frames, both screen-sized: ShownFrame is what the screen shows,
+    // NextFrame what the next transition goes to. A player's own buffers are its own.
     CDisplayDib& ShownFrame() const;
     CDisplayDib& NextFrame() const;
-    const std::shared_ptr<CDisplayDib>& ComposeBuffer() const;
-    const std::shared_ptr<CDisplayDib>& MovieBuffer() const;
-    const std::shared_ptr<CDisplayDib>& FlashBuffer() const;
-    // The background images loaded as the show started (empty when not used).
-    const std::shared_ptr<CDisplayDib>& PictureBgImage() const;
-    const std::shared_ptr<CDisplayDib>& MovieBgImage() const;
+    // Decodes the background image `member` into `into`, stretched to the screen;
+    // false when there is no member, it lies outside the saver or it cannot be read.
+    bool LoadBackgroundImage(const SEFileInfo* member,
+                             const std::shared_ptr<CDisplayDib>& into) const;
     // ShownFrame into the screen buffer at (0, 0).
     void DrawShown() const;
     // Whoever writes ShownFrame outside a transition calls this.
@@ -129,6 +134,15 @@ class ItemPlayer {
     // Its background as the saver stores it for the kind, with which of its values
     // are drawn at random for each item.
     MediaBackground Background() const;
+
+    // As the show starts, every player in turn: the member of the kind's background
+    // image is taken out of the lists (it is not shown as an item); once every group
+    // has its background, the image is loaded. A kind without an image does nothing.
+    virtual void TakeBackgroundMember() {}
+    virtual void LoadBackgroundImage() {}
+    // The kind's screen-sized buffers, made with the window (`width` x `height`);
+    // false when there is no memory for one, and then there is no show.
+    virtual bool CreateBuffers(int /*width*/, int /*height*/) { return true; }
 
     // False while the player is still busy with an earlier item: the choice waits
     // for a later tick, and nothing is taken from the group.

@@ -6,9 +6,11 @@
 
 #include <exception>
 
+#include "runtime/archive/media_background.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
+#include "runtime/base/path_names.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/base/run_mode.h"
@@ -20,8 +22,8 @@
 
 namespace glowmere {
 
-MoviePlayer::MoviePlayer(PlayerStage stage, StartHook start)
-    : ItemPlayer(stage), start_(std::move(start)) {}
+MoviePlayer::MoviePlayer(PlayerStage stage)
+    : ItemPlayer(stage), MovieBgImage(std::make_shared<CDisplayDib>()) {}
 
 ItemPlayer::States MoviePlayer::StateSet() const {
     return {ShowMoviePrepare, ShowMovieTransition, ShowMoviePlay};
@@ -37,6 +39,43 @@ bool MoviePlayer::SwitchedOff() const {
 
 int MoviePlayer::DelaySeconds() const {
     return stage_.Settings().MovieDelay;
+}
+
+void MoviePlayer::TakeBackgroundMember() {
+    SaverSettings& s = stage_.Settings();
+    SaverStrings& str = stage_.Strings();
+    std::vector<SEFileInfo>& pictures = stage_.GroupOf(MediaKind::Picture).Items();
+    std::vector<SEFileInfo>& movies = Group().Items();
+    if (s.MovieBgPictureImage)
+        str[MovieBgImagePath] = str[PictureBgImagePath];
+    if (str[MovieBgImagePath].empty() || s.MovieBgPictureImage) {
+        s.MovieBgUseImage = 0;
+    } else {
+        // The writer packs the movie background among the pictures, right after the
+        // picture background; look there first, then at the head of the movies.
+        const std::string_view name = FileNamePart(str[MovieBgImagePath]);
+        if (!pictures.empty() && pictures.front().Name == name) {
+            MovieBgMember = std::make_unique<SEFileInfo>(pictures.front());
+            pictures.erase(pictures.begin());
+        } else if (!movies.empty() && movies.front().Name == name) {
+            MovieBgMember = std::make_unique<SEFileInfo>(movies.front());
+            movies.erase(movies.begin());
+        }
+    }
+
+    if (s.MovieBgSameAsPicture)
+        StoreBackground(MediaKind::Movie, StoredBackground(MediaKind::Picture, s, str), s, str);
+}
+
+void MoviePlayer::LoadBackgroundImage() {
+    SaverSettings& s = stage_.Settings();
+    if (s.MovieBgUseImage && !stage_.LoadBackgroundImage(MovieBgMember.get(), MovieBgImage))
+        s.MovieBgUseImage = 0;
+}
+
+bool MoviePlayer::CreateBuffers(int width, int height) {
+    MovieBuffer = NewFilledDib(width, height, 0);
+    return MovieBuffer != nullptr;
 }
 
 int MoviePlayer::Prepare(int listIndex) {
@@ -70,8 +109,8 @@ int MoviePlayer::StartCopy(int listIndex) {
         if (device->Open(copy, MediaUse::Movie) == MediaResult::Ok)
             signals->Opened = 1;
     };
-    request.Target = stage_.MovieBuffer();
-    request.BgImage = stage_.MovieBgImage();
+    request.Target = MovieBuffer;
+    request.BgImage = MovieBgImage;
     request.UseBgImage = stage_.Settings().MovieBgUseImage;
     request.Group = Group().Background();
     request.ScreenWidth = TheShow.ScreenRect.Width();
@@ -96,7 +135,7 @@ void MoviePlayer::StepPrepare() {
     }
     const BackgroundRecord& bg = Group().Background();
     if (!stage_.Settings().MovieBgUseImage && !bg.Gradient) {
-        FillDib(*stage_.MovieBuffer(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+        FillDib(*MovieBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     }
     stage_.SetState(OpenMovie() ? ShowMovieTransition : GiveUpMovie());
@@ -162,12 +201,12 @@ bool MoviePlayer::CaptureMovieFrame() {
     CDisplayDib frame;
     const bool captured = MovieDevice->RenderFrame(frame);
     if (captured) {
-        DrawContext dc(*stage_.MovieBuffer());
+        DrawContext dc(*MovieBuffer);
         const Rect shown = MovieRect.Intersect(TheShow.ScreenRect);
         frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
     }
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.NextFrame(), *stage_.MovieBuffer());  // both screen-sized: copied in place
+    CopyDib(stage_.NextFrame(), *MovieBuffer);  // both screen-sized: copied in place
     return captured;
 }
 
@@ -248,7 +287,7 @@ bool MoviePlayer::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
     device.SetDestination(rect);
     CDisplayDib frame;
     bool captured = device.RenderFrame(frame);
-    DrawContext dc(*stage_.MovieBuffer());
+    DrawContext dc(*MovieBuffer);
     const Rect shown = rect.Intersect(TheShow.ScreenRect);
     if (captured) {
         frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
@@ -258,7 +297,7 @@ bool MoviePlayer::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
         captured = true;
     }
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.ShownFrame(), *stage_.MovieBuffer());
+    CopyDib(stage_.ShownFrame(), *MovieBuffer);
     CopyDib(stage_.NextFrame(), stage_.ShownFrame());
     stage_.ShownFrameChanged();
     return captured;

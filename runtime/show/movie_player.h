@@ -21,13 +21,21 @@ class MoviePlayer : public ItemPlayer {
     // the movies chosen. Empty: StartCopy.
     using StartHook = std::function<int(int listIndex)>;
 
-    MoviePlayer(PlayerStage stage, StartHook start);
+    explicit MoviePlayer(PlayerStage stage);
+    // Before the show is created.
+    void SetStartHook(StartHook start) { start_ = std::move(start); }
 
     MediaKind Kind() const override { return MediaKind::Movie; }
     States StateSet() const override;
     bool Shuffle() const override;
     bool SwitchedOff() const override;
     int DelaySeconds() const override;
+    // The movie background image is packed among the pictures, right after the
+    // picture background, or else as the first movie; or the movie background
+    // takes the picture's.
+    void TakeBackgroundMember() override;
+    void LoadBackgroundImage() override;
+    bool CreateBuffers(int width, int height) override;
 
     int Prepare(int listIndex) override;
     // The copy of item `listIndex` out of the saver file, the player opening it on
@@ -55,9 +63,18 @@ class MoviePlayer : public ItemPlayer {
     // show.
     static constexpr int kMovieFailuresToDrop = 2;
 
-    // The movie's members under the names the show has always given them; the show
-    // window reaches them here. The UI thread owns them; the copy worker and the
-    // player's own threads share only the job's state, the device and the signals.
+    // What tests look at.
+    const Rect& GetMovieRect() const { return MovieRect; }
+    const Rect& GetPlayRect() const { return moviePlayRect_; }
+    const std::string& GetMovieTempPath() const { return MovieTempPath; }
+    const MediaDevice* GetMovieDevice() const { return MovieDevice.get(); }
+    int GetCaptureHeld() const { return CaptureHeld; }
+    const MemberCopyJob& GetCopyJob() const { return MovieCopyJob; }
+
+  private:
+    // The movie's members under the names the show has always given them. The UI
+    // thread owns them; the copy worker and the player's own threads share only the
+    // job's state, the device and the signals.
     int MoviePlaying = 0;
     int MovieOpened = 0;
     int MovieFinished = 0;
@@ -77,8 +94,14 @@ class MoviePlayer : public ItemPlayer {
     // Where the playing movie's frames go: the screen's part of MovieRect, which
     // is what the player makes them of, cut to this.
     Rect moviePlayRect_;
+    // The movie's background, screen-sized, where each movie's first and last
+    // pictures are put; and the background image with its member, taken out of the
+    // lists as the show starts (the image is empty when not used). The copy worker
+    // shares both bitmaps: it paints the background as it copies.
+    std::shared_ptr<CDisplayDib> MovieBuffer;
+    std::shared_ptr<CDisplayDib> MovieBgImage;
+    std::unique_ptr<SEFileInfo> MovieBgMember;
 
-  private:
     // Takes the player over once the copy has finished. Non-zero when opened and
     // placed.
     int OpenMovie();
@@ -109,7 +132,7 @@ class MoviePlayer : public ItemPlayer {
     bool MovieLive() const;
     void ShowMovieFrame();
 
-    const StartHook start_;
+    StartHook start_;
     // The player the copy worker opens, until OpenMovie takes it over.
     std::shared_ptr<MediaDevice> openingMovie_;
     std::shared_ptr<MovieSignals> movieSignals_;

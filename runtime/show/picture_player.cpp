@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "runtime/base/draw_lock.h"
+#include "runtime/base/path_names.h"
 #include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
@@ -26,12 +27,12 @@ constexpr uint32_t kAnimationStartLimitMs = 2000;
 
 }  // namespace
 
-PicturePlayer::PicturePlayer(PlayerStage stage, Hooks hooks)
+PicturePlayer::PicturePlayer(PlayerStage stage)
     : ItemPlayer(stage),
       LoadedPicture(std::make_shared<CDisplayDib>()),
       AnimatedPicture(std::make_shared<CAnimatedPicture>()),
       pictureJob_(std::make_shared<PictureLoadJob>()),
-      hooks_(std::move(hooks)) {
+      PictureBgImage(std::make_shared<CDisplayDib>()) {
     // Frames reach the screen through the repaint, which invalidates the paint
     // rectangle itself; nothing to do from the animation thread.
     AnimatedPicture->SetInvalidateCallback([](const Rect&) {});
@@ -49,6 +50,32 @@ int PicturePlayer::DelaySeconds() const {
     return stage_.PictureDelaySeconds();
 }
 
+void PicturePlayer::TakeBackgroundMember() {
+    SaverSettings& s = stage_.Settings();
+    const SaverStrings& str = stage_.Strings();
+    std::vector<SEFileInfo>& pictures = Group().Items();
+    // The picture background image is packed as the first picture; it is not shown
+    // as a picture of its own.
+    if (str[PictureBgImagePath].empty()) {
+        s.PictureBgUseImage = 0;
+    } else if (!pictures.empty() &&
+               FileNamePart(str[PictureBgImagePath]) == pictures.front().Name) {
+        PictureBgMember = std::make_unique<SEFileInfo>(pictures.front());
+        pictures.erase(pictures.begin());
+    }
+}
+
+void PicturePlayer::LoadBackgroundImage() {
+    SaverSettings& s = stage_.Settings();
+    if (s.PictureBgUseImage && !stage_.LoadBackgroundImage(PictureBgMember.get(), PictureBgImage))
+        s.PictureBgUseImage = 0;
+}
+
+bool PicturePlayer::CreateBuffers(int width, int height) {
+    ComposeBuffer = NewFilledDib(width, height, Group().Background().StartColor);
+    return ComposeBuffer != nullptr;
+}
+
 bool PicturePlayer::ReadyForNext() const {
     return !LoaderRunning();
 }
@@ -60,7 +87,7 @@ int PicturePlayer::Prepare(int listIndex) {
                                  ? &group.Items()[static_cast<size_t>(listIndex)]
                                  : nullptr;
     const SEFileInfo* member = item ? archive.GetFileInfo(item->Index) : nullptr;
-    FillDib(*stage_.ComposeBuffer(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+    FillDib(*ComposeBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
             group.Background().StartColor);
     if (!member || !archive.MemberInBounds(*member)) {
         // A member outside the archive is never read: it fails like a damaged picture.
@@ -69,7 +96,8 @@ int PicturePlayer::Prepare(int listIndex) {
         return ShowPictureLoad;
     }
     pictureJob_->Prepare(MakeLoadRequest(*member, LoadedPicture));
-    const bool started = hooks_.StartLoader ? hooks_.StartLoader() : StartRealLoader();
+    const bool started =
+        hooks_.StartLoader ? hooks_.StartLoader(pictureJob_) : StartRealLoader(pictureJob_);
     return started ? ShowPictureLoad : ShowStart;
 }
 
@@ -88,9 +116,8 @@ void PicturePlayer::StepPrepare() {
         PictureLeft = result.Left;
         try {
             std::lock_guard<DrawLockType> lock(DrawLock());
-            composed =
-                ComposePicture(*stage_.ComposeBuffer(), *LoadedPicture, AnimatedPicture.get(),
-                               Animated != 0, PictureLeft, PictureTop, stage_.NextFrame());
+            composed = ComposePicture(*ComposeBuffer, *LoadedPicture, AnimatedPicture.get(),
+                                      Animated != 0, PictureLeft, PictureTop, stage_.NextFrame());
         } catch (const std::bad_alloc&) {
             // No memory to put it on its background: the picture is skipped.
         }
@@ -162,7 +189,7 @@ bool PicturePlayer::ComposePlay(DrawContext& dc) {
             host.Invalidate(control.PaintRect);
         }
     } else if (!GifFrameCopied) {
-        CDisplayDib& compose = *stage_.ComposeBuffer();
+        CDisplayDib& compose = *ComposeBuffer;
         DrawContext composeDc(compose);
         control.PaintFrame(composeDc);
         CopyDib(stage_.ShownFrame(), compose);  // both screen-sized: no memory
@@ -183,8 +210,8 @@ PictureLoadRequest PicturePlayer::MakeLoadRequest(const SEFileInfo& member,
     request.Depth = GetScreenColorDepth();
     request.SaverPath = stage_.OwnPath();
     request.Target = std::move(target);
-    request.TargetDC = stage_.ComposeBuffer();
-    request.BgImage = stage_.PictureBgImage();
+    request.TargetDC = ComposeBuffer;
+    request.BgImage = PictureBgImage;
     request.IsAnimated = Animated;
     request.Single = stage_.SinglePicture() ? 1 : 0;
     request.SingleDone = SingleLoaded;
@@ -197,35 +224,36 @@ PictureLoadRequest PicturePlayer::MakeLoadRequest(const SEFileInfo& member,
     return request;
 }
 
-bool PicturePlayer::StartRealLoader() {
-    JoinLoader();
+bool PicturePlayer::StartRealLoader(const std::shared_ptr<PictureLoadJob>& job) {
+    JoinRealLoader(*job);
     try {
         // The thread holds the job, and through it everything the load writes.
-        pictureJob_->Thread = std::thread([job = pictureJob_] { ImageLoaderThread(*job); });
+        job->Thread = std::thread([job] { ImageLoaderThread(*job); });
     } catch (const std::system_error&) {
         return false;
     }
     return true;
 }
 
-bool PicturePlayer::RealLoaderRunning() const {
-    return pictureJob_->Thread.joinable() && !pictureJob_->Finished;
+bool PicturePlayer::RealLoaderRunning(const PictureLoadJob& job) {
+    return job.Thread.joinable() && !job.Finished;
 }
 
-void PicturePlayer::JoinRealLoader() {
-    if (pictureJob_->Thread.joinable())
-        pictureJob_->Thread.join();
+void PicturePlayer::JoinRealLoader(PictureLoadJob& job) {
+    if (job.Thread.joinable())
+        job.Thread.join();
 }
 
 bool PicturePlayer::LoaderRunning() const {
-    return hooks_.LoaderRunning ? hooks_.LoaderRunning() : RealLoaderRunning();
+    return hooks_.LoaderRunning ? hooks_.LoaderRunning(*pictureJob_)
+                                : RealLoaderRunning(*pictureJob_);
 }
 
 void PicturePlayer::JoinLoader() {
     if (hooks_.JoinLoader) {
-        hooks_.JoinLoader();
+        hooks_.JoinLoader(*pictureJob_);
     } else {
-        JoinRealLoader();
+        JoinRealLoader(*pictureJob_);
     }
 }
 

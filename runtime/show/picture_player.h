@@ -1,6 +1,6 @@
 // PicturePlayer: the show's pictures. The load of a picture on the loader's
-// thread, the picture put on its background, the transition that brings it in
-// (also the background show's), and an animated GIF played to its last frame.
+// thread, the picture put on its background, the transition that brings it in,
+// and an animated GIF played to its last frame.
 #pragma once
 
 #include <functional>
@@ -14,26 +14,32 @@ namespace glowmere {
 
 class PicturePlayer : public ItemPlayer {
   public:
-    // Where tests take the place of the loader's thread; each empty: the real one.
+    // Where tests take the place of the loader's thread, which works on the
+    // player's job; each empty: the real one.
     struct Hooks {
-        std::function<bool()> StartLoader;
-        std::function<bool()> LoaderRunning;
-        std::function<void()> JoinLoader;
+        std::function<bool(const std::shared_ptr<PictureLoadJob>& job)> StartLoader;
+        std::function<bool(const PictureLoadJob& job)> LoaderRunning;
+        std::function<void(PictureLoadJob& job)> JoinLoader;
     };
 
-    PicturePlayer(PlayerStage stage, Hooks hooks);
+    explicit PicturePlayer(PlayerStage stage);
+    // Before the show is created.
+    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     MediaKind Kind() const override { return MediaKind::Picture; }
     States StateSet() const override;
     bool Shuffle() const override;
     int DelaySeconds() const override;
+    // The picture background image is packed as the first picture.
+    void TakeBackgroundMember() override;
+    void LoadBackgroundImage() override;
+    bool CreateBuffers(int width, int height) override;
 
     // No picture is chosen while the loader still works on the last one: nothing it
     // uses is touched.
     bool ReadyForNext() const override;
     int Prepare(int listIndex) override;
     void StepPrepare() override;
-    // Also the background show's transition.
     void StepTransition() override;
     void StepPlay() override;
     bool ComposePlay(DrawContext& dc) override;
@@ -46,30 +52,38 @@ class PicturePlayer : public ItemPlayer {
     // has ended; a loader that has not is let go with its job.
     void Release(bool destroying) override;
 
+    // The real loader's thread on `job`, which the hooks stand in for.
+    static bool StartRealLoader(const std::shared_ptr<PictureLoadJob>& job);
+    static bool RealLoaderRunning(const PictureLoadJob& job);
+    static void JoinRealLoader(PictureLoadJob& job);
+
+    // The animation control, for tests to watch its frames.
+    const CAnimatedPicture& GetAnimatedPicture() const { return *AnimatedPicture; }
+
+  private:
     // The load of `member` into `target`, as one request: the show's settings,
     // screen, background and control as they are now.
     PictureLoadRequest MakeLoadRequest(const SEFileInfo& member,
                                        std::shared_ptr<CDisplayDib> target) const;
-    // The loader's thread on pictureJob_, which the hooks stand in for.
-    bool StartRealLoader();
-    bool RealLoaderRunning() const;
-    void JoinRealLoader();
-
-    // Shared with the loader's job, so a loader left behind by a destroyed show
-    // never writes into freed memory: the picture loaded, the animation control
-    // (whose own thread plays the GIF's frames under PictureLock()), and the job.
-    std::shared_ptr<CDisplayDib> LoadedPicture;
-    std::shared_ptr<CAnimatedPicture> AnimatedPicture;
-    std::shared_ptr<PictureLoadJob> pictureJob_;
-
-  private:
     // Asks a running load to end and waits for it until `until`, joining it once it
     // has ended. True when no load runs any more.
     bool StopLoader(std::chrono::steady_clock::time_point until);
     bool LoaderRunning() const;
     void JoinLoader();
 
-    const Hooks hooks_;
+    Hooks hooks_;
+    // Shared with the loader's job, so a loader left behind by a destroyed show
+    // never writes into freed memory: the picture loaded, the animation control
+    // (whose own thread plays the GIF's frames under PictureLock()), and the job.
+    std::shared_ptr<CDisplayDib> LoadedPicture;
+    std::shared_ptr<CAnimatedPicture> AnimatedPicture;
+    std::shared_ptr<PictureLoadJob> pictureJob_;
+    // Where a picture is put on its background (screen-sized), and the background
+    // image with its member, taken out of the list as the show starts (the image is
+    // empty when not used). The loader's job shares both bitmaps.
+    std::shared_ptr<CDisplayDib> ComposeBuffer;
+    std::shared_ptr<CDisplayDib> PictureBgImage;
+    std::unique_ptr<SEFileInfo> PictureBgMember;
     // The current picture: its place, whether it animates, and the animation's
     // progress. All on the UI thread.
     int PictureTop = 0;

@@ -1,8 +1,11 @@
 // PlayerStage: the show's side of what its players use, kept to the few members
 // and steps they share with the scheduler.
 #include <mutex>
+#include <new>
 
 #include "runtime/base/draw_lock.h"
+#include "runtime/graphics/graphics_helpers.h"
+#include "runtime/pictures/picture_loader.h"
 #include "runtime/show/draw_wnd.h"
 #include "runtime/transitions/transition_state.h"
 
@@ -52,6 +55,10 @@ bool PlayerStage::SinglePicture() const {
     return show_.SinglePicture != 0;
 }
 
+MediaGroup& PlayerStage::GroupOf(MediaKind kind) const {
+    return show_.GroupOf(kind);
+}
+
 CDisplayDib& PlayerStage::ShownFrame() const {
     return show_.ShownFrame;
 }
@@ -60,24 +67,29 @@ CDisplayDib& PlayerStage::NextFrame() const {
     return show_.NextFrame;
 }
 
-const std::shared_ptr<CDisplayDib>& PlayerStage::ComposeBuffer() const {
-    return show_.ComposeBuffer;
+bool PlayerStage::LoadBackgroundImage(const SEFileInfo* member,
+                                      const std::shared_ptr<CDisplayDib>& into) const {
+    if (!member || !Archive().MemberInBounds(*member))
+        return false;
+    // A background image is stretched over the screen: of the request it needs only
+    // the member, the saver and the screen's size.
+    PictureLoadRequest request;
+    request.Member = *member;
+    request.SaverPath = OwnPath();
+    request.Target = into;
+    request.ScreenWidth = TheShow.ScreenRect.Width();
+    request.ScreenHeight = TheShow.ScreenRect.Height();
+    PictureLoadJob job;
+    job.Prepare(std::move(request));
+    return glowmere::LoadBackgroundImage(job) == 0;
 }
 
-const std::shared_ptr<CDisplayDib>& PlayerStage::MovieBuffer() const {
-    return show_.MovieBuffer;
-}
-
-const std::shared_ptr<CDisplayDib>& PlayerStage::FlashBuffer() const {
-    return show_.FlashBuffer;
-}
-
-const std::shared_ptr<CDisplayDib>& PlayerStage::PictureBgImage() const {
-    return show_.PictureBgImage;
-}
-
-const std::shared_ptr<CDisplayDib>& PlayerStage::MovieBgImage() const {
-    return show_.MovieBgImage;
+std::unique_ptr<CDisplayDib> NewFilledDib(int width, int height, COLORREF fill) {
+    std::unique_ptr<CDisplayDib> dib(new (std::nothrow) CDisplayDib);
+    if (!dib || !dib->Create(width, height))
+        return nullptr;
+    FillDib(*dib, width, height, fill);
+    return dib;
 }
 
 void PlayerStage::DrawShown() const {

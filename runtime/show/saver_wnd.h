@@ -37,7 +37,7 @@ class CSaverWnd : public CDrawWnd {
     // Whether the standard cursor is shown over the window.
     bool CursorShown() const { return VerifyingPassword || CursorVisible; }
 
-    // WM_CLOSE: acts only on a close that RequestClose asked for.
+    // The window's close event: acts only on a close that RequestClose asked for.
     void OnClose() override;
     // A close from outside the window (the desktop stopping the saver): the same
     // sequence as any requested close.

@@ -27,13 +27,14 @@ class ShowHost {
 
     // Mouse position in screen coordinates.
     virtual Point CursorPos() = 0;
-    // What the screen shows under the window, at the window's size; false when the
-    // platform cannot tell.
+    // What the screen shows under the window, scaled to the size of `out`; false
+    // when the platform cannot tell.
     virtual bool SnapshotScreen(CDisplayDib& out) = 0;
     // The preview ends the program's loop; the full-screen window is destroyed.
     virtual void PostQuit(int code) = 0;
     virtual void DestroyWindow() = 0;
-    // Posts a close request (WM_CLOSE) to the window's own queue.
+    // Queues a close event for the window on its own thread, which reaches the show
+    // as OnClose.
     virtual void PostClose() = 0;
     // Takes the window off the screen at once and gives back the keyboard and the
     // pointer: the first step of every close, so the desktop is usable again while

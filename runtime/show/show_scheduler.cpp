@@ -1,4 +1,4 @@
-// The show scheduler: one state handler per WM_MMTIMER tick, the media lists, the
+// The show scheduler: one state handler per tick of the show's timer thread, the media lists, the
 // weighted choice of the next item and text, and the random backgrounds.
 #include <algorithm>
 #include <new>
@@ -195,17 +195,18 @@ void CDrawWnd::RandomizeColors() {
 void CDrawWnd::PaintBackground() {
     RandomizeColors();
     std::lock_guard<DrawLockType> lock(DrawLock());
+    // The picture background, painted straight into the frame its transition goes
+    // to (screen-sized, so nothing is made).
     const BackgroundRecord& bg = GroupOf(MediaKind::Picture).Background();
     const Rect& screen = TheShow.ScreenRect;
     if (bg.Gradient) {
-        DrawContext dc(*ComposeBuffer);
+        DrawContext dc(NextFrame);
         MakeGradient(dc, 0, 0, screen.Width(), screen.Height(), bg.StartColor, bg.EndColor,
                      bg.Angle);
     } else {
-        FillDib(*ComposeBuffer, screen.Width(), screen.Height(), bg.StartColor);
+        FillDib(NextFrame, screen.Width(), screen.Height(), bg.StartColor);
     }
     host_->InvalidateAll();
-    CopyDib(NextFrame, *ComposeBuffer);  // both screen-sized: copied in place
 }
 
 void CDrawWnd::TextOrWait(int kindState, int itemIndex, int delaySeconds) {
@@ -317,9 +318,13 @@ void CDrawWnd::OnStateText() {
             host_->Invalidate(TextEffect->UpdateRegion.Bounds());
         if (TextEffect->Running && !DeadlineReached(TickCount(), textDeadline_))
             return;
-        // The wait of the kind the text followed.
-        const ItemPlayer* followed = PlayerIn(TheShow.TextFollowsState);
-        SetDeadline(SecondsToMs(followed ? followed->DelaySeconds() : Settings->FlashDelay));
+        // The wait of the kind the text followed; after the background, a picture's.
+        const int followedState = TheShow.TextFollowsState;
+        const ItemPlayer* followed = PlayerIn(followedState);
+        const int delaySeconds = followedState == ShowBackgroundTransition ? PictureDelaySeconds()
+                                 : followed ? followed->DelaySeconds()
+                                            : Settings->FlashDelay;
+        SetDeadline(SecondsToMs(delaySeconds));
         ShowState = ShowWait;
         return;
     }
@@ -338,18 +343,26 @@ void CDrawWnd::OnStateBackground() {
     if (TheShow.FirstBackground) {
         TheShow.FirstBackground = 0;
         backgroundOnScreen_ = 1;
-        ShowState = ShowPictureTransition;
+        ShowState = ShowBackgroundTransition;
     } else if (TextCount > 0 || (backgroundCycle_ && !backgroundOnScreen_)) {
         // A cycle shown as the background comes in as one in place of the item on
         // screen; the next ones find it there, as the background show does.
         backgroundOnScreen_ = 1;
-        ShowState = ShowPictureTransition;
+        ShowState = ShowBackgroundTransition;
     } else {
         const int64_t waitMs =
             backgroundCycle_ ? std::max<int64_t>(4000, SecondsToMs(PictureDelaySeconds())) : 4000;
         SetDeadline(waitMs);
         ShowState = ShowWait;
     }
+}
+
+void CDrawWnd::OnStateBackgroundTransition() {
+    if (!StepTransition(TransitionPicture, Settings->PictureTransitionTime))
+        return;
+    RandomizeColors();
+    // A background show has no item for a text to follow: its texts come in turn.
+    TextOrWait(ShowBackgroundTransition, -1, PictureDelaySeconds());
 }
 
 bool CDrawWnd::StartTransitionRunner(int durationSeconds) {

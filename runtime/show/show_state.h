@@ -1,6 +1,6 @@
 // The show scheduler's states, one step per timer tick: the scheduler's own
-// (start, wait, text, background) and three per kind of item, which its player
-// steps (ItemPlayer::StateSet).
+// (start, wait, text, the background and its transition) and three per kind of
+// item, which its player steps (ItemPlayer::StateSet).
 #pragma once
 
 namespace glowmere {
@@ -20,6 +20,7 @@ enum ShowStateValue : int {
     ShowMovieTransition = 10,
     ShowText = 11,
     ShowBackground = 12,
+    ShowBackgroundTransition = 13,
 };
 
 }  // namespace glowmere

@@ -1,18 +1,36 @@
 #include "runtime/show/show_timer.h"
 
+#include <atomic>
 #include <exception>
 #include <system_error>
 
 namespace glowmere {
 
-bool ShowTimer::Start(std::chrono::milliseconds period, std::function<void()> tick) {
-    if (thread_.joinable())
+namespace {
+
+std::atomic<bool> g_refuse_threads{false};
+
+}  // namespace
+
+void ShowTimer::RefuseThreadsForTesting(bool refuse) {
+    g_refuse_threads = refuse;
+}
+
+bool ShowTimer::Start(std::chrono::milliseconds period, std::function<void()> tick,
+                      std::string* why) {
+    if (thread_.joinable()) {
+        if (why != nullptr)
+            *why = "the timer runs already";
         return false;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = false;
     }
     try {
+        if (g_refuse_threads)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         thread_ = std::thread([this, period, tick = std::move(tick)] {
             auto next = std::chrono::steady_clock::now() + period;
             std::unique_lock<std::mutex> lock(mutex_);
@@ -34,7 +52,9 @@ bool ShowTimer::Start(std::chrono::milliseconds period, std::function<void()> ti
                     next = now + period;
             }
         });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        if (why != nullptr)
+            *why = e.code().message();
         return false;
     }
     return true;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/qt/qt_text_services.h"
 #include "runtime/base/string_table.h"
@@ -30,6 +33,33 @@ ShowRunModes::~ShowRunModes() {
     EndShow();
 }
 
+QSize ShowRunModes::LayoutSize(const QSize& window, const QSize& screen) {
+    if (window.isEmpty() || screen.isEmpty() || window.width() >= screen.width() ||
+        window.height() >= screen.height()) {
+        return window;
+    }
+    // One scale for both ways, so nothing is drawn out of shape.
+    const double scale = std::min(static_cast<double>(screen.width()) / window.width(),
+                                  static_cast<double>(screen.height()) / window.height());
+    const QSize layout(
+        std::min(static_cast<int>(std::lround(window.width() * scale)), screen.width()),
+        std::min(static_cast<int>(std::lround(window.height() * scale)), screen.height()));
+    // A pane of the screen's shape but for its rounding shows the screen itself.
+    const bool screenShape = std::abs(layout.width() - screen.width()) * 100 <= screen.width() &&
+                             std::abs(layout.height() - screen.height()) * 100 <= screen.height();
+    return screenShape ? screen : layout;
+}
+
+QSize ShowRunModes::ScreenSizeAt(uint64_t id, const QSize& size) {
+    QScreen* screen = nullptr;
+    int x = 0, y = 0;
+    if (x11_ && x11_->RootOrigin(id, x, y))
+        screen = QGuiApplication::screenAt(QPoint(x + size.width() / 2, y + size.height() / 2));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
 void ShowRunModes::Prepare() {
     InstallQtTextServices();
     // Only the show ends the program: an error box closing must not.
@@ -54,7 +84,10 @@ ShowRunModes::Embedding ShowRunModes::CreateSaverInDesktopWindow(const ShowInput
         host_.reset();
         return Embedding::NoWindow;
     }
-    if (window_->CreateShow(size.width(), size.height()) < 0) {
+    // The window keeps its size; the show is drawn for the layout and painted
+    // into the window scaled.
+    const QSize layout = LayoutSize(size, ScreenSizeAt(id, size));
+    if (!CreateShow(layout.width(), layout.height())) {
         EndShow();
         return Embedding::NothingToShow;
     }
@@ -69,8 +102,16 @@ ShowRunModes::Embedding ShowRunModes::CreateSaverInDesktopWindow(const ShowInput
     return Embedding::Made;
 }
 
+bool ShowRunModes::CreateShow(int width, int height) {
+    if (window_->CreateShow(width, height) == 0)
+        return true;
+    startFailure_ = window_->Show() ? window_->Show()->StartFailure() : std::string();
+    return false;
+}
+
 bool ShowRunModes::CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow) {
     EndShow();
+    startFailure_.clear();
     if (desktopWindow != 0) {
         switch (CreateSaverInDesktopWindow(inputs, desktopWindow)) {
             case Embedding::Made:
@@ -94,7 +135,7 @@ bool ShowRunModes::CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow) 
 
     // The show is made before the window shows, so its first frame can start from
     // the desktop as it was.
-    if (window_->CreateShow(area.width(), area.height()) < 0) {
+    if (!CreateShow(area.width(), area.height())) {
         window_.reset();
         return false;
     }
@@ -108,6 +149,7 @@ bool ShowRunModes::CreateSaverWindow(ShowInputs inputs, uint64_t desktopWindow) 
 
 bool ShowRunModes::CreatePreviewWindow(ShowInputs inputs, uint64_t parent) {
     EndShow();
+    startFailure_.clear();
     uint64_t id = parent;
     if (OnX11() && !x11_)
         x11_ = std::make_unique<X11WindowQuery>();
@@ -137,7 +179,7 @@ bool ShowRunModes::CreatePreviewWindow(ShowInputs inputs, uint64_t parent) {
         window_->resize(size);
     }
 
-    if (window_->CreateShow(size.width(), size.height()) < 0) {
+    if (!CreateShow(size.width(), size.height())) {
         EndShow();
         return false;
     }

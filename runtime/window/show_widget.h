@@ -85,7 +85,8 @@ class ShowWidget : public QWidget, public ShowHost {
 
   private:
     // The window's area that shows a rectangle of a buffer of `buffer` size (they
-    // differ when the preview host has been resized since the show began).
+    // differ when the show is laid out for a screen larger than its window, or when
+    // the host has been resized since the show began).
     QRect ToWidget(const QRect& bufferRect, const QSize& buffer) const;
     void UpdateCursor();
     void OnApplicationStateChanged(Qt::ApplicationState state);

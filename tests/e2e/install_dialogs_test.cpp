@@ -68,7 +68,24 @@ class InstallDialogs : public ShowOnXvfb {
     }
 };
 
+// As xscreensaver-settings writes it, shortened: random mode among the user's
+// programs.
+const char kUserSettings[] =
+    "# XScreenSaver Preferences File\n"
+    "timeout:\t0:05:00\n"
+    "mode:\t\trandom\n"
+    "selected:\t-1\n"
+    "\n"
+    "programs:\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+    "-\t\t\t\txflame -root\t\t\t\t    \\n\\\n"
+    "\n"
+    "\n"
+    "pointerHysteresis:\t10\n";
+
 TEST_F(InstallDialogs, EnterInstallsWithThePreselectedChoicesAndConfirms) {
+    const std::string settings = tmp.path() + "/.xscreensaver";
+    ASSERT_TRUE(testing::WriteFileBytes(settings, kUserSettings));
     StartSaver(MakeHoliday("Holiday.exe"), {});
     ASSERT_FALSE(Focus("^Screen Saver Installation$", "install-dialog.png").isEmpty());
     ASSERT_TRUE(Key("Return"));
@@ -84,6 +101,18 @@ TEST_F(InstallDialogs, EnterInstallsWithThePreselectedChoicesAndConfirms) {
         EXPECT_EQ(ReadDefaultScreenSaver(chosen), ScreenSaverResult::Ok);
         EXPECT_EQ(chosen, installed);
     });
+
+    // Its uninstallation gives the user's random mode back, and every other byte.
+    std::string installed;
+    InTheHome([&] { installed = SaverInstallPath("Holiday.scr"); });
+    StartSaver(installed, {"/uninstall"});
+    ASSERT_FALSE(Focus("^Uninstall Holiday Screen Saver$").isEmpty());
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_FALSE(Focus("^Uninstallation done\\.$").isEmpty());
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(EndsWithin());
+    EXPECT_FALSE(FileExists(installed));
+    EXPECT_EQ(ReadFileBytes(settings), kUserSettings);
 }
 
 TEST_F(InstallDialogs, TheInstalledSaversInformationDialogUninstallsIt) {

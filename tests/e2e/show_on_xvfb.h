@@ -73,7 +73,7 @@ class ShowOnXvfb : public ::testing::Test {
                 GTEST_SKIP() << "no " << tool;
         }
         std::string why;
-        ASSERT_TRUE(xvfb.Start(&why, "1024x768x24")) << why;
+        ASSERT_TRUE(xvfb.Start(&why, screenSize)) << why;
         ASSERT_TRUE(screen.Open(xvfb.display())) << "cannot read the screen of " << xvfb.display();
         env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", QString::fromStdString(xvfb.display()));
@@ -293,6 +293,8 @@ class ShowOnXvfb : public ::testing::Test {
         return saver.exitStatus() == QProcess::NormalExit;
     }
 
+    // The private server's screen; a fixture may choose another before SetUp.
+    std::string screenSize = "1024x768x24";
     XvfbServer xvfb;
     testing::ScreenGrabber screen;
     TempDir dir;
@@ -311,7 +313,8 @@ class PreviewOnXvfb : public ShowOnXvfb {
             GTEST_SKIP() << "no xmessage";
         // Any plain window of another program serves as the host.
         host.setProcessEnvironment(env);
-        host.start("xmessage", {"-geometry", "400x300+50+60", "host"});
+        host.start("xmessage", QStringList{"-geometry", hostGeometry, "-bw", "0"} + hostColours +
+                                   QStringList{"host"});
         ASSERT_TRUE(host.waitForStarted());
         hostId = FindWindow({"--classname", "xmessage"});
         ASSERT_FALSE(hostId.isEmpty());
@@ -346,6 +349,10 @@ class PreviewOnXvfb : public ShowOnXvfb {
         return now;
     }
 
+    // Where the host window is, how large, and its colours (xmessage's options); a
+    // fixture may choose others before SetUp.
+    QString hostGeometry = "400x300+50+60";
+    QStringList hostColours;
     QProcess host;
     QString hostId;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 namespace glowmere::testing {
@@ -22,5 +23,18 @@ int RunForked(const std::function<int()>& body,
 // user; kChildFailed also when the privileges cannot be dropped.
 int RunAsNormalUser(const std::function<int()>& body,
                     std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// For a forked child: a file may grow to `bytes` and no further, and a write past
+// that fails with EFBIG ("File too large") instead of ending the process, as a
+// full disk refuses a write; false when the limit cannot be set.
+bool LimitFileSize(size_t bytes);
+
+// Runs `body` in a forked child until it calls the function it is given, which
+// waits there for ever; then sends the child `signal` and returns its wait status
+// (for WIFSIGNALED and the rest). kChildFailed when the child ended without
+// getting there, or did not end after the signal (it is killed then); each wait
+// lasts up to the hang limit. The body must use nothing that another thread holds.
+int StopForkedAt(int signal,
+                 const std::function<void(const std::function<void()>& stopHere)>& body);
 
 }  // namespace glowmere::testing

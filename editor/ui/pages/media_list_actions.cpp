@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "editor/document/dialog_service.h"
+#include "editor/document/main_wizard_rules.h"
 #include "editor/ui/widgets/drop_files_list_box.h"
 #include "editor/ui/pages/my_page.h"
 #include "editor/ui/pages/page_host.h"
@@ -307,6 +308,26 @@ bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std:
         remembered = chosenFolder;
     }
     return true;
+}
+
+void AddFilesToPages(PageHost& host, std::string& folder) {
+    const std::vector<std::string> chosen = ChooseFilesToAdd(
+        host.Dialogs(), EditorString::AddFilesTitle, EditorString::AddFilesFilter, folder);
+    if (chosen.empty())
+        return;
+    {
+        WaitCursor wait;
+        for (const PageFiles& route : RouteAddedFiles(chosen)) {
+            CMyPage* page = host.PageAt(route.page);
+            std::vector<std::string>& pending = page->PendingFiles();
+            pending.insert(pending.begin(), route.paths.begin(), route.paths.end());
+            if (!pending.empty())
+                page->OnAddDroppedFiles();
+        }
+    }
+    const std::string chosenFolder = FolderOfChosenPath(chosen.front());
+    if (!chosenFolder.empty())
+        folder = chosenFolder;
 }
 
 void AcceptDroppedFiles(CDropFilesListBox& list, CMyPage& page) {

@@ -2,7 +2,8 @@
 // apart from what the page itself checks and previews: the counter label, adding the
 // waiting files behind the please-wait window with the duplicate question and the
 // "Can't open file" notice, removing and moving the selected lines, and dropping the
-// lines whose files the page cannot use. The page passes in its own check.
+// lines whose files the page cannot use. The page passes in its own check. Also the
+// main window's Add Files, which hands each media page its files.
 //
 // Every change made here keeps the list's signals quiet: a page reacts to what the
 // user does to its list, never to its own changes.
@@ -26,6 +27,7 @@ namespace glowmere {
 class CDropFilesListBox;
 class CMyPage;
 class DialogService;
+class PageHost;
 
 // Whether the page can use a file (decodes as a picture, opens as sound...).
 using CanUseFile = std::function<bool(const std::string& path)>;
@@ -118,6 +120,11 @@ std::vector<std::string> ChooseFilesToAdd(DialogService& dialogs, EditorString t
 // `folder` and in the remembered folder `remembered`. False when nothing was chosen.
 bool AddChosenFiles(CMyPage& page, EditorString title, EditorString filter, std::string& folder,
                     std::string& remembered);
+// The main window's Add Files: the chooser of every supported kind, opening in
+// `folder`; each chosen file goes in front of the waiting files of every media page
+// whose patterns hold its extension (RouteAddedFiles), and each such page adds
+// them, under the wait cursor; the folder of the choice is kept in `folder`.
+void AddFilesToPages(PageHost& host, std::string& folder);
 
 // Files dropped on the page's list (files only, all of one drop together) wait in the
 // page's PendingFiles() until the page adds them, once the drop is over.

@@ -121,9 +121,19 @@ void CMyPage::ShowHelpString(const std::string& text) {
     helpTimer_.start(kHelpLineMs, this);
 }
 
-void CMyPage::OnOptionChanged() {
+void CMyPage::Gather(bool force, bool shown) {
+    if (m_bModified || force) {
+        UpdateData(true);
+        SaveToProject(force);
+    }
+    if (shown)
+        ApplyItem(-1);
+}
+
+void CMyPage::MarkModified() {
     SetModified(true);
     m_bModified = 1;
+    emit Modified();
 }
 
 void CMyPage::OnAddDroppedFiles() {
@@ -135,6 +145,10 @@ void CMyPage::ApplyItem(int) {}
 void CMyPage::StopPreview() {}
 
 void CMyPage::RefreshPreview() {}
+
+void CMyPage::PausePreview(bool) {
+    StopPreview();
+}
 
 void CMyPage::keyPressEvent(QKeyEvent* event) {
     // Esc and Ctrl+Break do nothing on a page: no question, no page change.

@@ -68,9 +68,17 @@ class CMyPage : public QWidget {
     virtual void ShowHelpText(int id);
     virtual void ShowHelpString(const std::string& text);
 
-    // Check boxes whose value the exchange reads: the page now differs from the
-    // document.
-    void OnOptionChanged();
+    // The window gathers the page into the document: controls to members and
+    // members to document when m_bModified is set or `force`; a page that is
+    // `shown` then gives its selected item what the controls hold (ApplyItem(-1)).
+    // The window reads and clears m_bModified afterwards.
+    virtual void Gather(bool force, bool shown);
+
+    // The page now differs from the document: sets m_bModified and the framework's
+    // modified state, and tells Modified. Check boxes whose value the exchange reads
+    // are connected to OnOptionChanged, which does the same.
+    void MarkModified();
+    void OnOptionChanged() { MarkModified(); }
     // The framework's modified state of the page (no visible effect).
     void SetModified(bool modified) { pageModified_ = modified; }
     bool IsPageModified() const { return pageModified_; }
@@ -84,15 +92,24 @@ class CMyPage : public QWidget {
     // The text page: the values being edited go into the selected message
     // (-1 = the selected one).
     virtual void ApplyItem(int index);
-    // Movies and sound: stop a playing preview before a build or test...
+    // Movies and sound: stop a playing preview...
     virtual void StopPreview();
-    // ...and show the preview again afterwards, or after the project changed.
+    // ...and show the preview again.
     virtual void RefreshPreview();
+    // A saver is about to be written from the project while the page is shown
+    // (Build and Test; Set as default with `movieOnly`): the preview stops. The
+    // window shows it again with RefreshPreview once the write is over, and after
+    // the project changed.
+    virtual void PausePreview(bool movieOnly);
 
     int m_bModified = 0;
     int m_bReload = 1;
     std::string m_strTip;
     int m_nHelpId = -1;
+
+  signals:
+    // MarkModified: the page differs from the document.
+    void Modified();
 
   protected:
     // Makes the page's controls and their layout; nothing else.

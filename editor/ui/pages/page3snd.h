@@ -33,6 +33,11 @@ class CPage3snd : public CMediaListPage {
     bool OnSetActive() override;
     // Ends playing and puts the slider and the play button back.
     void StopPreview() override;
+    // The sound plays on while Set as default writes the saver.
+    void PausePreview(bool movieOnly) override {
+        if (!movieOnly)
+            StopPreview();
+    }
 
     // The handlers, as the controls and keys call them.
     // Plays the caret line, or stops what plays.

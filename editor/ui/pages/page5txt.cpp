@@ -28,8 +28,6 @@
 #include "editor/ui/widgets/text_preview.h"
 #include "platform/qt/qt_text_services.h"
 #include "runtime/base/show_clock.h"
-#include "runtime/text/date_time_tokens.h"
-#include "runtime/text/text_effect_factory.h"
 #include "runtime/text/txt_effect.h"
 
 namespace glowmere {
@@ -39,10 +37,6 @@ constexpr int kMarqueeKind = 4;
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QString ExpandedLine(const std::string& text) {
-    return FromStd(ExpandDateTimeTokens(text, false));
 }
 
 void FillCombo(QComboBox* combo, const std::vector<std::string>& entries) {
@@ -93,6 +87,8 @@ bool IsEnter(const QKeyEvent* key) {
 CPage5txt::CPage5txt(PageHost& host, QWidget* parent) : CMyPage(kTemplateId, host, parent) {
     // The list shows tokens in the user's language.
     InstallQtTextServices();
+    messages_.SetControlsReader([this] { return ReadView(); });
+    messages_.SetChangeNotice([this] { MarkModified(); });
 }
 
 CPage5txt::~CPage5txt() = default;
@@ -106,16 +102,7 @@ void CPage5txt::LoadFromDocument(const CKwelDoc& doc) {
 }
 
 void CPage5txt::LoadTexts(const TextEffectList& texts) {
-    listLines_.clear();
-    items_.clear();
-    currentIndex_ = -1;
-    shownIndex_ = -1;
-    for (const std::unique_ptr<CTxtEffect>& text : texts) {
-        if (!text)
-            continue;
-        items_.push_back(CTxtEffect::CopyFrom(*text));
-        listLines_.push_back(ExpandDateTimeTokens(items_.back()->GetText(), false));
-    }
+    messages_.Load(texts);
 }
 
 void CPage5txt::SaveToProject(bool force) {
@@ -125,13 +112,17 @@ void CPage5txt::SaveToProject(bool force) {
     doc.Settings.TextShuffle = shuffle_;
     doc.Settings.TextFollowsItem = synchronize_;
     ApplyItem(-1);
-    doc.TextEffects.clear();
-    for (const std::unique_ptr<CTxtEffect>& item : items_)
-        doc.TextEffects.push_back(CTxtEffect::CopyFrom(*item));
+    doc.TextEffects = messages_.Copies();
+}
+
+void CPage5txt::Gather(bool force, bool shown) {
+    // While the page is shown its controls may hold values of the selected message
+    // that no mark shows yet: the page is always taken.
+    CMyPage::Gather(force || shown, shown);
 }
 
 int CPage5txt::GetListCount() const {
-    return HasWindow() ? static_cast<int>(listLines_.size()) : -1;
+    return HasWindow() ? messages_.Count() : -1;
 }
 
 // --- The page's window ---
@@ -300,10 +291,10 @@ void CPage5txt::BuildControls() {
     connect(shuffleCheck_, &QCheckBox::clicked, this, &CPage5txt::OnOptionChanged);
     connect(synchronizeCheck_, &QCheckBox::clicked, this, &CPage5txt::OnOptionChanged);
     // The preview follows what the controls show before anything is applied.
-    connect(durationSpin_, &QSpinBox::valueChanged, this, &CPage5txt::RefreshPreview);
-    connect(marqueeEdit_, &QLineEdit::textEdited, this, &CPage5txt::RefreshPreview);
+    connect(durationSpin_, &QSpinBox::valueChanged, this, &CPage5txt::PlayPreview);
+    connect(marqueeEdit_, &QLineEdit::textEdited, this, &CPage5txt::PlayPreview);
     for (QComboBox* combo : {horizontalCombo_, verticalCombo_})
-        connect(combo, &QComboBox::currentTextChanged, this, &CPage5txt::RefreshPreview);
+        connect(combo, &QComboBox::currentTextChanged, this, &CPage5txt::PlayPreview);
 
     for (QWidget* watched : {static_cast<QWidget*>(list_), static_cast<QWidget*>(messageEdit_),
                              static_cast<QWidget*>(durationSpin_)})
@@ -340,7 +331,6 @@ bool CPage5txt::OnInitDialog() {
     SetupTooltips();
     durationSpin_->setRange(kMinEffectSeconds, kMaxEffectSeconds);
     m_bModified = 0;
-    itemsChanged_ = false;
     return true;
 }
 
@@ -374,12 +364,12 @@ bool CPage5txt::DoDataExchange(bool saveAndValidate) {
     }
     if (!m_bReload)
         return true;
-    if (editing_)
+    if (messages_.IsEditing())
         EndEditing();
     {
         const QSignalBlocker blocker(list_);
         list_->clear();
-        for (const std::string& line : listLines_)
+        for (const std::string& line : messages_.Lines())
             list_->addItem(FromStd(line));
     }
     marqueeEdit_->setText(QString::number(marqueePosition_));
@@ -393,8 +383,7 @@ bool CPage5txt::DoDataExchange(bool saveAndValidate) {
         durationSpin_->setRange(kMinEffectSeconds, kMaxEffectSeconds);
         durationSpin_->setValue(kInitialEffectSeconds);
     }
-    currentIndex_ = -1;
-    shownIndex_ = -1;
+    messages_.Unselect();
     if (Host().ActivePage() == this)
         RefillEffectList();
     else
@@ -412,12 +401,12 @@ bool CPage5txt::OnSetActive() {
 
 void CPage5txt::RefillEffectList() {
     FillCombo(kindCombo_, KindNames());
-    if (!listLines_.empty()) {
+    if (messages_.Count() > 0) {
+        messages_.Select(0);
         SelectLine(0);
-        currentIndex_ = 0;
-        SelectKindEntry(KindEntryOf(items_[0]->Kind));
+        SelectKindEntry(KindEntryOf(messages_.CurrentItem()->Kind));
     } else {
-        currentIndex_ = -1;
+        messages_.Select(-1);
         SelectKindEntry(kNoEntry);
     }
     ShowItem();
@@ -429,20 +418,12 @@ bool CPage5txt::OnKillActive() {
     // A refused value keeps the page, and its message, as they are.
     if (m_bModified && !MarqueeNumberValid())
         return false;
-    ApplyItem(currentIndex_);
-    currentIndex_ = -1;
-    shownIndex_ = -1;
+    messages_.Leave();
     SelectKindEntry(kNoEntry);
     return CMyPage::OnKillActive();
 }
 
 // --- The selected message and the effect controls ---
-
-CTxtEffect* CPage5txt::CurrentItem() const {
-    if (currentIndex_ < 0 || currentIndex_ >= static_cast<int>(items_.size()))
-        return nullptr;
-    return items_[static_cast<size_t>(currentIndex_)].get();
-}
 
 void CPage5txt::SelectKindEntry(int entry) {
     SelectEntry(kindCombo_, entry);
@@ -453,34 +434,19 @@ void CPage5txt::SelectLine(int index) {
     list_->setCurrentRow(index);
 }
 
-void CPage5txt::MarkChanged() {
-    m_bModified = 1;
-    itemsChanged_ = true;
-}
-
 void CPage5txt::LoadMarqueeList(MarqueeList list, int entry) {
     FillCombo(marqueeCombo_, MarqueeEntries(list));
     SelectEntry(marqueeCombo_, entry);
 }
 
 void CPage5txt::ShowItem() {
-    currentIndex_ = list_->currentRow();
-    CTxtEffect* item = CurrentItem();
-    if (item == nullptr) {
-        currentIndex_ = -1;
-        shownIndex_ = -1;
+    const std::optional<TextItemView> shown = messages_.ViewOfCurrent(kindCombo_->currentIndex());
+    if (!shown) {
         EnableEffectControls(false);
         preview_->Clear();
         return;
     }
-    // A kind combo that names another kind than the message's means the message was
-    // just given that kind: it takes the kind's own flags. The random entry is the
-    // random kind itself, so a random message keeps its placement.
-    const int kindEntry = kindCombo_->currentIndex();
-    if (kindEntry != kNoEntry && KindOfEntry(kindEntry) != item->Kind)
-        item->Flags = DefaultFlagsOfKind(KindOfEntry(kindEntry));
-
-    const TextItemView view = ShowTextItem(*item);
+    const TextItemView& view = *shown;
     {
         const QSignalBlocker blocker(durationSpin_);
         durationSpin_->setValue(view.durationSeconds);
@@ -493,9 +459,8 @@ void CPage5txt::ShowItem() {
     ShowComboText(verticalCombo_, view.verticalText);
     shownLayout_ = view;
     LayOutEffectControls(view);
-    shownIndex_ = currentIndex_;
-    shownView_ = ReadView();
-    RefreshPreview();
+    messages_.NoteShown();
+    PlayPreview();
 }
 
 std::array<QWidget*, 4> CPage5txt::PlacementControls() const {
@@ -541,7 +506,7 @@ void CPage5txt::EnableEffectControls(bool hasItem) {
         w->setEnabled(hasItem);
     // The marquee's number goes with the position the combo shows now, which a
     // direction change may have set.
-    if (hasItem && shownIndex_ >= 0)
+    if (hasItem && messages_.Shown() != nullptr)
         LayOutEffectControls(ReadView());
 }
 
@@ -560,34 +525,19 @@ TextItemView CPage5txt::ReadView() const {
 void CPage5txt::ApplyItem(int index) {
     if (!HasWindow())
         return;
-    if (index == -1)
-        index = list_->currentRow();
-    // The controls hold the values of one message only: never another's.
-    if (index < 0 || index != shownIndex_ || index >= static_cast<int>(items_.size()))
-        return;
-    const TextItemView now = ReadView();
-    if (ApplyTextItem(*items_[static_cast<size_t>(index)], shownView_, now))
-        MarkChanged();
-    shownView_ = now;
+    messages_.Apply(index == -1 ? list_->currentRow() : index);
 }
 
-void CPage5txt::RefreshPreview() {
+void CPage5txt::PlayPreview() {
     if (preview_ == nullptr)
         return;
-    const CTxtEffect* item = CurrentItem();
-    if (item == nullptr || shownIndex_ != currentIndex_) {
+    const CTxtEffect* item = messages_.Shown();
+    if (item == nullptr) {
         preview_->Clear();
         return;
     }
     // The message as the controls show it now, whether or not it has been applied.
-    TextParams params = item->GetParams();
-    ApplyTextItem(params, shownView_, ReadView());
-    preview_->Play(params, item->GetText(), item->GetFaceName());
-}
-
-void CPage5txt::StopPreview() {
-    if (preview_ != nullptr)
-        preview_->Clear();
+    preview_->Play(messages_.ShownParamsNow(), item->GetText(), item->GetFaceName());
 }
 
 // --- The buttons ---
@@ -600,47 +550,22 @@ void CPage5txt::SetEditButtons(EditorString addText, EditorString editText) {
 void CPage5txt::EndEditing() {
     messageEdit_->clear();
     SetEditButtons(EditorString::AddTextButton, EditorString::EditCurrentButton);
-    editing_ = false;
-    editIndex_ = -1;
+    messages_.EndEditing();
 }
 
 void CPage5txt::OnAdd() {
     const std::string text = EncodeMessageText(messageEdit_->Text().toStdString());
-    // What the effect controls hold goes into their message before the controls show
-    // another message, or this one again.
-    ApplyItem(currentIndex_);
-    if (!editing_) {
-        auto item = std::make_unique<CTxtEffect>();
-        item->SetText(text);
-        item->Kind = kRandomTextKind;
-        item->Flags = kNewMessageFlags;
-        item->Color = newStyle_.color;
-        item->Height = newStyle_.height;
-        item->SetFaceName(newStyle_.face);
-        item->Style = newStyle_.style;
-        item->Charset = newStyle_.charset;
+    if (!messages_.IsEditing()) {
+        messages_.Add(text);
         SelectKindEntry(kRandomKindEntry);
-        listLines_.push_back(ExpandDateTimeTokens(text, false));
-        list_->addItem(ExpandedLine(text));
-        items_.push_back(std::move(item));
+        list_->addItem(FromStd(messages_.Lines().back()));
         messageEdit_->clear();
-        SelectLine(static_cast<int>(items_.size()) - 1);
-        currentIndex_ = list_->currentRow();
-        MarkChanged();
+        SelectLine(messages_.Current());
     } else {
-        // The text goes to the message whose editing began, whatever the list shows.
-        const int index = editIndex_;
         messageEdit_->clear();
-        if (index >= 0 && index < static_cast<int>(items_.size()) &&
-            text != items_[static_cast<size_t>(index)]->GetText()) {
-            listLines_[static_cast<size_t>(index)] = ExpandDateTimeTokens(text, false);
-            list_->item(index)->setText(ExpandedLine(text));
-            items_[static_cast<size_t>(index)]->SetText(text);
-            MarkChanged();
-        }
+        if (const int changed = messages_.FinishEdit(text); changed >= 0)
+            list_->item(changed)->setText(FromStd(messages_.Lines()[static_cast<size_t>(changed)]));
         SetEditButtons(EditorString::AddTextButton, EditorString::EditCurrentButton);
-        editing_ = false;
-        editIndex_ = -1;
     }
     list_->setFocus();
     ShowItem();
@@ -648,48 +573,33 @@ void CPage5txt::OnAdd() {
 }
 
 void CPage5txt::OnEditText() {
-    // Settings not yet applied stay with their message, whether the edit is taken or
-    // cancelled: both show the message again.
-    ApplyItem(currentIndex_);
-    if (editing_) {
+    if (messages_.IsEditing()) {
+        messages_.CancelEdit();
         EndEditing();
         ShowItem();
     } else {
-        const int selection = list_->currentRow();
-        if (selection < 0 || selection >= static_cast<int>(items_.size()))
+        const std::optional<std::string> text = messages_.BeginEdit();
+        if (!text)
             return;
-        messageEdit_->SetText(
-            FromStd(DecodeMessageText(items_[static_cast<size_t>(selection)]->GetText())));
+        messageEdit_->SetText(FromStd(*text));
         messageEdit_->moveCursor(QTextCursor::End);
         SetEditButtons(EditorString::AcceptEditButton, EditorString::CancelEditButton);
-        editing_ = true;
-        editIndex_ = selection;
         messageEdit_->setFocus();
     }
     UpdateButtons();
 }
 
 void CPage5txt::OnRemove() {
-    const int selection = list_->currentRow();
-    if (selection >= 0 && selection < static_cast<int>(items_.size())) {
+    if (const int removed = messages_.Current(); messages_.Remove()) {
         {
             const QSignalBlocker blocker(list_);
-            delete list_->takeItem(selection);
+            delete list_->takeItem(removed);
         }
-        listLines_.erase(listLines_.begin() + selection);
-        items_.erase(items_.begin() + selection);
-        MarkChanged();
-        const int count = static_cast<int>(items_.size());
-        SelectLine(count == 0 ? -1 : std::min(selection, count - 1));
-        if (count == 0) {
-            currentIndex_ = -1;
+        SelectLine(messages_.Current());
+        if (messages_.Current() < 0)
             addButton_->setFocus();
-        } else {
-            currentIndex_ = list_->currentRow();
-            SelectKindEntry(KindEntryOf(items_[static_cast<size_t>(currentIndex_)]->Kind));
-        }
-        // The controls showed the removed message.
-        shownIndex_ = -1;
+        else
+            SelectKindEntry(KindEntryOf(messages_.CurrentItem()->Kind));
     }
     ShowItem();
     UpdateButtons();
@@ -700,115 +610,72 @@ void CPage5txt::OnClear() {
         const QSignalBlocker blocker(list_);
         list_->clear();
     }
-    listLines_.clear();
-    items_.clear();
+    messages_.Clear();
     SelectKindEntry(kNoEntry);
-    currentIndex_ = -1;
-    shownIndex_ = -1;
-    MarkChanged();
     ShowItem();
     UpdateButtons();
 }
 
 void CPage5txt::OnUp() {
-    ApplyItem(currentIndex_);
-    const int selection = list_->currentRow();
-    if (selection <= 0 || selection >= static_cast<int>(items_.size()))
-        return;
-    std::swap(items_[static_cast<size_t>(selection)], items_[static_cast<size_t>(selection - 1)]);
-    std::swap(listLines_[static_cast<size_t>(selection)],
-              listLines_[static_cast<size_t>(selection - 1)]);
-    {
-        const QSignalBlocker blocker(list_);
-        QListWidgetItem* moved = list_->takeItem(selection);
-        list_->insertItem(selection - 1, moved);
-    }
-    SelectLine(selection - 1);
-    currentIndex_ = selection - 1;
-    list_->setFocus();
-    MarkChanged();
-    SetModified(true);
-    ShowItem();
-    UpdateButtons();
+    MoveCurrent(&TextMessageList::MoveUp);
 }
 
 void CPage5txt::OnDown() {
-    ApplyItem(currentIndex_);
-    const int selection = list_->currentRow();
-    if (selection < 0 || selection + 1 >= static_cast<int>(items_.size()))
+    MoveCurrent(&TextMessageList::MoveDown);
+}
+
+void CPage5txt::MoveCurrent(bool (TextMessageList::*move)()) {
+    const int from = messages_.Current();
+    if (!(messages_.*move)())
         return;
-    std::swap(items_[static_cast<size_t>(selection)], items_[static_cast<size_t>(selection + 1)]);
-    std::swap(listLines_[static_cast<size_t>(selection)],
-              listLines_[static_cast<size_t>(selection + 1)]);
+    const int to = messages_.Current();
     {
         const QSignalBlocker blocker(list_);
-        QListWidgetItem* moved = list_->takeItem(selection);
-        list_->insertItem(selection + 1, moved);
+        QListWidgetItem* moved = list_->takeItem(from);
+        list_->insertItem(to, moved);
     }
-    SelectLine(selection + 1);
-    currentIndex_ = selection + 1;
+    SelectLine(to);
     list_->setFocus();
-    MarkChanged();
-    SetModified(true);
     ShowItem();
     UpdateButtons();
 }
 
 void CPage5txt::OnListSelChange() {
-    const int selection = list_->currentRow();
-    if (selection >= 0) {
-        ApplyItem(currentIndex_);
-        currentIndex_ = selection;
-        SelectKindEntry(KindEntryOf(items_[static_cast<size_t>(selection)]->Kind));
+    messages_.Select(list_->currentRow());
+    if (const CTxtEffect* item = messages_.CurrentItem()) {
+        SelectKindEntry(KindEntryOf(item->Kind));
         ShowItem();
         UpdateButtons();
     } else {
         SelectKindEntry(0);
-        currentIndex_ = -1;
     }
 }
 
 void CPage5txt::OnEffectChange() {
-    const int entry = kindCombo_->currentIndex();
-    if (CTxtEffect* item = CurrentItem(); item != nullptr && entry != kNoEntry) {
-        // What the user set for the message so far comes along to its new kind.
-        ApplyItem(currentIndex_);
-        const int kind = KindOfEntry(entry);
-        std::unique_ptr<CTxtEffect> changed =
-            CreateTextEffectOfKind(kind == kRandomTextKind ? 0 : kind);
-        TextParams params = item->GetParams();
-        params.Kind = kind;
-        params.Flags = changed->Flags;
-        static_cast<TextParams&>(*changed) = params;
-        changed->SetText(item->GetText());
-        changed->SetFaceName(item->GetFaceName());
-        items_[static_cast<size_t>(currentIndex_)] = std::move(changed);
-        itemsChanged_ = true;
-    }
-    m_bModified = 1;
+    if (const int entry = kindCombo_->currentIndex(); entry != kNoEntry)
+        messages_.ChangeKind(KindOfEntry(entry));
+    MarkModified();
     ShowItem();
     UpdateButtons();
 }
 
 void CPage5txt::OnDirectionChange() {
-    m_bModified = 1;
-    SetModified(true);
+    MarkModified();
     const int direction = directionCombo_->currentIndex();
     LoadMarqueeList(MarqueeListFor(direction), 3);
     marqueeLabel_->setEnabled(false);
     marqueeEdit_->setEnabled(false);
     ApplyItem(-1);
     UpdateButtons();
-    RefreshPreview();
+    PlayPreview();
 }
 
 void CPage5txt::OnMarqueePosChange() {
-    m_bModified = 1;
-    SetModified(true);
+    MarkModified();
     const bool numberUsed = marqueeCombo_->currentIndex() == 0;
     marqueeLabel_->setEnabled(numberUsed);
     marqueeEdit_->setEnabled(numberUsed);
-    RefreshPreview();
+    PlayPreview();
 }
 
 void CPage5txt::OnInsertDateTime(int entry) {
@@ -822,7 +689,7 @@ void CPage5txt::OnInsertDateTime(int entry) {
 }
 
 void CPage5txt::OnChooseFont() {
-    CTxtEffect* item = CurrentItem();
+    const CTxtEffect* item = messages_.CurrentItem();
     if (item == nullptr)
         return;
     FontRequest request;
@@ -834,33 +701,19 @@ void CPage5txt::OnChooseFont() {
     if (!chosen)
         return;
     // The colour of the font dialog is not the message's: it has its own chooser.
-    const FontSpec& font = chosen->font;
-    item->Style = FontStyleBits(font);
-    item->Height = font.height;
-    item->Orientation = font.orientation;
-    item->Charset = font.charset;
-    item->SetFaceName(font.face);
-    newStyle_.face = font.face;
-    newStyle_.charset = font.charset;
-    newStyle_.height = font.height;
-    newStyle_.style = item->Style;
-    MarkChanged();
-    RefreshPreview();
+    messages_.SetFont(chosen->font);
+    PlayPreview();
 }
 
 void CPage5txt::OnChooseColor() {
-    CTxtEffect* item = CurrentItem();
+    const CTxtEffect* item = messages_.CurrentItem();
     if (item == nullptr)
         return;
     ColorRequest request;
     request.initial = item->Color;
     const std::optional<COLORREF> chosen = Host().Dialogs().ChooseColor(request);
-    if (!chosen || *chosen == item->Color)
-        return;
-    item->Color = *chosen;
-    newStyle_.color = *chosen;
-    MarkChanged();
-    RefreshPreview();
+    if (chosen && messages_.SetColor(*chosen))
+        PlayPreview();
 }
 
 void CPage5txt::OnDurationKillFocus() {
@@ -876,9 +729,9 @@ void CPage5txt::OnDurationKillFocus() {
 }
 
 void CPage5txt::UpdateButtons() {
-    const int count = static_cast<int>(items_.size());
+    const int count = messages_.Count();
     const int selection = list_->currentRow();
-    if (editing_) {
+    if (messages_.IsEditing()) {
         messageEdit_->setFocus();
         editButton_->setEnabled(true);
         for (QPushButton* button : {removeButton_, clearButton_, upButton_, downButton_})
@@ -897,7 +750,7 @@ void CPage5txt::UpdateButtons() {
         editButton_->setEnabled(selection >= 0);
         upButton_->setEnabled(selection > 0);
         downButton_->setEnabled(selection >= 0 && selection < count - 1);
-        EnableEffectControls(CurrentItem() != nullptr);
+        EnableEffectControls(messages_.CurrentItem() != nullptr);
     }
     Host().UpdateCommandStates();
 }
@@ -908,7 +761,8 @@ bool CPage5txt::OnListDeleteKey(QEvent* event) {
     // Both the press and the release of the key are the list's; the press removes
     // one message, no more than one per throttle interval, and none while a
     // message is being edited (the Remove button is then off too).
-    if (event->type() == QEvent::KeyPress && !editing_ && deleteThrottle_.Allow(TickCount()))
+    if (event->type() == QEvent::KeyPress && !messages_.IsEditing() &&
+        deleteThrottle_.Allow(TickCount()))
         OnRemove();
     return true;
 }

@@ -2,22 +2,22 @@
 // date and time tokens from a list of examples), keeps them in a list, and chooses
 // for the selected one its effect kind, direction, placement or marquee position,
 // duration, font and colour; two options shuffle the messages and tie them to the
-// shown media item. The page works on its own copies of the project's messages and
-// hands copies back when the main window gathers the pages. A small preview plays
-// the selected message with the show's own text effects.
+// shown media item. The page's copies of the project's messages, with their cursor
+// and edit rules, are a TextMessageList: the page shows it in its controls and
+// hands it what the user does; copies go back when the main window gathers the
+// pages. A small preview plays the selected message with the show's own text
+// effects.
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "editor/document/delete_throttle.h"
 #include "editor/document/editor_strings.h"
 #include "editor/document/project_archive.h"
+#include "editor/document/text_message_list.h"
 #include "editor/document/text_page_rules.h"
 #include "editor/ui/pages/my_page.h"
-#include "runtime/graphics/geometry.h"
 
 class QCheckBox;
 class QComboBox;
@@ -61,16 +61,6 @@ class CPage5txt : public CMyPage {
     static constexpr int kFontButton = 1136;
     static constexpr int kColorButton = 1052;
 
-    // The face, size, style and colour a new message gets: at first white 29-pixel
-    // Arial, then the last font and colour chosen.
-    struct NewItemStyle {
-        std::string face = "Arial";
-        uint8_t charset = 255;
-        int height = -29;
-        int style = 0;
-        COLORREF color = 0xFFFFFF;
-    };
-
     explicit CPage5txt(PageHost& host, QWidget* parent = nullptr);
     ~CPage5txt() override;
 
@@ -78,14 +68,13 @@ class CPage5txt : public CMyPage {
     // Copies of the document's messages become the page's items and list lines.
     void LoadTexts(const TextEffectList& texts);
     void SaveToProject(bool force) override;
+    void Gather(bool force, bool shown) override;
     bool OnSetActive() override;
     bool OnKillActive() override;
     int GetListCount() const override;
     // The controls' values into the message at `index` (-1: the selected one), when
     // the controls show that message.
     void ApplyItem(int index) override;
-    void StopPreview() override;
-    void RefreshPreview() override;
 
     // Handlers of the controls' notifications.
     void OnAdd();
@@ -103,13 +92,12 @@ class CPage5txt : public CMyPage {
     void OnChooseColor();
     void OnDurationKillFocus();
 
-    // The page's own state, for the main window and tests.
-    const TextEffectList& Items() const { return items_; }
-    const std::vector<std::string>& ListLines() const { return listLines_; }
-    int CurrentIndex() const { return currentIndex_; }
-    bool IsEditing() const { return editing_; }
-    bool ItemsChanged() const { return itemsChanged_; }
-    const NewItemStyle& NewStyle() const { return newStyle_; }
+    // The page's own state, for tests.
+    const TextMessageList& Messages() const { return messages_; }
+    const TextEffectList& Items() const { return messages_.Items(); }
+    int CurrentIndex() const { return messages_.Current(); }
+    bool IsEditing() const { return messages_.IsEditing(); }
+    const NewMessageStyle& NewStyle() const { return messages_.NewStyle(); }
     TextPreview* Preview() const { return preview_; }
 
   protected:
@@ -138,30 +126,23 @@ class CPage5txt : public CMyPage {
     void SetEditButtons(EditorString addText, EditorString editText);
     // Leaves editing without taking the text.
     void EndEditing();
+    // Up and Down: the list follows the message moved.
+    void MoveCurrent(bool (TextMessageList::*move)());
+    // The selected message as the controls show it, applied or not; nothing
+    // without one.
+    void PlayPreview();
     bool MarqueeNumberValid();
-    CTxtEffect* CurrentItem() const;
-    void MarkChanged();
     // The list's delete key, with its throttle; consumed either way.
     bool OnListDeleteKey(QEvent* event);
     // The message field's keys; true when consumed.
     bool OnMessageKey(QKeyEvent* event);
 
-    std::vector<std::string> listLines_;
-    TextEffectList items_;
-    int currentIndex_ = -1;
-    bool editing_ = false;
-    // The message whose text is being edited.
-    int editIndex_ = -1;
+    TextMessageList messages_;
     int duration_ = kInitialEffectSeconds;
     int marqueePosition_ = 0;
     int shuffle_ = 1;
     int synchronize_ = 0;
-    NewItemStyle newStyle_;
-    bool itemsChanged_ = false;
-    // The message the effect controls show, and what they showed for it then.
-    int shownIndex_ = -1;
-    TextItemView shownView_;
-    // How the controls are laid out for that message's kind.
+    // How the controls are laid out for the shown message's kind.
     TextItemView shownLayout_;
     DeleteThrottle deleteThrottle_;
 

@@ -40,7 +40,8 @@ class CPage6swf : public CMediaListPage {
     // The handlers, as the controls, keys and timers call them.
     void OnPlay() override;
     void OnPlayTimer() override;
-    // "WM_SWF_PREVIEW": shows the caret line's animation on its first frame.
+    // Queued by the page to itself when the caret line may have changed: shows
+    // that line's animation on its first frame.
     void OnSwfPreview();
 
     // Whether a file can go into the list: the control loads it (its header reads).

@@ -117,7 +117,8 @@ TEST_F(XScreenSaverSaverMode, AnInstalledSaverWithASpaceInItsTitleRunsTheFullSho
     QImage image;
     QRect bounds;
     int count = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testing::kXScreenSaverLimitMs);
     while (std::chrono::steady_clock::now() < deadline &&
            !(bounds == kOwnSize && count == kOwnSize.width() * kOwnSize.height())) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

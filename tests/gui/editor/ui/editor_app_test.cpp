@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "editor/document/editor_commands.h"
 #include "editor/ui/editor_app.h"
@@ -15,6 +16,7 @@
 #include "editor/ui/dialogs/tip_of_the_day_dlg.h"
 #include "tests/gui/editor/ui/editor_fixture.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/scoped_env.h"
 
 namespace glowmere {
 namespace {
@@ -129,6 +131,7 @@ TEST_F(EditorAppTest, RunReturnsOnceTheUserLeavesAndWritesTheSettings) {
 TEST_F(EditorAppTest, TheProjectTypeIsRegisteredOnceAndNotRewritten) {
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orvane", "Glowmere")
         .setValue("Settings/Startup", 1);
+    const testing::ScopedEnv system("XDG_DATA_DIRS", (home + "/no-system").c_str());
     for (int run = 0; run < 2; ++run) {
         std::unique_ptr<CEditorApp> app = MakeApp();
         app->InitInstance();
@@ -146,6 +149,38 @@ TEST_F(EditorAppTest, TheProjectTypeIsRegisteredOnceAndNotRewritten) {
     EXPECT_NE(ReadFileBytes(home + "/config/mimeapps.list")
                   .find("application/x-glowmere-project=glowmere-vomr.desktop"),
               std::string::npos);
+}
+
+// Started from the package, whose entry the system has, the editor writes nothing
+// of its own and takes back what a build's editor wrote: nothing of it outlives
+// the package.
+TEST_F(EditorAppTest, AnInstalledEditorLeavesTheDesktopFilesToTheSystem) {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orvane", "Glowmere")
+        .setValue("Settings/Startup", 1);
+    const std::string data = home + "/data";
+    {
+        const testing::ScopedEnv system("XDG_DATA_DIRS", (home + "/no-system").c_str());
+        std::unique_ptr<CEditorApp> app = MakeApp();
+        app->InitInstance();
+        Leave(*app);
+    }
+    ASSERT_TRUE(FileExists(data + "/applications/glowmere-vomr.desktop"));
+    const std::string system = home + "/system";
+    ::mkdir(system.c_str(), 0755);
+    ::mkdir((system + "/applications").c_str(), 0755);
+    ASSERT_TRUE(testing::WriteFileBytes(system + "/applications/glowmere-vomr.desktop",
+                                        "[Desktop Entry]\n"));
+    const testing::ScopedEnv dirs("XDG_DATA_DIRS", ("/nowhere:" + system).c_str());
+    refreshed.clear();
+    std::unique_ptr<CEditorApp> app = MakeApp();
+    app->InitInstance();
+    Leave(*app);
+    EXPECT_FALSE(FileExists(data + "/applications/glowmere-vomr.desktop"));
+    EXPECT_FALSE(FileExists(data + "/mime/packages/glowmere-project.xml"));
+    EXPECT_FALSE(FileExists(data + "/icons/hicolor/48x48/apps/glowmere-vomr.png"));
+    EXPECT_EQ(ReadFileBytes(home + "/config/mimeapps.list").find("glowmere"), std::string::npos);
+    // The user's MIME folder held nothing else: it went whole, with no update.
+    EXPECT_TRUE(refreshed.empty());
 }
 
 }  // namespace

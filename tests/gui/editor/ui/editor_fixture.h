@@ -53,8 +53,14 @@ class RecordingOpener : public UrlOpener {
         opened.push_back(url);
         return answer;
     }
+    bool OpenUrlWatched(const std::string& url, std::function<void()> failed) override {
+        laterFailure = std::move(failed);
+        return OpenUrl(url);
+    }
     std::vector<std::string> opened;
     bool answer = true;
+    // What a watched open calls when the launcher ends without a program.
+    std::function<void()> laterFailure;
 };
 
 // A page that keeps one document field, lists its files and records the calls.

@@ -369,7 +369,7 @@ TEST_F(MainWizardTest, ARecentProjectThatIsGoneOrBrokenLeavesTheList) {
     CMainWizardDlg& w = Open();
     w.OnCommand(command::RecentFirst);
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
-    EXPECT_EQ(dialogs.Boxes()[0].text, "Cannot open file");
+    EXPECT_EQ(dialogs.Boxes()[0].text.rfind("Cannot open file " + gone + "\n", 0), 0u);
     EXPECT_EQ(dialogs.Boxes()[0].caption, gone);
     EXPECT_EQ(dialogs.Boxes()[0].icon, BoxIcon::Error);
     EXPECT_EQ(state.RecentFiles.Entries(), std::vector<std::string>{broken});
@@ -535,6 +535,17 @@ TEST_F(MainWizardTest, HelpThatCannotBeOpenedSaysSo) {
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
     EXPECT_EQ(dialogs.Boxes()[0].caption, "Help");
     EXPECT_NE(dialogs.Boxes()[0].text.find("vomr.html"), std::string::npos);
+
+    // The launcher started, and found no browser only then: the box names the page.
+    opener.answer = true;
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    ASSERT_TRUE(opener.laterFailure);
+    opener.laterFailure();
+    ASSERT_EQ(dialogs.Boxes().size(), 2u);
+    EXPECT_EQ(dialogs.Boxes()[1].text, "The help pages could not be opened:\n" +
+                                           std::string(std::getenv("GLOWMERE_SOURCE_DIR")) +
+                                           "/resources/help/vomr.html");
 }
 
 TEST_F(MainWizardTest, WebCommandsOpenTheMakersPages) {

@@ -68,10 +68,11 @@ TEST(CommandLine, EachArgumentSelectsItsMode) {
         {{"/p", "0", "--window-id", "4194316"}, RunPreview, 4194316},
         {{"/p", "77", "--window-id", "0x1a"}, RunPreview, 77},
         {{"/p", "--window-id", "0x20000000"}, RunPreview, 0},
-        // The desktop's entry runs "/s": with the settings' window it is their preview.
-        {{"/s", "--window-id", "0x40000C"}, RunPreview, 0x40000C},
-        {{"-S", "-window-id", "12"}, RunPreview, 12},
-        {{"/s", "--window-id", "0x20000000"}, RunSaver, 0},  // no window: still the saver
+        // The desktop's entry runs "/s": with the settings' window it stays the saver
+        // (start-up puts the show into that window).
+        {{"/s", "--window-id", "0x40000C"}, RunSaver, 0x40000C},
+        {{"-S", "-window-id", "12"}, RunSaver, 12},
+        {{"/s", "--window-id", "0x20000000"}, RunSaver, 0},
         {{"/c", "--window-id", "0x1a"}, RunConfigure, 0x1a},
     };
     for (const auto& c : cases) {

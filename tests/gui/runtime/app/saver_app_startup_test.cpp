@@ -89,7 +89,7 @@ TEST_F(StartupTest, EachModeReachesItsWindowOrDialog) {
 
 // The desktop's screen saver names its window in XSCREENSAVER_WINDOW: "/s" draws the
 // full show into it, a preview without a window of its own goes there; its settings'
-// preview appends "--window-id", which makes even "/s" a preview in that window.
+// preview appends "--window-id", which puts the full show into that window instead.
 TEST_F(StartupTest, TheDesktopsWindowTakesTheSaverAndThePreview) {
     const std::string path = Saver();
     ::setenv("XSCREENSAVER_WINDOW", "0x200007", 1);
@@ -101,7 +101,7 @@ TEST_F(StartupTest, TheDesktopsWindowTakesTheSaverAndThePreview) {
     } cases[] = {
         {{"/s"}, "saver", 0, 0x200007},
         {{"/p", "0"}, "preview", 0x200007, 0},
-        {{"/s", "--window-id", "0x1a"}, "preview", 0x1a, 0},
+        {{"/s", "--window-id", "0x1a"}, "saver", 0, 0x1a},
         {{"/p", "--window-id", "0x1a"}, "preview", 0x1a, 0},
         {{"/t"}, "saver", 0, 0},  // the editor's test run has a window of its own
     };

@@ -139,7 +139,9 @@ TEST_F(SaverInstall, QuietDefaultInstallCopiesRegistersAndMakesItTheDefault) {
         EXPECT_EQ(values.DisplayName, c.displayName);
         EXPECT_EQ(values.UninstallString, "\"" + target + "\" /uninstall");
         const std::string entry = ReadFileBytes(UninstallEntryPath(TheProgram.SaverTitle));
-        EXPECT_NE(entry.find(std::string("Name=") + c.displayName + "\n"), std::string::npos)
+        // The menu says what the entry does, not just whose it is.
+        EXPECT_NE(entry.find(std::string("Name=Uninstall ") + c.displayName + "\n"),
+                  std::string::npos)
             << entry;
         EXPECT_NE(entry.find(" /uninstall\n"), std::string::npos) << entry;
         EXPECT_EQ(app->ExitInstance(), 0);

@@ -15,6 +15,7 @@
 #include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
 #include "runtime/show/show_globals.h"
+#include "runtime/show/show_timer.h"
 #include "runtime/window/show_run_modes.h"
 #include "runtime/window/show_widget.h"
 #include "tests/support/poll_until.h"
@@ -126,6 +127,62 @@ TEST_F(ShowModesTest, AShowWithNothingToDoSaysSoAndTheProgramEnds) {
         EXPECT_EQ(boxes.shown[0].caption, "Nothing to do");
         EXPECT_EQ(boxes.shown[0].icon, MbIconError);
         EXPECT_EQ(boxes.shown[0].buttons, MbOk);
+    }
+}
+
+// Under a process limit the show's timer thread may be refused: the program ends
+// at once with code 1 and says why, in every mode that plays the show.
+TEST_F(ShowModesTest, AShowWhoseTimerCannotStartEndsTheProgramWithTheReason) {
+    SaverBuilder b;
+    b.strings()[FooterText] = "Good night";
+    const std::string path = Saver(b);
+    ShowTimer::RefuseThreadsForTesting(true);
+    for (const char* mode : {"/s", "/t", "/p"}) {
+        SCOPED_TRACE(mode);
+        boxes.shown.clear();
+        ::testing::internal::CaptureStderr();
+        const int code = Run({mode}, path);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(said.find("KESTRUN: the show cannot start: the show's timer thread cannot "
+                            "start (Resource temporarily unavailable)\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(modes.Shows().Window(), nullptr);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    ShowTimer::RefuseThreadsForTesting(false);
+
+    // The next show starts as usual and leaves no reason behind.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"/t"}, path, [] { ::raise(SIGTERM); }), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("KESTRUN"), std::string::npos);
+    EXPECT_TRUE(modes.Shows().StartFailure().empty());
+}
+
+// A saver window smaller than its screen (a settings dialog's preview pane) shows
+// the screen's show scaled down, in the window's own shape; others pixel for pixel.
+TEST(ShowLayoutTest, AWindowSmallerThanItsScreenGetsTheScreensLayout) {
+    const struct {
+        QSize window, screen, layout;
+    } cases[] = {
+        {{640, 360}, {1280, 720}, {1280, 720}},
+        {{725, 407}, {1280, 720}, {1280, 720}},  // the screen's shape but for rounding
+        {{565, 317}, {1280, 720}, {1280, 720}},
+        {{400, 600}, {1920, 1080}, {720, 1080}},  // a tall pane: as high as the screen
+        {{800, 200}, {1920, 1080}, {1920, 480}},
+        {{1, 500}, {1920, 1080}, {2, 1080}},
+        {{1280, 720}, {1280, 720}, {1280, 720}},  // the whole screen
+        {{1280, 400}, {1280, 720}, {1280, 400}},  // as wide as the screen
+        {{500, 720}, {1280, 720}, {500, 720}},
+        {{1920, 1080}, {1280, 720}, {1920, 1080}},  // larger than the screen
+        {{640, 360}, {0, 0}, {640, 360}},           // no screen known
+        {{0, 0}, {1280, 720}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        SCOPED_TRACE(c.window.height());
+        EXPECT_EQ(ShowRunModes::LayoutSize(c.window, c.screen), c.layout);
     }
 }
 

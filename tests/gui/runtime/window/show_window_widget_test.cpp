@@ -106,31 +106,43 @@ TEST_F(PresentTest, OnlyTheInvalidatedPartsReachTheScreen) {
     EXPECT_EQ(shot.pixel(99, 5), Rgb(kBlue));
 }
 
+// A frame smaller than the window (the host grew since the show began) or larger
+// (the show is laid out for a screen larger than its window).
 TEST_F(PresentTest, AFrameIsScaledToAWindowOfAnotherSize) {
-    ShowAt(200, 160);
-    CDisplayDib halves = Filled(100, 80, kRed);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 50; x < 100; ++x)
-            halves.SetPixel(x, y, PixelFromColor(kGreen));
-    window->InvalidateAll();
-    window->Present(halves);
-    QImage shot = Grab(*window);
-    EXPECT_EQ(shot.pixel(10, 10), Rgb(kRed));
-    EXPECT_EQ(shot.pixel(90, 150), Rgb(kRed));
-    EXPECT_EQ(shot.pixel(110, 10), Rgb(kGreen));
-    EXPECT_EQ(shot.pixel(199, 159), Rgb(kGreen));
+    const struct {
+        QSize frame, window;
+    } cases[] = {{{100, 80}, {200, 160}}, {{400, 300}, {200, 150}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame.width());
+        const int fw = c.frame.width(), fh = c.frame.height();
+        const int ww = c.window.width(), wh = c.window.height();
+        ShowAt(ww, wh);
+        CDisplayDib halves = Filled(fw, fh, kRed);
+        for (int y = 0; y < fh; ++y)
+            for (int x = fw / 2; x < fw; ++x)
+                halves.SetPixel(x, y, PixelFromColor(kGreen));
+        window->InvalidateAll();
+        window->Present(halves);
+        QImage shot = Grab(*window);
+        EXPECT_EQ(shot.pixel(ww / 20, wh / 20), Rgb(kRed));
+        EXPECT_EQ(shot.pixel(ww * 9 / 20, wh - 10), Rgb(kRed));
+        EXPECT_EQ(shot.pixel(ww * 11 / 20, wh / 20), Rgb(kGreen));
+        EXPECT_EQ(shot.pixel(ww - 1, wh - 1), Rgb(kGreen));
 
-    // A rectangle of the frame lands on its scaled place in the window.
-    CDisplayDib blue = halves;
-    for (int y = 40; y < 50; ++y)
-        for (int x = 0; x < 100; ++x)
-            blue.SetPixel(x, y, PixelFromColor(kBlue));
-    window->Invalidate(Rect{10, 40, 20, 50});
-    window->Present(blue);
-    shot = Grab(*window);
-    EXPECT_EQ(shot.pixel(30, 90), Rgb(kBlue));
-    EXPECT_EQ(shot.pixel(110, 90), Rgb(kGreen)) << "outside the invalidated rectangle";
-    EXPECT_EQ(shot.pixel(30, 20), Rgb(kRed));
+        // A rectangle of the frame lands on its scaled place in the window.
+        CDisplayDib blue = halves;
+        for (int y = fh / 2; y < fh * 5 / 8; ++y)
+            for (int x = 0; x < fw; ++x)
+                blue.SetPixel(x, y, PixelFromColor(kBlue));
+        window->Invalidate(Rect{fw / 10, fh / 2, fw / 5, fh * 5 / 8});
+        window->Present(blue);
+        shot = Grab(*window);
+        const int band = wh * 9 / 16;
+        EXPECT_EQ(shot.pixel(ww * 3 / 20, band), Rgb(kBlue));
+        EXPECT_EQ(shot.pixel(ww * 11 / 20, band), Rgb(kGreen))
+            << "outside the invalidated rectangle";
+        EXPECT_EQ(shot.pixel(ww * 3 / 20, wh / 4), Rgb(kRed));
+    }
 }
 
 TEST_F(PresentTest, AHiddenWindowTakesNoFrames) {

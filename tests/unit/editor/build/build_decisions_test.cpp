@@ -1,6 +1,9 @@
 // Build's plain rules: the output name, the save dialog's defaults, the member
-// order, the room a build needs and the progress window's lines.
+// order, the room a build needs, the progress window's lines and what a failed
+// write says.
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include "editor/build/build_decisions.h"
 #include "editor/document/editor_strings.h"
@@ -148,6 +151,56 @@ TEST(BuildProgressLine, OneLinePerCode) {
     for (const Case& c : cases)
         EXPECT_EQ(BuildProgressLine(job, c.code, c.index), c.line) << c.code;
     EXPECT_EQ(SaverSizeLine(10 * 1024 + 1023), "Screen saver size: 10 Kb");
+}
+
+// What stopped a write, as the box and the terminal give it below the result's
+// own text: the system's reason with its file, or the limit and what passed it.
+TEST(WriteFaultText, SaysWhatHappenedAndWhere) {
+    using Kind = ArchiveWriteFault::Kind;
+    const auto fault = [](Kind kind, int error, std::string file) {
+        ArchiveWriteFault f;
+        f.kind = kind;
+        f.error = error;
+        f.file = std::move(file);
+        return f;
+    };
+    const auto tooLong = [](int string, int text, bool face, std::string file) {
+        ArchiveWriteFault f;
+        f.kind = Kind::StringTooLong;
+        f.string = string;
+        f.text = text;
+        f.face = face;
+        f.file = std::move(file);
+        f.length = 200000;
+        return f;
+    };
+    const std::string limit =
+        " is 200000 bytes long; a screen saver holds at most 122879 bytes "
+        "in one text";
+    struct Case {
+        ArchiveWriteFault fault;
+        std::string text;
+    };
+    const Case cases[] = {
+        {fault(Kind::Output, ENOSPC, ""), "/s/show.scr: No space left on device"},
+        {fault(Kind::Output, EFBIG, ""), "/s/show.scr: File too large"},
+        {fault(Kind::Input, EACCES, "/m/a.jpg"), "/m/a.jpg: Permission denied"},
+        {fault(Kind::Input, EINVAL, "/m/pipe.avi"), "/m/pipe.avi: Not a regular file"},
+        {fault(Kind::InputShrank, 0, "/m/a.avi"),
+         "/m/a.avi: the file became shorter while it was packed"},
+        {fault(Kind::TooLarge, 0, "/m/tune.mp3"),
+         "/m/tune.mp3: with this file the screen saver would pass 4 GB, the most a screen saver "
+         "can hold"},
+        {tooLong(FooterText, -1, false, ""), "The footer text" + limit},
+        {tooLong(SaverName, -1, false, ""), "The screen saver's name" + limit},
+        {tooLong(MovieBgImagePath, -1, false, ""), "The movies' background image path" + limit},
+        {tooLong(-1, 0, false, ""), "Text message 1" + limit},
+        {tooLong(-1, 2, true, ""), "The font name of text message 3" + limit},
+        {tooLong(-1, -1, false, "x.jpg"), "The member name x.jpg" + limit},
+        {ArchiveWriteFault{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WriteFaultText(c.fault, "/s/show.scr"), c.text);
 }
 
 TEST(DefaultSaverBaseName, TheNameWithoutItsSaverExtension) {

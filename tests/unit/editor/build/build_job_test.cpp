@@ -1,13 +1,16 @@
 // The build's file work: members collected in archive order with missing files told
 // and skipped, the room check in 64 bits, the output path tried before anything is
-// written, whole-or-nothing saver writes, and converted backgrounds that the
-// runtime's reader still finds by name.
+// written and never the project's own file, whole-or-nothing saver writes that say
+// why they failed and whose stopped leftovers the next build removes, and converted
+// backgrounds that the runtime's reader still finds by name.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -15,6 +18,7 @@
 #include "editor/build/build_decisions.h"
 #include "editor/build/build_job.h"
 #include "editor/build/embedded_runtime.h"
+#include "runtime/archive/temp_folder.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/forked.h"
 #include "tests/support/saver_read_back.h"
@@ -93,8 +97,11 @@ TEST_F(BuildJobTest, MembersComeInArchiveOrderAndMissingOnesAreToldAndSkipped) {
     EXPECT_EQ(boxes[0].text, "File " + dir.File("gone.jpg") + " doesn't exist\nIt will be ignored");
     EXPECT_EQ(boxes[0].caption, "Wrong or missing file name");
     EXPECT_EQ(boxes[0].icon, BoxIcon::Warning);
-    EXPECT_EQ(boxes[1].text.find("File " + dir.File("folder.avi")), 0u);
-    EXPECT_EQ(boxes[2].text.find("File " + dir.File("pipe.avi")), 0u);
+    // A file that is there but cannot be packed: the reason follows.
+    EXPECT_EQ(boxes[1].text, "File " + dir.File("folder.avi") +
+                                 " doesn't exist\nIt will be ignored\n\nIs a directory");
+    EXPECT_EQ(boxes[2].text, "File " + dir.File("pipe.avi") +
+                                 " doesn't exist\nIt will be ignored\n\nNot a regular file");
     // The job writes from the document.
     EXPECT_EQ(job.Strings, &doc.Strings);
     EXPECT_EQ(job.Settings, &doc.Settings);
@@ -102,6 +109,26 @@ TEST_F(BuildJobTest, MembersComeInArchiveOrderAndMissingOnesAreToldAndSkipped) {
     // A second preparation starts from an empty list.
     ASSERT_TRUE(Prepare());
     EXPECT_EQ(job.GetFileCount(), 4);
+}
+
+TEST_F(BuildJobTest, APictureThatCannotBeReadIsToldWithTheSystemsReason) {
+    const std::string locked = dir.Write("locked.jpg", Jpeg(8, 8));
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const int outcome = testing::RunAsNormalUser([&] {
+        ScriptedDialogService told;
+        CKwelDoc project(told);
+        project.PictureFiles = {locked};
+        SelfExtractor fresh;
+        PrepareBuildData(project, fresh, dir.File("out.scr"), runtime, told, nullptr);
+        const auto boxes = told.Boxes();
+        return boxes.size() == 1 && boxes[0].text == "File " + locked +
+                                                         " doesn't exist\nIt will be "
+                                                         "ignored\n\nPermission denied"
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(outcome, 0);
 }
 
 TEST_F(BuildJobTest, TheRoomCheckCountsEachMemberOnceAndTheSpareBytes) {
@@ -157,6 +184,8 @@ TEST_F(BuildJobTest, FreeDiskSpaceAnswersForFilesThatAreNotThereYet) {
     const uint64_t apart = *file > *folder ? *file - *folder : *folder - *file;
     EXPECT_LT(apart, uint64_t{1} << 30);
     EXPECT_FALSE(FreeDiskSpace("/no/such/folder/x.scr").has_value());
+    // A file system that keeps no count of room does not say "none".
+    EXPECT_FALSE(FreeDiskSpace("/proc/self/status").has_value());
 }
 
 TEST_F(BuildJobTest, TheOutputPathIsTriedBeforeTheWrite) {
@@ -180,6 +209,34 @@ TEST_F(BuildJobTest, TheOutputPathIsTriedBeforeTheWrite) {
     // Tried, not kept: a build that fails leaves nothing at the name.
     EXPECT_FALSE(FileExists(dir.File("new.scr")));
     EXPECT_FALSE(FileExists(dir.File("nowhere/x")));
+}
+
+// The output compared with the project's files as the file system sees them: a
+// link or another name of the same file is that file.
+TEST_F(BuildJobTest, TheProjectsOwnFilesAreFoundUnderAnyName) {
+    doc.PathName = dir.Write("holiday.lvx", "project");
+    doc.Strings[PictureBgImagePath] = dir.Write("bg.jpg", "b");
+    doc.PictureFiles = {dir.Write("a.jpg", "a")};
+    // Listed, though of a kind the show would not play: still the project's.
+    doc.SoundFiles = {dir.Write("clip.avi", "c")};
+    const std::string other = dir.Write("other.scr", "o");
+    ASSERT_EQ(::symlink(doc.PathName.c_str(), dir.File("link.scr").c_str()), 0);
+    ASSERT_EQ(::link(doc.PictureFiles[0].c_str(), dir.File("hard.scr").c_str()), 0);
+    struct Case {
+        std::string output, own;
+    };
+    const Case cases[] = {
+        {doc.PathName, doc.PathName},
+        {dir.File("link.scr"), doc.PathName},
+        {dir.path() + "/./holiday.lvx", doc.PathName},
+        {dir.File("hard.scr"), doc.PictureFiles[0]},
+        {doc.Strings[PictureBgImagePath], doc.Strings[PictureBgImagePath]},
+        {doc.SoundFiles[0], doc.SoundFiles[0]},
+        {other, ""},
+        {dir.File("new.scr"), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectFileAt(doc, c.output), c.own) << c.output;
 }
 
 struct Step {
@@ -253,22 +310,25 @@ TEST_F(WriteSaverTest, AWriteThatStopsPartWayLeavesTheOldSaverWhole) {
         const char* name;
         std::function<void()> atSecondMember;
         ArchiveResult result;
+        std::string why;
     };
     const Way ways[] = {
-        {"cancelled", [&] { progress.m_bContinue = 0; }, ArcCancelled},
+        {"cancelled", [&] { progress.m_bContinue = 0; }, ArcCancelled, ""},
         {"a source that shrinks", [&] { ASSERT_EQ(::truncate(big.c_str(), 1000), 0); },
-         ArcCannotCreate},
+         ArcCannotCreate, big + ": the file became shorter while it was packed"},
     };
     for (const Way& way : ways) {
         progress.m_bContinue = 1;
+        std::string why = "not told";
         const ArchiveResult result = WriteSaverFile(
             job, runtime, out,
             [&](ArchiveProgress*, int code, int index) {
                 if (code == ProgressMemberStart && index == 1)
                     way.atSecondMember();
             },
-            &progress);
+            &progress, &why);
         EXPECT_EQ(result, way.result) << way.name;
+        EXPECT_EQ(why, way.why) << way.name;
         EXPECT_EQ(ReadFileBytes(out), before) << way.name;
         EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a.jpg", "big.jpg", "show.scr"}))
             << way.name;
@@ -298,6 +358,99 @@ TEST_F(WriteSaverTest, WithoutAPrivateFolderBesideItTheOutputIsNotTouched) {
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(ReadFileBytes(out), "the saver from before");
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"show.scr"}));
+}
+
+// A disk that takes no more bytes part-way: the old saver stays, and the reason
+// is the system's. A file size limit stands in for the full disk.
+TEST_F(WriteSaverTest, AWriteTheDiskRefusesSaysWhatTheSystemSaid) {
+    doc.MovieFiles = {dir.Write("movie.avi", std::string(1 << 20, 'm'))};
+    ASSERT_TRUE(Prepare());
+    const std::string out = dir.Write("show.scr", "the saver from before");
+    const int outcome = testing::RunForked([&] {
+        if (!testing::LimitFileSize(256 * 1024))
+            return 4;
+        std::string why;
+        const ArchiveResult result = WriteSaverFile(job, runtime, out, nullptr, &progress, &why);
+        return (result == ArcCannotCreate ? 0 : 1) | (why == out + ": File too large" ? 0 : 2);
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(ReadFileBytes(out), "the saver from before");
+    EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"movie.avi", "show.scr"}));
+}
+
+// A write stopped for good (SIGKILL, a crash, the power) leaves its private folder
+// beside the output: the next write there removes it, and only what is surely
+// such a leftover.
+TEST_F(WriteSaverTest, TheNextWriteRemovesWhatAStoppedWriteLeftAndNothingElse) {
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(Prepare());
+    const std::string out = dir.Write("show.scr", "the saver from before");
+    const auto privateFolders = [](const std::string& folder) {
+        std::set<std::string> found;
+        for (const std::string& name : FilesIn(folder)) {
+            if (name.rfind(".glowmere-", 0) == 0)
+                found.insert(name);
+        }
+        return found;
+    };
+    // A write into `output` killed as it packs its first member: the folder it left.
+    const auto killedWrite = [&](const std::string& output) {
+        const std::string folder = output.substr(0, output.rfind('/'));
+        const std::set<std::string> before = privateFolders(folder);
+        const int status = testing::StopForkedAt(SIGKILL, [&](const auto& stopHere) {
+            WriteSaverFile(
+                job, runtime, output,
+                [&](ArchiveProgress*, int code, int) {
+                    if (code == ProgressMemberStart)
+                        stopHere();
+                },
+                &progress);
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        std::string left;
+        for (const std::string& name : privateFolders(folder)) {
+            if (!before.count(name))
+                left = folder + "/" + name;
+        }
+        EXPECT_TRUE(FileExists(left + "/saver")) << "the write left no partial saver";
+        EXPECT_EQ(ReadFileBytes(output), "the saver from before");
+        return left;
+    };
+    const std::string abandoned = killedWrite(out);
+    // One of another user, when there is another to be.
+    std::string others;
+    if (::geteuid() == 0) {
+        others = killedWrite(out);
+        for (const std::string& file :
+             {others + "/saver", others + "/" + kTempFolderOwnerFile, others})
+            ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
+    }
+    // A link of such a name, to such a leftover elsewhere.
+    TempDir elsewhere;
+    ASSERT_TRUE(testing::WriteFileBytes(elsewhere.File("show.scr"), "the saver from before"));
+    const std::string target = killedWrite(elsewhere.File("show.scr"));
+    const std::string link = dir.File(".glowmere-Linked");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    // One whose writer still runs: this process.
+    const std::string living = MakeOwnedFolder(dir.path(), ".glowmere-", nullptr);
+    ASSERT_FALSE(living.empty());
+
+    ASSERT_EQ(WriteSaverFile(job, runtime, out, nullptr, &progress), ArcOk);
+    EXPECT_FALSE(FileExists(abandoned));
+    if (!others.empty()) {
+        EXPECT_TRUE(FileExists(others + "/saver"));
+    }
+    EXPECT_TRUE(FileExists(target + "/saver"));
+    EXPECT_TRUE(FileExists(link));
+    EXPECT_TRUE(FileExists(living + kTempFolderOwnerFile));
+    // The write's own folder went with it.
+    std::set<std::string> expected = {
+        ".glowmere-Linked",
+        living.substr(dir.path().size() + 1, living.size() - dir.path().size() - 2)};
+    if (!others.empty())
+        expected.insert(others.substr(others.rfind('/') + 1));
+    EXPECT_EQ(privateFolders(dir.path()), expected);
+    EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
 }
 
 TEST_F(WriteSaverTest, ConvertedBackgroundsKeepTheNamesTheShowLooksFor) {

@@ -1,14 +1,22 @@
 // The build without a window, by its command line: what it writes, what it prints
 // where, and its exit code for a good project, a project that is not there, an
-// output that cannot be made and a command line that is not a build.
+// output that cannot be made or is the project's own file, a write the system
+// refuses, a command line that is not a build, and a build stopped by a signal.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "editor/commands/command_line_build.h"
 #include "editor/document/kwel_doc.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
+#include "tests/support/forked.h"
 #include "tests/support/saver_read_back.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/platform/imaging/picture_fixtures.h"
@@ -21,8 +29,9 @@ using testing::ReadFileBytes;
 
 class CommandLineBuildTest : public ::testing::Test {
   protected:
-    // A project of one picture beside it, stored relative to the project.
-    std::string WriteProject() {
+    // A project of one picture beside it, stored relative to the project; `change`
+    // adds to it.
+    std::string WriteProject(const std::function<void(CKwelDoc&)>& change = nullptr) {
         const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(fixtures::MakePattern(16, 16));
         dir.Write("a.jpg", std::string(jpeg.begin(), jpeg.end()));
         ScriptedDialogService quiet;
@@ -30,8 +39,22 @@ class CommandLineBuildTest : public ::testing::Test {
         doc.Strings[SaverName] = "Holiday";
         doc.PictureFiles = {dir.File("a.jpg")};
         doc.PathName = dir.File("holiday.lvx");
+        if (change)
+            change(doc);
         EXPECT_EQ(doc.WriteProjectFile(), 1);
         return doc.PathName;
+    }
+    // The names in the project's folder that a build would leave as leftovers.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(dir.path().c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                if (std::string(e->d_name).rfind(".glowmere-", 0) == 0)
+                    names.push_back(e->d_name);
+            }
+            ::closedir(d);
+        }
+        return names;
     }
 
     testing::TempDir dir;
@@ -89,6 +112,127 @@ TEST_F(CommandLineBuildTest, WritesTheSaverOrSaysWhyNot) {
                 EXPECT_FALSE(FileExists(c.output));
             }
         }
+    }
+}
+
+// The output is never the project file or one of its media files, under whatever
+// name it is given; the box's reason goes to the standard error.
+TEST_F(CommandLineBuildTest, NeverWritesOverTheProjectOrItsFiles) {
+    const std::string project = WriteProject();
+    const std::string picture = dir.File("a.jpg");
+    ASSERT_EQ(::symlink(project.c_str(), dir.File("link.scr").c_str()), 0);
+    ASSERT_EQ(::link(picture.c_str(), dir.File("hard.scr").c_str()), 0);
+    const std::string projectBytes = ReadFileBytes(project);
+    const std::string pictureBytes = ReadFileBytes(picture);
+    const struct {
+        std::string output, own;
+    } cases[] = {
+        {project, project},
+        {picture, picture},
+        {dir.File("link.scr"), project},
+        {dir.File("hard.scr"), picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLineBuild({"--build", project, c.output}, out, err, &runtime), 1);
+        EXPECT_NE(
+            err.str().find("The screen saver would replace " + c.own + ", a file of the project."),
+            std::string::npos)
+            << err.str();
+        EXPECT_EQ(ReadFileBytes(project), projectBytes);
+        EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+// A write that fails says why: the system's reason, or the limit that was passed;
+// never a reason that did not happen.
+TEST_F(CommandLineBuildTest, AFailedWriteSaysWhatHappened) {
+    const std::string footer = WriteProject(
+        [](CKwelDoc& doc) { doc.Strings[FooterText] = std::string(kMaxStringLength + 1, 'f'); });
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLineBuild({"--build", footer, dir.File("footer.scr")}, out, err, &runtime),
+              1);
+    EXPECT_NE(err.str().find("the file could not be written.  The footer text is " +
+                             std::to_string(kMaxStringLength + 1) + " bytes long"),
+              std::string::npos)
+        << err.str();
+    EXPECT_FALSE(FileExists(dir.File("footer.scr")));
+
+    // A file system that keeps no count of room is not out of it.
+    const std::string project = WriteProject();
+    std::ostringstream procOut;
+    std::ostringstream procErr;
+    EXPECT_EQ(
+        RunCommandLineBuild({"--build", project, "/proc/self/status"}, procOut, procErr, &runtime),
+        1);
+    EXPECT_EQ(procErr.str().find("disk space"), std::string::npos) << procErr.str();
+    EXPECT_NE(procErr.str().find("/proc/self: "), std::string::npos) << procErr.str();
+
+    // A disk that takes no more (a file size limit stands in for a full one).
+    const std::string old = dir.Write("out.scr", "an older saver");
+    const std::string big = dir.Write("big.avi", std::string(1 << 20, 'm'));
+    const std::string movie = WriteProject([&](CKwelDoc& doc) { doc.MovieFiles = {big}; });
+    const int outcome = testing::RunForked([&] {
+        if (!testing::LimitFileSize(256 * 1024))
+            return 4;
+        std::ostringstream childOut;
+        std::ostringstream childErr;
+        const int code = RunCommandLineBuild({"--build", movie, old}, childOut, childErr, &runtime);
+        testing::WriteFileBytes(dir.File("said"), childErr.str());
+        return code;
+    });
+    EXPECT_EQ(outcome, 1);
+    const std::string said = ReadFileBytes(dir.File("said"));
+    EXPECT_NE(said.find("the file could not be written.  " + old + ": File too large"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadFileBytes(old), "an older saver");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// Interrupted, terminated or hung up part-way: the new saver goes, the saver that
+// was there stays, and the program still ends by the signal.
+TEST_F(CommandLineBuildTest, AStopSignalLeavesNoPartialSaver) {
+    const std::string project = WriteProject();
+    const std::string old = dir.Write("out.scr", "an older saver");
+    // The standard output, which stops the build for good at its first member.
+    class StopAtMember : public std::streambuf {
+      public:
+        explicit StopAtMember(const std::function<void()>& stop) : stop_(stop) {}
+
+      protected:
+        int overflow(int c) override {
+            const char one = static_cast<char>(c);
+            return c == EOF ? c : (xsputn(&one, 1), c);
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override {
+            text_.append(s, static_cast<size_t>(n));
+            if (text_.find("Saving a.jpg") != std::string::npos)
+                stop_();
+            return n;
+        }
+
+      private:
+        const std::function<void()>& stop_;
+        std::string text_;
+    };
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const int status = testing::StopForkedAt(signal, [&](const std::function<void()>& stop) {
+            // As a terminal starts it, whatever this test program was given.
+            ::signal(signal, SIG_DFL);
+            StopAtMember stopping(stop);
+            std::ostream out(&stopping);
+            std::ostringstream err;
+            RunCommandLineBuild({"--build", project, old}, out, err, &runtime);
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(ReadFileBytes(old), "an older saver");
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     }
 }
 

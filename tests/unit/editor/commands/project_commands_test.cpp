@@ -4,6 +4,7 @@
 // on the command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -144,7 +145,8 @@ TEST_F(ProjectCommandsTest, ARecentProjectByWhatItsFileHolds) {
         EXPECT_EQ(e.state.Folders.FirtProjectFolder,
                   c.outcome == Outcome::Loaded ? dir.path() : "");
         if (c.outcome == Outcome::Unreadable) {
-            const auto box = testing::ExpectBox(e.dialogs, "Cannot open file");
+            const auto box = testing::ExpectBox(
+                e.dialogs, "Cannot open file " + c.entry + "\nNo such file or directory");
             EXPECT_EQ(box->caption, c.entry);
         }
     }
@@ -163,6 +165,39 @@ TEST_F(ProjectCommandsTest, TheFirstProjectOnTheCommandLineThatLoadsOpens) {
     none.state.Arguments = {"notes.txt", dir.File("missing.lvx")};
     EXPECT_FALSE(none.commands.OpenFromCommandLine());
     EXPECT_EQ(none.doc.PathName, "");
+}
+
+// A project named on the command line that cannot be opened is named, with the
+// system's reason, and the editor goes on as without it.
+TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatCannotBeOpenedIsNamed) {
+    const std::string folder = dir.File("folder.lvx");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string fifo = dir.File("fifo.lvx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = WriteProject("locked.lvx");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {dir.File("nothere.lvx"), "No such file or directory"},
+        {dir.File("nothere/x.lvx"), "No such file or directory"},
+        {folder, "Is a directory"},
+        {fifo, "Not a regular file"},
+        {locked, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == locked && ::geteuid() == 0)
+            continue;  // root reads it anyway
+        Editor e;
+        e.state.Arguments = {c.path};
+        EXPECT_FALSE(e.commands.OpenFromCommandLine());
+        const auto box = testing::ExpectBox(e.dialogs, "Cannot open file " + c.path + "\n" + c.why);
+        EXPECT_EQ(box->caption, c.path);
+        EXPECT_EQ(box->icon, BoxIcon::Error);
+        EXPECT_EQ(e.doc.PathName, "");
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Build, Test and Set as default without a window: what each writes, what the
 // progress windows show and when, the previews paused and resumed around every
 // write, and every way a command ends without a saver: the output dialog
-// cancelled, an old file kept, a name that cannot be made, no room, no runtime,
-// Cancel during the write, no private folder, a test saver that does not start.
+// cancelled, an old file kept, a name that cannot be made, the project's own file,
+// no room, no runtime, a string past the format's limit, Cancel during the write,
+// no private folder, a test saver that does not start.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -107,6 +108,8 @@ TEST_F(SaverCommandsTest, BuildsThatMakeNoSaverLeaveNoFile) {
         std::string lastLine;
         bool minimised;
     };
+    const std::string linkToPicture = dir.File("Picture.scr");
+    ASSERT_EQ(::symlink(picture.c_str(), linkToPicture.c_str()), 0);
     const Case cases[] = {
         {"the dialog cancelled", dir.File("Cancelled.scr"),
          [](Editor& e) { e.dialogs.CancelFiles(); }, "", "", false},
@@ -122,6 +125,21 @@ TEST_F(SaverCommandsTest, BuildsThatMakeNoSaverLeaveNoFile) {
              e.dialogs.AcceptFile(dir.File("Roomless.scr"));
          },
          "The total size of screen saver is too large!", "", false},
+        // The output's name always ends in ".scr" or ".exe": here a link to the picture.
+        {"the picture of the project, replace or not", linkToPicture,
+         [&](Editor& e) { e.dialogs.AcceptFile(linkToPicture); },
+         "The screen saver would replace " + picture +
+             ", a file of the project.\nPlease choose another file name for the screen saver.",
+         "", false},
+        {"a footer past the format's limit", dir.File("Footer.scr"),
+         [&](Editor& e) {
+             e.doc.Strings[FooterText] = std::string(kMaxStringLength + 1, 'f');
+             e.dialogs.AcceptFile(dir.File("Footer.scr"));
+         },
+         "Screen saver not created: the file could not be written.\n\nThe footer text is " +
+             std::to_string(kMaxStringLength + 1) + " bytes long; a screen saver holds at most " +
+             std::to_string(kMaxStringLength) + " bytes in one text",
+         "Screen saver not created: the file could not be written.", false},
         {"no runtime", dir.File("Stubless.scr"),
          [&](Editor& e) {
              e.commands.SetRuntimeProgram(&missing);
@@ -275,6 +293,27 @@ TEST_F(SaverCommandsTest, SetAsDefaultInstallsTheSaverUnderItsNameOrTheProducts)
         ASSERT_NE(e.window.build, nullptr);
         EXPECT_TRUE(e.window.build->hidden);
     }
+}
+
+// The installed saver's file is one the project uses: it stays, and the desktop
+// keeps its saver.
+TEST_F(SaverCommandsTest, SetAsDefaultNeverWritesOverTheProjectsFiles) {
+    MakeSaverInstallFolder();
+    const std::string installed = SaverInstallPath("Holiday.scr");
+    ASSERT_TRUE(testing::WriteFileBytes(installed, "a movie the project shows"));
+    Editor e(runtime, picture);
+    e.doc.MovieFiles = {installed};
+    e.commands.SetAsDefault();
+    const auto box = testing::ExpectBox(
+        e.dialogs, "The screen saver would replace " + installed +
+                       ", a file of the project.\nPlease choose another file name for the "
+                       "screen saver.");
+    EXPECT_EQ(box->icon, BoxIcon::Error);
+    EXPECT_EQ(ReadFileBytes(installed), "a movie the project shows");
+    std::string selected = "unread";
+    ASSERT_EQ(ReadDefaultScreenSaver(selected), ScreenSaverResult::Ok);
+    EXPECT_EQ(selected, "");
+    EXPECT_EQ(e.window.events.back(), "resume");
 }
 
 TEST_F(SaverCommandsTest, SetAsDefaultWithoutRoomKeepsTheDesktopsSaver) {

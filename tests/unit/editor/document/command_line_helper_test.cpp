@@ -53,6 +53,9 @@ TEST(StoredPaths, LinuxProjectTable) {
                          // A backslash is part of a Linux file name and stays one.
                          {"/home/ann/Shows/we\\ird.jpg", "./we\\ird.jpg", ""},
                          {"/home/ann/Shows/sub/we\\ird.jpg", "sub/we\\ird.jpg", ""},
+                         // Quotes are part of a Linux file name and stay.
+                         {"/home/ann/Shows/\"a b.jpg\"", "\"a b.jpg\"", ""},
+                         {"/home/ann/Shows/\"pics\"/\"\"", "\"pics\"/\"\"", ""},
                          // A Windows path in a Linux project shares no root with it.
                          {"C:\\Photos\\e.jpg", "C:\\Photos\\e.jpg", ""},
                      });
@@ -106,7 +109,8 @@ TEST(CommandLineHelper, SplitsBothForms) {
         // A name that ends in a dot keeps it.
         {"/home/ann/photo.", "", "/home/ann/", "photo.", "", false, 2},
         {"..", "", "", "..", "", true, 0},
-        {"\"/with blank/x.lvx\"", "", "/with blank/", "x.lvx", ".lvx", false, 1},
+        // A path alone keeps its quotes: they are characters of its names.
+        {"\"/with blank/x.lvx\"", "", "\"/with blank/", "x.lvx\"", ".lvx\"", true, 2},
     };
     for (const Case& c : cases) {
         CCommandLineHelper h(c.text);
@@ -120,6 +124,11 @@ TEST(CommandLineHelper, SplitsBothForms) {
         EXPECT_EQ(h.GetDirectoryPart(c.parts), "") << c.text;
         EXPECT_EQ(h.GetPath(false, true), c.text) << c.text;
     }
+    // In a command line they are its quoting, around a program path with blanks.
+    CCommandLineHelper program("\"/with blank/x.lvx\"", false, true);
+    EXPECT_EQ(program.GetLocation(), "/with blank/");
+    EXPECT_EQ(program.GetFileName(), "x.lvx");
+    EXPECT_FALSE(program.IsRelative());
     CCommandLineHelper unc("\\\\server\\share\\d.jpg");
     EXPECT_EQ(unc.GetDirectoryPart(0), "server");
     EXPECT_EQ(unc.GetDirectoryPart(1), "share");

@@ -109,6 +109,19 @@ std::unique_ptr<CTxtEffect> Message(const std::string& text) {
     return e;
 }
 
+// Fields 15 to 22 of the current format: the reserved text "0", the three settings
+// of field 16 zero, no footer, the other 58 settings all `value`, no folders.
+void AddSettingsAndFolders(ProjectBytes& b, int32_t value) {
+    b.Str("0");
+    for (int i = 0; i < 3; ++i)
+        b.I32(0);
+    b.Str("").Str("");
+    for (int i = 0; i < 58; ++i)
+        b.I32(value);
+    for (int i = 0; i < 6; ++i)
+        b.Str("");
+}
+
 class ProjectFileTest : public ::testing::Test {
   protected:
     // An empty file at `relative` below the temporary folder; its full path.
@@ -513,19 +526,69 @@ TEST_F(ProjectFileTest, TheHeaderTextIsSkippedByItsOwnLength) {
     b.U16(0).U16(0).U16(0).U16(0).U16(0);
     for (int i = 0; i < 11; ++i)  // field 12's nine strings and the two image paths
         b.Str(i == 0 ? "named" : "");
-    b.Str("0");
-    for (int i = 0; i < 3; ++i)
-        b.I32(0);
-    b.Str("").Str("");
-    for (int i = 0; i < 58; ++i)
-        b.I32(7);
-    for (int i = 0; i < 6; ++i)
-        b.Str("");
+    AddSettingsAndFolders(b, 7);
     CKwelDoc doc(dialogs);
     ASSERT_EQ(doc.OpenProjectFile(Write("other.lvx", b.str())), 1);
     EXPECT_EQ(doc.Strings[SaverName], "named");
     EXPECT_EQ(doc.Strings[FooterFace], "Arial");
     EXPECT_EQ(doc.Settings.MusicPause, 7);
+}
+
+// A project of the current format whose four media lists and two background
+// images all hold `stored`, exactly as written, and all else empty or zero.
+std::vector<uint8_t> ProjectStoring(const std::string& stored) {
+    ProjectBytes b;
+    b.CurrentHeader();
+    for (int list = 0; list < 4; ++list)
+        b.List({stored});
+    b.U16(0);  // no text messages
+    for (int i = 0; i < 9; ++i)
+        b.Str("");
+    b.Str(stored).Str(stored);
+    AddSettingsAndFolders(b, 0);
+    return b.bytes();
+}
+
+// Quotes are characters of a Linux file name: a stored path in quotes, or with
+// quotes in it, names that file, and a project opened and saved again and again
+// keeps naming it. (The project reader's fuzz target found the first two rows:
+// quotes taken off at every load made each save differ from the one before.)
+TEST_F(ProjectFileTest, QuotesInStoredPathsArePartOfTheNames) {
+    const std::string path = dir.File("show.lvx");
+    const std::string folder = dir.path() + "/";
+    const struct {
+        const char* what;
+        std::string stored;
+    } cases[] = {
+        {"a quoted name in quotes", "\"\"a b.jpg\"\""},
+        {"nothing but quotes", "\"\"\"\""},
+        {"a name in quotes", "\"tune.mid\""},
+        {"a folder in quotes", "\"pics\"/a.jpg"},
+        {"a quote at one end", "a.jpg\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwelDoc doc(dialogs);
+        ASSERT_EQ(doc.LoadProjectBytes(ProjectStoring(c.stored), path), 1);
+        const std::vector<std::string> full = {folder + c.stored};
+        EXPECT_EQ(doc.PictureFiles, full);
+        EXPECT_EQ(doc.SoundFiles, full);
+        EXPECT_EQ(doc.MovieFiles, full);
+        EXPECT_EQ(doc.FlashFiles, full);
+        EXPECT_EQ(doc.Strings[PictureBgImagePath], full[0]);
+        EXPECT_EQ(doc.Strings[MovieBgImagePath], full[0]);
+
+        // Saved, opened and saved again: the same bytes each time.
+        ProjectArchive first(path);
+        doc.Serialize(first);
+        CKwelDoc again(dialogs);
+        ASSERT_EQ(again.LoadProjectBytes(first.Data(), path), 1);
+        ProjectArchive second(path);
+        again.Serialize(second);
+        EXPECT_EQ(second.Data(), first.Data());
+        EXPECT_EQ(again.PictureFiles, full);
+        EXPECT_EQ(again.Strings[MovieBgImagePath], full[0]);
+    }
 }
 
 TEST_F(ProjectFileTest, AProjectFolderMovedAsAWholeStillFindsItsMedia) {

@@ -70,7 +70,42 @@ TEST_F(DesktopScreenSaver, SetReadClearRoundTrip) {
     ASSERT_EQ(ClearDefaultScreenSaver(kSaver), ScreenSaverResult::Ok);
     ASSERT_EQ(ReadDefaultScreenSaver(saver), ScreenSaverResult::Ok);
     EXPECT_EQ(saver, "");
-    EXPECT_EQ(FolderNames(home), std::set<std::string>{".xscreensaver"});
+    // The file the saver made goes with it, and so does what it remembered.
+    EXPECT_TRUE(FolderNames(home).empty());
+    EXPECT_TRUE(FolderNames(config).empty());
+}
+
+TEST_F(DesktopScreenSaver, TheUninstallationGivesBackTheChoiceFoundFirst) {
+    const std::string file = home + "/.xscreensaver";
+    const std::string other = "/h/savers/Other.scr";
+    ASSERT_TRUE(WriteFileBytes(file, kUserFile));
+
+    // Set twice, and another of our savers in between: each uninstallation gives
+    // back what its saver replaced, the first one's the user's random mode.
+    ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+    ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+    const std::string holiday = ReadFileBytes(file);
+    ASSERT_EQ(SetDefaultScreenSaver(other, "Other"), ScreenSaverResult::Ok);
+    EXPECT_NE(ReadFileBytes(PriorChoicesPath()).find(other), std::string::npos);
+
+    ASSERT_EQ(ClearDefaultScreenSaver(other), ScreenSaverResult::Ok);
+    EXPECT_EQ(ReadFileBytes(file), holiday);
+    ASSERT_EQ(ClearDefaultScreenSaver(kSaver), ScreenSaverResult::Ok);
+    EXPECT_EQ(ReadFileBytes(file), kUserFile);
+    EXPECT_TRUE(FolderNames(config).empty());
+
+    // A saver that moved keeps the choice from before it was first set.
+    const std::string moved = "/h/savers/Holiday_Screen_Saver.scr";
+    ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+    ASSERT_EQ(SetDefaultScreenSaver(moved, "Holiday", {kSaver}), ScreenSaverResult::Ok);
+    ASSERT_EQ(ClearDefaultScreenSaver(moved), ScreenSaverResult::Ok);
+    EXPECT_EQ(ReadFileBytes(file), kUserFile);
+
+    // Without a remembered choice (set by an earlier version): the screen goes dark.
+    ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+    ASSERT_TRUE(WriteFileBytes(PriorChoicesPath(), "not a line of ours\n"));
+    ASSERT_EQ(ClearDefaultScreenSaver(kSaver), ScreenSaverResult::Ok);
+    EXPECT_NE(ReadFileBytes(file).find("mode:\t\tblank\n"), std::string::npos);
 }
 
 TEST_F(DesktopScreenSaver, UnreadableFileIsAnErrorAndStaysAsItWas) {

@@ -140,6 +140,74 @@ TEST_F(FileAssociation, ThePackagedFilesAgreeWithWhatTheEditorRegisters) {
     g_object_unref(user);
 }
 
+TEST_F(FileAssociation, TheSystemsEntryIsFoundInTheDataFolders) {
+    const std::string system = home + "/system";
+    ASSERT_TRUE(MakeFolders(system + "/share/applications"));
+    const std::string entry = system + "/share/applications/" + kEditorDesktopEntry;
+    ASSERT_TRUE(WriteFileBytes(entry, "[Desktop Entry]\n"));
+    const struct {
+        std::string dirs;
+        std::string found;
+    } cases[] = {
+        {system + "/share", entry},
+        {"relative/share:" + home + "/none:" + system + "/share/", entry},
+        {home + "/none", ""},
+        // A relative folder is not one of the desktop's, even where it would lead.
+        {"system/share", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dirs);
+        const testing::ScopedEnv dirs("XDG_DATA_DIRS", c.dirs.c_str());
+        EXPECT_EQ(SystemDesktopEntry(), c.found);
+    }
+}
+
+// With the system's own entry in place the editor takes back what it wrote for its
+// user, and only that: nothing stays that would outlive the package.
+TEST_F(FileAssociation, WhatTheEditorWroteGoesAndTheUsersOwnStays) {
+    if (std::system("command -v update-mime-database >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "update-mime-database is not installed";
+    const FileAssociationPaths paths = DefaultFileAssociationPaths();
+    const std::string mimeApps = "[Added Associations]\ntext/plain=gedit.desktop\n";
+    ASSERT_TRUE(MakeFolders(config));
+    ASSERT_TRUE(WriteFileBytes(paths.mimeApps, mimeApps));
+    ASSERT_TRUE(RegisterProjectFileType(paths, home + "/build/vomr", "PNG1").ok);
+    const std::string update = "update-mime-database '" + paths.mimeFolder + "' 2>/dev/null";
+    ASSERT_EQ(std::system(update.c_str()), 0);
+
+    const FileAssociationRemoval removal = RemoveUserProjectFileType(paths, "PNG1");
+    EXPECT_TRUE(removal.mimePackageRemoved && removal.mimeDatabaseRemoved &&
+                removal.desktopEntryRemoved && removal.iconRemoved && removal.defaultRemoved);
+    EXPECT_FALSE(FileExists(paths.mimeFolder));
+    EXPECT_FALSE(FileExists(data + "/applications"));
+    EXPECT_FALSE(FileExists(data + "/icons"));
+    EXPECT_EQ(ReadFileBytes(paths.mimeApps), mimeApps);
+
+    // An entry an earlier editor wrote, without the mark, goes too; files the user
+    // changed, and another package in the user's MIME folder, stay.
+    ASSERT_TRUE(RegisterProjectFileType(paths, home + "/build/vomr", "PNG1").ok);
+    const std::string marked = ReadFileBytes(paths.desktopEntry);
+    std::string earlier = marked;
+    earlier.erase(earlier.find(std::string(kUserCopyKey) + "=true\n"));
+    ASSERT_TRUE(WriteFileBytes(paths.desktopEntry, earlier));
+    const std::string other = paths.mimeFolder + "/packages/other.xml";
+    ASSERT_TRUE(WriteFileBytes(other, "<mime-info/>\n"));
+    FileAssociationRemoval second = RemoveUserProjectFileType(paths, "PNG2");
+    EXPECT_TRUE(second.mimePackageRemoved && second.desktopEntryRemoved);
+    EXPECT_FALSE(second.mimeDatabaseRemoved || second.iconRemoved);
+    EXPECT_TRUE(FileExists(other));
+    EXPECT_TRUE(FileExists(paths.icon));
+
+    ASSERT_TRUE(RegisterProjectFileType(paths, home + "/build/vomr", "PNG1").ok);
+    std::string renamed = marked;
+    renamed.replace(renamed.find("Name=Glowmere"), 13, "Name=My editor");
+    ASSERT_TRUE(WriteFileBytes(paths.desktopEntry, renamed));
+    ASSERT_TRUE(WriteFileBytes(paths.mimePackage, "<mime-info/>\n"));
+    second = RemoveUserProjectFileType(paths, "PNG2");
+    EXPECT_FALSE(second.mimePackageRemoved || second.desktopEntryRemoved);
+    EXPECT_EQ(ReadFileBytes(paths.desktopEntry), renamed);
+}
+
 TEST_F(FileAssociation, UnusableEditorPathsWriteNothing) {
     const FileAssociationPaths paths = DefaultFileAssociationPaths();
     for (const std::string& editor :
@@ -176,8 +244,22 @@ TEST(DefaultApplication, TheUsersOtherLinesStay) {
          "[Added Associations]\n" + type + "=x.desktop\n\n[Default Applications]\n" + type + "=" +
              entry + "\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SetDefaultApplication(c.before, type, entry), c.after) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SetDefaultApplication(c.before, type, entry), c.after);
+        // Taken out again, where the line was not there before, every byte is back.
+        if (c.before.find(type + "=" + entry) == std::string::npos &&
+            c.before.find(type + "=other") == std::string::npos) {
+            EXPECT_EQ(RemoveDefaultApplication(c.after, type, entry), c.before);
+        }
+    }
+    // Only our line goes, and another section's same line stays.
+    const std::string between = "[Default Applications]\n" + type + "=" + entry +
+                                "\n\n[Added Associations]\n" + type + "=" + entry + "\n";
+    EXPECT_EQ(RemoveDefaultApplication(between, type, entry),
+              "[Added Associations]\n" + type + "=" + entry + "\n");
+    const std::string choice = "[Default Applications]\n" + type + "=" + entry + ";x.desktop\n";
+    EXPECT_EQ(RemoveDefaultApplication(choice, type, entry), choice);
 }
 
 }  // namespace

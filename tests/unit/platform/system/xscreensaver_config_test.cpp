@@ -195,6 +195,69 @@ TEST(XScreenSaverConfig, ClearRemovesOurEntryAndSelectsNothing) {
     EXPECT_EQ(config.Text(), expected);
 }
 
+// The uninstallation gives back what Set as default found: the user's mode and the
+// program it picked, the lines it added gone again, every other byte as it was.
+TEST(XScreenSaverConfig, ClearGivesBackTheChoiceSetDefaultFound) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;  // "" for the very bytes of `before`
+    } cases[] = {
+        {"random mode, as xscreensaver-settings writes it", kSettingsFile, ""},
+        {"no file", "", ""},
+        {"no mode, no selection, no timeout", "lock: False\nprograms: \\\n  maze -root \\n\\\n\n",
+         ""},
+        {"one program chosen, which moves up as our earlier entry goes",
+         "timeout: 0:05:00\nmode: one\nselected: 1\nprograms: \\\n  \"Old\" " + kQuotedSaver +
+             " /p \\n\\\n  maze -root \\n\\\n\n",
+         "timeout: 0:05:00\nmode: one\nselected: 0\nprograms: \\\n  maze -root \\n\\\n\n"},
+        {"DOS line ends", "mode: random\r\nselected: 2\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XScreenSaverConfig config(c.before);
+        const std::string chosen = config.DefaultSaver();
+        PriorChoice prior;
+        ASSERT_TRUE(config.SetDefault(kSaver, kLabel, {}, &prior));
+        ASSERT_TRUE(config.ClearDefault(kSaver, &prior));
+        EXPECT_EQ(config.Text(), c.after.empty() ? c.before : c.after);
+        EXPECT_EQ(config.DefaultSaver(), chosen);
+    }
+}
+
+TEST(XScreenSaverConfig, ClearLeavesAChoiceMadeSinceAndBlanksOneThatIsGone) {
+    const std::string before = "mode: one\nselected: 0\nprograms: maze -root \\n xflame -root\n";
+    PriorChoice prior;
+    XScreenSaverConfig set(before);
+    ASSERT_TRUE(set.SetDefault(kSaver, kLabel, {}, &prior));
+    EXPECT_EQ(prior.mode, "one");
+    EXPECT_EQ(prior.selectedEntry, "maze -root");
+
+    // The user chose another program in XScreenSaver's settings since.
+    std::string since = set.Text();
+    since.replace(since.find("selected: 2"), 11, "selected: 1");
+    XScreenSaverConfig changed(since);
+    EXPECT_FALSE(changed.ClearDefault(kSaver, &prior));
+    EXPECT_EQ(changed.Text(), since);
+
+    // XScreenSaver's settings wrote the list anew since, its parts lined up
+    // differently: still the same program.
+    std::string rewritten = set.Text();
+    rewritten.replace(rewritten.find("maze -root"), 10, "maze\t\t-root ");
+    XScreenSaverConfig realigned(rewritten);
+    ASSERT_TRUE(realigned.ClearDefault(kSaver, &prior));
+    EXPECT_EQ(realigned.DefaultSaver(), "maze\t\t-root");
+
+    // The program the user had chosen alone left the list since: nothing to give
+    // back, and the screen only goes dark.
+    std::string gone = set.Text();
+    gone.replace(gone.find("maze -root \\n "), 13, "");
+    gone.replace(gone.find("selected: 2"), 11, "selected: 1");
+    XScreenSaverConfig cleared(gone);
+    ASSERT_TRUE(cleared.ClearDefault(kSaver, &prior));
+    EXPECT_EQ(cleared.Text().rfind("mode: blank\nselected: -1\n", 0), 0u) << cleared.Text();
+}
+
 TEST(XScreenSaverConfig, ClearLeavesAnyOtherDefaultUntouched) {
     XScreenSaverConfig ours("");
     ASSERT_TRUE(ours.SetDefault("/other/Beach.scr", "Beach"));

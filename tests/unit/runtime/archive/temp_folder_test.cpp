@@ -72,6 +72,66 @@ TEST_F(TempFolderTest, RemovingTakesTheContentsAndTheNextUseMakesANewFolder) {
     EXPECT_TRUE(FileExists(second));
 }
 
+// While the show runs its folder may be taken away and something else put under
+// its name: the removal at the end touches only the folder it made.
+TEST_F(TempFolderTest, RemovingTouchesOnlyTheFolderItMade) {
+    const struct {
+        const char* what;
+        bool link;  // a link to a folder of files, else a folder of its own
+    } cases[] = {
+        {"the name is now a link to another folder", true},
+        {"the name is now another folder", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = PrivateTempFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string name = folder.substr(0, folder.size() - 1);
+        WriteFileBytes(folder + "ssq0D.avi", "a movie copy");
+        const std::string moved = base.File(std::string("moved-") + (c.link ? "l" : "f"));
+        ASSERT_EQ(::rename(name.c_str(), moved.c_str()), 0);
+
+        TempDir elsewhere;
+        ASSERT_EQ(::mkdir(elsewhere.File("inner").c_str(), 0700), 0);
+        WriteFileBytes(elsewhere.File("precious.txt"), "keep me");
+        WriteFileBytes(elsewhere.File("inner/deep.txt"), "keep me too");
+        if (c.link) {
+            ASSERT_EQ(::symlink(elsewhere.path().c_str(), name.c_str()), 0);
+        } else {
+            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+            WriteFileBytes(name + "/precious.txt", "keep me");
+        }
+
+        RemoveTempFolder();
+        EXPECT_EQ(testing::ReadFileBytes(elsewhere.File("precious.txt")), "keep me");
+        EXPECT_EQ(testing::ReadFileBytes(elsewhere.File("inner/deep.txt")), "keep me too");
+        EXPECT_EQ(testing::ReadFileBytes(name + "/precious.txt"), "keep me");
+        EXPECT_TRUE(FileExists(moved + "/ssq0D.avi"));
+        // The next use makes a folder of its own again.
+        const std::string next = PrivateTempFolder();
+        EXPECT_FALSE(next.empty());
+        EXPECT_NE(next, folder);
+        RemoveTempFolder();
+    }
+}
+
+TEST_F(TempFolderTest, RemovingTakesNestedFoldersAndReadOnlyFiles) {
+    const std::string folder = PrivateTempFolder();
+    ASSERT_EQ(::mkdir((folder + "a").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "a/b").c_str(), 0700), 0);
+    for (const std::string file : {"ssq0D.avi", "a/one", "a/b/two"}) {
+        ASSERT_TRUE(WriteFileBytes(folder + file, "bytes"));
+        ASSERT_EQ(::chmod((folder + file).c_str(), 0400), 0);
+    }
+    // A link inside goes itself; what it points to stays.
+    TempDir elsewhere;
+    WriteFileBytes(elsewhere.File("precious.txt"), "keep me");
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), (folder + "a/link").c_str()), 0);
+    RemoveTempFolder();
+    EXPECT_FALSE(FileExists(folder));
+    EXPECT_EQ(testing::ReadFileBytes(elsewhere.File("precious.txt")), "keep me");
+}
+
 TEST_F(TempFolderTest, GoesAwayWhenTheProgramExitsButNotWithAForkedChild) {
     const std::string record = base.File("child-folder");
     // The child makes its own folder and exits normally: the folder goes with it.
@@ -194,6 +254,21 @@ TEST_F(TempFolderTest, FoldersWhoseOwnerIsGoneAreRemovedAndNoOther) {
     ASSERT_EQ(::mkdir(nested.c_str(), 0700), 0);
     WriteFileBytes(nested + "/" + kTempFolderOwnerFile, Record(me, "1", boot, ns));
     ASSERT_EQ(::mkdir((nested + "/inner").c_str(), 0700), 0);
+    // A program that ended while it wrote a saver into its own folder left the
+    // writer's folder inside: both go when both owners are gone, none when the
+    // inner one's writer still runs.
+    const auto folderWithWriter = [&](const std::string& name, const std::string& writer) {
+        const std::string outer = base.File(name);
+        EXPECT_EQ(::mkdir(outer.c_str(), 0700), 0);
+        WriteFileBytes(outer + "/" + kTempFolderOwnerFile, Record(me, "1", boot, ns));
+        const std::string inner = outer + "/.glowmere-AbCd12";
+        EXPECT_EQ(::mkdir(inner.c_str(), 0700), 0);
+        WriteFileBytes(inner + "/" + kTempFolderOwnerFile, writer);
+        WriteFileBytes(inner + "/saver", "half a saver");
+        return inner;
+    };
+    const std::string stopped = folderWithWriter("glowmere-Writng", Record(me, "1", boot, ns));
+    const std::string writing = folderWithWriter("glowmere-Wrtng2", Record(me, start, boot, ns));
     const std::string mine = PrivateTempFolder();
 
     // /tmp is looked at too, and may hold folders of programs that ended there.
@@ -204,6 +279,9 @@ TEST_F(TempFolderTest, FoldersWhoseOwnerIsGoneAreRemovedAndNoOther) {
     EXPECT_TRUE(FileExists(target + "/" + kTempFolderOwnerFile));
     EXPECT_TRUE(FileExists(base.File("glowmere-Linked")));
     EXPECT_TRUE(FileExists(nested + "/" + kTempFolderOwnerFile));
+    EXPECT_FALSE(FileExists(stopped));
+    EXPECT_FALSE(FileExists(base.File("glowmere-Writng")));
+    EXPECT_TRUE(FileExists(writing + "/saver"));
     EXPECT_TRUE(FileExists(mine + kTempFolderOwnerFile));
     ::unlink(base.File("glowmere-Linked").c_str());
     ::rmdir((nested + "/inner").c_str());

@@ -2,6 +2,7 @@
 // every way a write can fail, which must never end in a file that reads as valid.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,6 +108,47 @@ TEST_F(WriterTest, FailuresBeforeTheMembersStillEndWithTheClosingStep) {
     steps.clear();
     EXPECT_EQ(Write(dir.File("no/folder/c.scr")), ArcCannotCreate);
     EXPECT_EQ(steps, (std::vector<Step>{{2, 0}, {5, 0}}));
+    EXPECT_EQ(writer.WriteFault().kind, ArchiveWriteFault::Kind::Output);
+    EXPECT_EQ(writer.WriteFault().error, ENOENT);
+}
+
+// An output that stops taking bytes part-way (a full disk) says so with the
+// system's own error, and the next write starts from no fault.
+TEST_F(WriterTest, AFullDiskIsToldWithTheSystemsError) {
+    ASSERT_TRUE(writer.AddFile(dir.Write("movie.avi", std::string(kCopyChunkSize * 3, 'm'))));
+    struct FullDisk {
+        size_t room;
+        off64_t written = 0;
+        static ssize_t Write(void* cookie, const char*, size_t n) {
+            auto* self = static_cast<FullDisk*>(cookie);
+            if (n > self->room) {
+                errno = ENOSPC;
+                return -1;
+            }
+            self->room -= n;
+            self->written += static_cast<off64_t>(n);
+            return static_cast<ssize_t>(n);
+        }
+        // Where the member starts is asked.
+        static int Seek(void* cookie, off64_t* pos, int) {
+            *pos = static_cast<FullDisk*>(cookie)->written;
+            return 0;
+        }
+    };
+    for (size_t room : {size_t{0}, kCopyChunkSize + 5}) {
+        SCOPED_TRACE(room);
+        FullDisk disk{room};
+        std::FILE* out =
+            ::fopencookie(&disk, "w", {nullptr, &FullDisk::Write, &FullDisk::Seek, nullptr});
+        ASSERT_NE(out, nullptr);
+        std::setvbuf(out, nullptr, _IONBF, 0);
+        EXPECT_EQ(writer.WritePayload(out, nullptr, nullptr), ArcCannotCreate);
+        std::fclose(out);
+        EXPECT_EQ(writer.WriteFault().kind, ArchiveWriteFault::Kind::Output);
+        EXPECT_EQ(writer.WriteFault().error, ENOSPC);
+    }
+    EXPECT_EQ(Write(dir.File("fine.scr")), ArcOk);
+    EXPECT_EQ(writer.WriteFault().kind, ArchiveWriteFault::Kind::None);
 }
 
 TEST_F(WriterTest, AMissingOrShrunkenSourceStopsTheWriteAsAFailure) {
@@ -118,11 +160,16 @@ TEST_F(WriterTest, AMissingOrShrunkenSourceStopsTheWriteAsAFailure) {
     ::unlink(b.c_str());
     EXPECT_EQ(Write(dir.File("missing.scr")), ArcCannotOpenInput);
     EXPECT_EQ(ReadBack(dir.File("missing.scr")), ArcBadMarker);
+    EXPECT_EQ(writer.WriteFault().kind, ArchiveWriteFault::Kind::Input);
+    EXPECT_EQ(writer.WriteFault().error, ENOENT);
+    EXPECT_EQ(writer.WriteFault().file, b);
 
     // Shorter than when it was added: the copy stops and the write fails.
     WriteFileBytes(b, std::string(9000, 'b'));
     EXPECT_EQ(Write(dir.File("short.scr")), ArcCannotCreate);
     EXPECT_EQ(ReadBack(dir.File("short.scr")), ArcBadMarker);
+    EXPECT_EQ(writer.WriteFault().kind, ArchiveWriteFault::Kind::InputShrank);
+    EXPECT_EQ(writer.WriteFault().file, b);
 
     // Longer than when it was added: the recorded size is packed.
     WriteFileBytes(b, std::string(12000, 'c'));
@@ -137,25 +184,33 @@ TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten
     struct Case {
         const char* what;
         std::function<void(SelfExtractor&, SaverStrings&, TextList&)> spoil;
+        // Which string the fault names.
+        int string, text;
+        bool face;
+        std::string file;
+    };
+    const auto secondText = [](TextList& t) -> CTxtEffect& {
+        t.push_back(std::make_unique<CTxtEffect>());
+        t.push_back(nullptr);  // an empty slot is no text message
+        t.push_back(std::make_unique<CTxtEffect>());
+        return *t.back();
     };
     const Case cases[] = {
         {"a show string",
-         [&](SelfExtractor&, SaverStrings& s, TextList&) { s[Description] = tooLong; }},
+         [&](SelfExtractor&, SaverStrings& s, TextList&) { s[FooterText] = tooLong; }, FooterText,
+         -1, false, ""},
         {"a text",
-         [&](SelfExtractor&, SaverStrings&, TextList& t) {
-             t.push_back(std::make_unique<CTxtEffect>());
-             t.back()->SetText(tooLong);
-         }},
+         [&](SelfExtractor&, SaverStrings&, TextList& t) { secondText(t).SetText(tooLong); }, -1, 1,
+         false, ""},
         {"a face name",
-         [&](SelfExtractor&, SaverStrings&, TextList& t) {
-             t.push_back(std::make_unique<CTxtEffect>());
-             t.back()->SetFaceName(tooLong);
-         }},
+         [&](SelfExtractor&, SaverStrings&, TextList& t) { secondText(t).SetFaceName(tooLong); },
+         -1, 1, true, ""},
         {"a member name",
          [&](SelfExtractor& w, SaverStrings&, TextList&) {
              w.AddFile(dir.Write("m.jpg", "m"));
              w.Files.back()->Name = tooLong;
-         }},
+         },
+         -1, -1, false, tooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +224,13 @@ TEST_F(WriterTest, StringsBeyondTheFormatsLimitAreRefusedBeforeAnythingIsWritten
         const std::string out = dir.File("long.scr");
         EXPECT_EQ(w.WriteScreenSaverFile(stub, out, nullptr, nullptr), ArcCannotCreate);
         EXPECT_FALSE(FileExists(out));
+        const ArchiveWriteFault& fault = w.WriteFault();
+        EXPECT_EQ(fault.kind, ArchiveWriteFault::Kind::StringTooLong);
+        EXPECT_EQ(fault.length, tooLong.size());
+        EXPECT_EQ(fault.string, c.string);
+        EXPECT_EQ(fault.text, c.text);
+        EXPECT_EQ(fault.face, c.face);
+        EXPECT_EQ(fault.file, c.file);
         std::FILE* f = std::tmpfile();
         EXPECT_EQ(w.WritePayload(f, nullptr, nullptr), ArcCannotCreate);
         std::fclose(f);
@@ -248,6 +310,8 @@ TEST_F(WriterTest, NothingIsPackedThatThe32BitTableCannotDescribe) {
         MemoryRuntimeStub stub("R", 1);
         EXPECT_EQ(w.WriteScreenSaverFile(stub, dir.File("huge.scr"), nullptr, nullptr),
                   ArcCannotCreate);
+        EXPECT_EQ(w.WriteFault().kind, ArchiveWriteFault::Kind::TooLarge);
+        EXPECT_EQ(w.WriteFault().file, dir.File("huge.avi"));
     }
 
     // Members that would start or end past 4 GiB in the saver file.
@@ -272,6 +336,8 @@ TEST_F(WriterTest, NothingIsPackedThatThe32BitTableCannotDescribe) {
         std::FILE* out = std::fopen(outPath.c_str(), "wb");
         ASSERT_EQ(::fseeko(out, static_cast<off_t>(c.start), SEEK_SET), 0);
         EXPECT_EQ(w.WritePayload(out, nullptr, nullptr), c.result);
+        EXPECT_EQ(w.WriteFault().kind, c.result == ArcOk ? ArchiveWriteFault::Kind::None
+                                                         : ArchiveWriteFault::Kind::TooLarge);
         std::fclose(out);
         ::unlink(outPath.c_str());
     }

@@ -18,6 +18,8 @@
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/pictures/picture_loader.h"
+#include "runtime/show/flash_player.h"
+#include "runtime/show/picture_player.h"
 #include "runtime/show/saver_wnd.h"
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
@@ -62,9 +64,26 @@ class Host : public testing::QuietShowHost {
 
 class FlashShow : public CSaverWnd {
   public:
-    explicit FlashShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) {}
+    explicit FlashShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) {
+        Flash().SetHooks({[this] { return MakeFlash(); },
+                          [this](MemberCopyRequest r) { return StartFlashCopier(std::move(r)); }});
+        FindPlayer<PicturePlayer>()->SetHooks({[](const std::shared_ptr<PictureLoadJob>& job) {
+                                                   ImageLoaderThread(*job);
+                                                   return true;
+                                               },
+                                               {},
+                                               {}});
+    }
 
-    std::unique_ptr<CShockwaveFlash> MakeFlash() override {
+    // The window's own end stops the players once this part of it has gone: with
+    // the real workers, never with the fakes below.
+    ~FlashShow() override { Flash().SetHooks({}); }
+
+    FlashPlayer& Flash() const { return *FindPlayer<FlashPlayer>(); }
+    int CurFlash() const { return Flash().Group().Current(); }
+    const std::vector<SEFileInfo>& FlashItems() const { return Flash().Group().Items(); }
+
+    std::unique_ptr<CShockwaveFlash> MakeFlash() {
         return std::make_unique<CShockwaveFlash>([this]() -> std::unique_ptr<FlashControl> {
             if (noPlayer)
                 return nullptr;
@@ -73,18 +92,14 @@ class FlashShow : public CSaverWnd {
             return made;
         });
     }
-    bool StartFlashCopier(MemberCopyRequest request) override {
+    bool StartFlashCopier(MemberCopyRequest request) {
         ++copies;
-        if (!CDrawWnd::StartFlashCopier(std::move(request)))
+        if (!Flash().StartRealCopier(std::move(request)))
             return false;
         // Unless the test wants the worker running, the copy is complete before
         // the next tick, as if it had taken no time.
-        while (!realCopier && !FlashCopyJob.Finished())
+        while (!realCopier && !Flash().GetCopyJob().Finished())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-    }
-    bool StartPictureLoader() override {
-        ImageLoaderThread(*pictureJob_);
         return true;
     }
     bool StartTransitionRunner(int seconds) override {
@@ -101,11 +116,11 @@ class FlashShow : public CSaverWnd {
     }
 
     int State() const { return ShowState; }
-    const std::string& TempPath() const { return FlashTempPath; }
-    int Loop() const { return FlashLoop; }
+    const std::string& TempPath() const { return Flash().GetFlashTempPath(); }
+    int Loop() const { return Flash().GetFlashLoop(); }
     bool BackgroundOnly() const { return NoMedia != 0; }
     const CDisplayDib& Next() const { return NextFrame; }
-    bool HasControlObject() const { return Flash != nullptr; }
+    bool HasControlObject() const { return Flash().GetFlash() != nullptr; }
 
     bool noPlayer = false;
     bool realCopier = false;

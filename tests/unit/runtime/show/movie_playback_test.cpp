@@ -265,11 +265,11 @@ TEST_F(MovieTest, AMovieThatFailsTwiceInARowIsDroppedAndOneThatFailsOnceIsNot) {
         EXPECT_GE(Count("open " + PrivateTempFolder() + "ssq0D.mpg"), 8);
         if (c.dropped) {
             EXPECT_EQ(opens, 2) << "copied and opened again after two failures in a row";
-            ASSERT_EQ(show_->Movies().size(), 1u);
-            EXPECT_EQ(show_->Movies()[0].Name, "other.mpg");
+            ASSERT_EQ(show_->MovieItems().size(), 1u);
+            EXPECT_EQ(show_->MovieItems()[0].Name, "other.mpg");
         } else {
             EXPECT_GE(opens, 6);
-            EXPECT_EQ(show_->Movies().size(), 2u);
+            EXPECT_EQ(show_->MovieItems().size(), 2u);
         }
         EXPECT_EQ(CopiesLeft(), show_->MovieCopy().empty() ? 0u : 1u);
         show_.reset();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/pictures/picture_loader.h"
 #include "runtime/show/draw_wnd.h"
+#include "runtime/show/movie_player.h"
+#include "runtime/show/picture_player.h"
 #include "runtime/show/saver_wnd.h"
 #include "runtime/text/txt_marquee_effect.h"
 #include "runtime/transitions/transition_effect.h"
@@ -101,9 +104,32 @@ struct LoaderGate {
 // A show window whose workers are under the test's control.
 class TestShow : public CSaverWnd {
   public:
-    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) { closeLimitMs_ = 50; }
+    explicit TestShow(ShowInputs inputs) : CSaverWnd(std::move(inputs)) {
+        closeLimitMs_ = 50;
+        Pictures().SetHooks(
+            {[this](const std::shared_ptr<PictureLoadJob>& job) { return StartPictureLoader(job); },
+             [this](const PictureLoadJob& job) { return PictureLoaderRunning(job); },
+             [this](PictureLoadJob& job) { JoinPictureLoader(job); }});
+        MoviePlayer& movies = *FindPlayer<MoviePlayer>();
+        movies.SetStartHook([this, &movies](int i) {
+            movieChoices.push_back(i);
+            return movies.StartCopy(i);
+        });
+    }
 
-    bool StartPictureLoader() override {
+    // The window's own end stops the players once this part of it has gone: with
+    // the real workers, never with the fakes below.
+    ~TestShow() override {
+        Pictures().SetHooks({});
+        FindPlayer<MoviePlayer>()->SetStartHook({});
+    }
+
+    PicturePlayer& Pictures() const { return *FindPlayer<PicturePlayer>(); }
+    int CurPicture() const { return Pictures().Group().Current(); }
+    int RemainingPictures() const { return Pictures().Group().Remaining(); }
+
+    bool StartPictureLoader(const std::shared_ptr<PictureLoadJob>& job) {
+        job_ = job;
         if (loaderThrows)
             throw std::bad_alloc();
         if (noLoaderThread)
@@ -111,7 +137,7 @@ class TestShow : public CSaverWnd {
         if (stuckLoader) {
             // A real loader thread that pays no heed to the stop request: it goes on
             // once the gate opens, writing into the bitmap its job shares.
-            pictureJob_->Thread = std::thread([job = pictureJob_, gate = stuckLoader] {
+            job->Thread = std::thread([job, gate = stuckLoader] {
                 gate->WaitOpen();
                 job->Request.Target->Create(64, 48);
                 FillDib(*job->Request.Target, 64, 48, PictureColour(1));
@@ -122,9 +148,9 @@ class TestShow : public CSaverWnd {
             return true;
         }
         loads.push_back(CurPicture());
-        singleDone.push_back(pictureJob_->Request.SingleDone);
+        singleDone.push_back(job->Request.SingleDone);
         if (realLoader) {
-            ImageLoaderThread(*pictureJob_);  // on the test's thread, to the end
+            ImageLoaderThread(*job);  // on the test's thread, to the end
             return true;
         }
         pending = true;
@@ -133,17 +159,18 @@ class TestShow : public CSaverWnd {
         return true;
     }
     // Like the real loader, the fake ends when asked to, unless told not to.
-    bool PictureLoaderRunning() const override {
+    bool PictureLoaderRunning(const PictureLoadJob& job) const {
         if (stuckLoader)
-            return CDrawWnd::PictureLoaderRunning();
-        return pending && !(pictureJob_->Cancel && !ignoresCancel);
+            return PicturePlayer::RealLoaderRunning(job);
+        return pending && !(job.Cancel && !ignoresCancel);
     }
-    void JoinPictureLoader() override {
+    bool PictureLoaderRunning() const { return PictureLoaderRunning(*job_); }
+    void JoinPictureLoader(PictureLoadJob& job) {
         if (stuckLoader) {
-            CDrawWnd::JoinPictureLoader();
+            PicturePlayer::JoinRealLoader(job);
             return;
         }
-        if (pending && !PictureLoaderRunning()) {
+        if (pending && !PictureLoaderRunning(job)) {
             g_events.push_back("join loader");
             FinishLoad(false);
         }
@@ -152,15 +179,17 @@ class TestShow : public CSaverWnd {
     // Each picture fills the 64 x 48 screen with a colour of its own.
     static COLORREF PictureColour(int index) { return RGB(40 + 60 * index, 200 - 50 * index, 90); }
 
+    // The load started last, into the picture its job shares.
     void FinishLoad(bool ok, int animated = 0) {
         if (ok) {
-            LoadedPicture->Create(width, height);
-            FillDib(*LoadedPicture, width, height, PictureColour(CurPicture()));
-            pictureJob_->Result.Left = pictureJob_->Result.Top = 0;
-            pictureJob_->Result.IsAnimated = animated;
+            CDisplayDib& loaded = *job_->Request.Target;
+            loaded.Create(width, height);
+            FillDib(loaded, width, height, PictureColour(CurPicture()));
+            job_->Result.Left = job_->Result.Top = 0;
+            job_->Result.IsAnimated = animated;
         }
-        pictureJob_->Succeeded = ok ? 1 : 0;
-        pictureJob_->Finished = 1;
+        job_->Succeeded = ok ? 1 : 0;
+        job_->Finished = 1;
         pending = false;
     }
 
@@ -187,18 +216,13 @@ class TestShow : public CSaverWnd {
         }
     }
 
-    int StartCopyMovie(int i) override {
-        movieChoices.push_back(i);
-        return CDrawWnd::StartCopyMovie(i);
-    }
-
     int State() const { return ShowState; }
     int CurrentText() const { return CurText; }
     bool IsSingle() const { return SinglePicture != 0; }
     CTxtEffect* Text() const { return TextEffect.get(); }
     int ChooseItem() { return ChooseNextItem(); }
-    CAnimatedPicture& Control() { return *AnimatedPicture; }
-    bool LoadCancelled() const { return pictureJob_->Cancel != 0; }
+    const CAnimatedPicture& Control() const { return Pictures().GetAnimatedPicture(); }
+    bool LoadCancelled() const { return job_->Cancel != 0; }
 
     std::vector<int> loads, singleDone, movieChoices;
     std::set<int> failing;  // pictures whose loads fail
@@ -218,6 +242,8 @@ class TestShow : public CSaverWnd {
     bool runnerActive = false;
     std::shared_ptr<LoaderGate> stuckLoader;
     TransitionRunner runner{[](int) {}};
+    // The picture player's job, once a load has started.
+    std::shared_ptr<PictureLoadJob> job_;
 };
 
 class SchedulerTest : public ::testing::Test {
@@ -475,8 +501,8 @@ TEST_F(SchedulerTest, BackgroundOnlyShowCyclesThroughItsTexts) {
     EXPECT_EQ(settings_.PictureDelay, 2);  // a show without media pauses 2 s per text
     Ticks(80);
     EXPECT_EQ(trace_.front(), ShowBackground);
-    EXPECT_TRUE(ContainsRun(trace_, {ShowBackground, ShowPictureTransition, ShowText, ShowWait,
-                                     ShowBackground, ShowPictureTransition}))
+    EXPECT_TRUE(ContainsRun(trace_, {ShowBackground, ShowBackgroundTransition, ShowText, ShowWait,
+                                     ShowBackground, ShowBackgroundTransition}))
         << ::testing::PrintToString(trace_);
 }
 
@@ -485,7 +511,7 @@ TEST_F(SchedulerTest, BackgroundWithoutTextsRepaintsEveryFourSeconds) {
     ASSERT_EQ(Create(), 0);
     Ticks(100);
     // One transition to the background, then background and wait alternate.
-    EXPECT_EQ(std::count(trace_.begin(), trace_.end(), ShowPictureTransition), 1);
+    EXPECT_EQ(std::count(trace_.begin(), trace_.end(), ShowBackgroundTransition), 1);
     EXPECT_TRUE(ContainsRun(trace_, {ShowWait, ShowBackground, ShowWait, ShowBackground}))
         << ::testing::PrintToString(trace_);
 }
@@ -857,7 +883,7 @@ TEST_P(PictureFailureTest,
     if (c.wholeCycleFails) {
         // Each cycle of failed reads is followed by one step of the background show
         // with its text, then the pictures are read again.
-        EXPECT_TRUE(ContainsRun(trace_, {ShowPictureLoad, ShowBackground, ShowPictureTransition,
+        EXPECT_TRUE(ContainsRun(trace_, {ShowPictureLoad, ShowBackground, ShowBackgroundTransition,
                                          ShowText, ShowWait, ShowPictureLoad, ShowBackground}))
             << ::testing::PrintToString(trace_);
         for (int p = 0; p < c.pictures; ++p)
@@ -946,6 +972,139 @@ TEST_F(SchedulerTest, NothingToShowIsReportedAndCreationFails) {
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].caption, "Nothing to do");
     EXPECT_EQ(boxes_.shown[0].icon, MbIconError);
+}
+
+std::string JpegOf(const CDisplayDib& picture) {
+    const std::vector<uint8_t> bytes = fixtures::MakeJpeg(picture, 95);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> NamesOf(const std::vector<SEFileInfo>& items) {
+    std::vector<std::string> names;
+    for (const SEFileInfo& item : items)
+        names.push_back(item.Name);
+    return names;
+}
+
+// The background images are packed among the items: the picture's as the first
+// picture, the movie's right after it or else as the first movie. Each leaves its
+// list and is decoded as the show starts; one that is not there, or is no picture,
+// turns its image off.
+struct BackgroundImageCase {
+    const char* name;
+    struct Member {
+        const char* name;
+        bool image;  // a picture that decodes; else a few bytes of no picture
+    };
+    std::vector<Member> members;
+    std::string pictureImage, movieImage;  // the paths the editor stored
+    int movieTakesPicturesImage;
+    std::vector<std::string> pictures, movies;  // the lists shown
+    int pictureUsesImage, movieUsesImage;       // as the show starts
+};
+
+class BackgroundImageTest : public SchedulerTest,
+                            public ::testing::WithParamInterface<BackgroundImageCase> {};
+
+TEST_P(BackgroundImageTest, BackgroundImagesLeaveTheListsAndAreDecodedAsTheShowStarts) {
+    const BackgroundImageCase& c = GetParam();
+    const std::string image = JpegOf(fixtures::MakePattern(16, 12));
+    for (const BackgroundImageCase::Member& member : c.members)
+        builder_.AddBlob(member.name, member.image ? image : "DATA");
+    builder_.strings()[PictureBgImagePath] = c.pictureImage;
+    builder_.strings()[MovieBgImagePath] = c.movieImage;
+    SaverSettings& s = builder_.settings();
+    s.PictureBgUseImage = 1;
+    s.MovieBgUseImage = 1;
+    s.MovieBgSameAsPicture = 0;
+    s.MovieBgPictureImage = c.movieTakesPicturesImage;
+    ASSERT_EQ(Create(), 0);
+    EXPECT_EQ(NamesOf(show_->Pictures().Group().Items()), c.pictures);
+    EXPECT_EQ(NamesOf(show_->FindPlayer<MoviePlayer>()->Group().Items()), c.movies);
+    EXPECT_EQ(settings_.PictureBgUseImage, c.pictureUsesImage);
+    EXPECT_EQ(settings_.MovieBgUseImage, c.movieUsesImage);
+    if (c.movieTakesPicturesImage) {
+        EXPECT_EQ(strings_[MovieBgImagePath], c.pictureImage);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackgroundImageTest,
+    ::testing::Values(
+        BackgroundImageCase{
+            "BothAmongThePictures",
+            {{"bg.jpg", true}, {"mbg.jpg", true}, {"p.jpg", false}, {"m.avi", false}},
+            "C:\\Images\\bg.jpg",
+            "/home/me/mbg.jpg",
+            0,
+            {"p.jpg"},
+            {"m.avi"},
+            1,
+            1},
+        BackgroundImageCase{"TheMoviesAtTheHeadOfTheMoviesIsNoPicture",
+                            {{"p.jpg", false}, {"mbg.avi", false}, {"m.avi", false}},
+                            "",
+                            "mbg.avi",
+                            0,
+                            {"p.jpg"},
+                            {"m.avi"},
+                            0,
+                            0},
+        BackgroundImageCase{"NotTheFirstPictureIsShownAsOne",
+                            {{"p.jpg", false}, {"bg.jpg", true}},
+                            "bg.jpg",
+                            "",
+                            0,
+                            {"p.jpg", "bg.jpg"},
+                            {},
+                            0,
+                            0},
+        BackgroundImageCase{"TheMoviesIsThePictures",
+                            {{"bg.jpg", true}, {"p.jpg", false}, {"m.avi", false}},
+                            "bg.jpg",
+                            "mbg.jpg",
+                            1,
+                            {"p.jpg"},
+                            {"m.avi"},
+                            1,
+                            0}),
+    [](const ::testing::TestParamInfo<BackgroundImageCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A picture smaller than the screen lies on the picture background image, which
+// the show decoded as it started and the loader paints behind each picture.
+TEST_F(SchedulerTest, ThePictureBackgroundImageLiesBehindAPicture) {
+    constexpr COLORREF kImage = RGB(0, 0, 220);
+    constexpr COLORREF kPicture = RGB(220, 0, 0);
+    CDisplayDib image, picture;
+    image.Create(16, 12);
+    FillDib(image, 16, 12, kImage);
+    picture.Create(16, 12);
+    FillDib(picture, 16, 12, kPicture);
+    builder_.AddBlob("bg.jpg", JpegOf(image)).AddBlob("p.jpg", JpegOf(picture));
+    builder_.strings()[PictureBgImagePath] = "bg.jpg";
+    builder_.settings().PictureBgUseImage = 1;
+    builder_.settings().PictureBgStartColor = RGB(0, 200, 0);
+    builder_.settings().PictureResize = ResizeNone;
+    builder_.settings().PictureRandomPosition = 0;
+    ASSERT_EQ(Create(), 0);
+    show_->realLoader = true;
+    for (int i = 0; i < 100 && show_->State() != ShowWait; ++i)
+        Tick();
+    ASSERT_EQ(show_->State(), ShowWait) << ::testing::PrintToString(trace_);
+    const auto near = [](uint32_t pixel, COLORREF colour) {
+        const uint32_t want = PixelFromColor(colour);
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                         static_cast<int>((want >> shift) & 0xFF)) > 12)
+                return false;
+        }
+        return true;
+    };
+    const CDisplayDib& shown = show_->GetShownFrame();
+    EXPECT_TRUE(near(shown.GetPixel(1, 1), kImage)) << std::hex << shown.GetPixel(1, 1);
+    EXPECT_TRUE(near(shown.GetPixel(32, 24), kPicture)) << std::hex << shown.GetPixel(32, 24);
 }
 
 TEST_F(SchedulerTest, SwitchedOffMoviesCountAsAbsentForThePictureDelay) {

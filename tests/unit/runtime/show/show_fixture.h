@@ -17,6 +17,8 @@
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/show/draw_wnd.h"
+#include "runtime/show/movie_player.h"
+#include "runtime/show/picture_player.h"
 #include "runtime/transitions/transition_owner.h"
 #include "runtime/transitions/transition_runner.h"
 #include "runtime/transitions/transition_state.h"
@@ -95,19 +97,22 @@ class ProbeShow : public CDrawWnd {
     // for real, on threads of their own.
     void WaitForWorkers() {
         EXPECT_TRUE(PollUntil([this] {
-            return !PictureLoaderRunning() &&
-                   !(MovieCopyJob.Registered() && !MovieCopyJob.Finished());
+            const MemberCopyJob& copy = Movies().GetCopyJob();
+            return FindPlayer<PicturePlayer>()->ReadyForNext() &&
+                   !(copy.Registered() && !copy.Finished());
         }));
     }
 
+    MoviePlayer& Movies() const { return *FindPlayer<MoviePlayer>(); }
+    const std::vector<SEFileInfo>& MovieItems() const { return Movies().Group().Items(); }
     int State() const { return ShowState; }
     const CDisplayDib& Next() const { return NextFrame; }
     CDisplayDib& Shown() { return ShownFrame; }
-    Rect MovieRectangle() const { return MovieRect; }
-    Rect PlayRectangle() const { return moviePlayRect_; }
-    const std::string& MovieCopy() const { return MovieTempPath; }
-    MediaDevice* Movie() const { return MovieDevice.get(); }
-    bool Captured() const { return CaptureHeld != 0; }
+    Rect MovieRectangle() const { return Movies().GetMovieRect(); }
+    Rect PlayRectangle() const { return Movies().GetPlayRect(); }
+    const std::string& MovieCopy() const { return Movies().GetMovieTempPath(); }
+    const MediaDevice* Movie() const { return Movies().GetMovieDevice(); }
+    bool Captured() const { return Movies().GetCaptureHeld() != 0; }
 
   private:
     TransitionRunner runner_{[](int) {}};

@@ -5,7 +5,7 @@
 // kept, and opening a project asks no question afterwards; the preview plays; at
 // the window's minimum size no control of any page, or of any kind, is cut;
 // settings not yet applied survive an edit, and a marquee number out of sight
-// never keeps the page.
+// never keeps the page; the page tells of its changes, and of nothing else.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -605,6 +606,34 @@ TEST_F(TextPageTest, AnEmptiedMarqueeNumberInSightKeepsThePageButNotTheOptions) 
     // A save still takes the ticked box.
     window->GatherPagesIntoDocument(true);
     EXPECT_EQ(Doc().Settings.TextFollowsItem, 1);
+}
+
+TEST_F(TextPageTest, ThePageTellsOfItsChangesButNotOfLooking) {
+    std::vector<std::unique_ptr<CTxtEffect>> messages;
+    messages.push_back(Message("One", 0, 0x8800));
+    messages.push_back(Message("Two", 2, 0x8802));
+    OpenWith(std::move(messages));
+    QSignalSpy modified(&Page(), &CMyPage::Modified);
+    // Going through the messages and the pages changes nothing.
+    List()->setCurrentRow(1);
+    List()->setCurrentRow(0);
+    window->ShowPage(PageGeneral);
+    window->ShowPage(PageText);
+    EXPECT_EQ(modified.count(), 0);
+    EXPECT_EQ(Page().m_bModified, 0);
+
+    // A value set in the controls is the message's once the selection moves on.
+    Control<QSpinBox>(CPage5txt::kDurationSpin)->setValue(25);
+    EXPECT_EQ(modified.count(), 0);
+    List()->setCurrentRow(1);
+    EXPECT_EQ(modified.count(), 1);
+    EXPECT_EQ(Page().Items()[0]->Duration, 25000);
+    EXPECT_EQ(Page().m_bModified, 1);
+    EXPECT_TRUE(Page().IsPageModified());
+    Button(CPage5txt::kUpButton)->click();
+    EXPECT_EQ(modified.count(), 2);
+    EXPECT_EQ(List()->item(0)->text(), "Two");
+    EXPECT_EQ(Page().Items()[0]->GetText(), "Two");
 }
 
 }  // namespace
