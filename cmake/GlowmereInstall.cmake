@@ -58,6 +58,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright
 # versions this build needs. The runtime inside the editor is not a file of the
 # package, so the one library it uses beyond the editor's is named by hand;
 # scripts/package-check compares it with what dpkg-shlibdeps finds for the runtime.
+# Both programs load libmpv (libmpv.so.2) and libfluidsynth (libfluidsynth.so.3)
+# only when they first play a sound or a movie, so dpkg-shlibdeps sees neither:
+# their packages are named by hand too, and scripts/package-check makes sure the
+# packages that hold those files are among the dependencies.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glowmere)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -73,7 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Glowmere <support@glowmere.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libmpv2, libfluidsynth3")
 # MIDI music plays through this sound font, read from its fixed place; the saver
 # can be made XScreenSaver's.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont")

@@ -188,11 +188,11 @@ const std::map<EditorString, std::string>& Table() {
          "File could not be checked in time\nIt stays in the list; select it again to try "
          "once more\n"},
         {EditorString::UnplayableSoundsQuestion,
-         "The list holds %d files that cannot be played as sound:\n\n%s\nRemove them from "
-         "the list?"},
+         "The list holds %d sound files that are missing or cannot be read:\n\n%s\nRemove "
+         "them from the list?"},
         {EditorString::UnplayableMoviesQuestion,
-         "The list holds %d files that cannot be played as movies:\n\n%s\nRemove them from "
-         "the list?"},
+         "The list holds %d movie files that are missing or cannot be read:\n\n%s\nRemove "
+         "them from the list?"},
         {EditorString::AddingFile, "Adding file %d of %d..."},
         {EditorString::SelectBackgroundImage, "Select background image"},
         {EditorString::BackgroundColorGroup, "&Background color"},

@@ -1,7 +1,5 @@
 #include "platform/media/fluid_device.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -12,13 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/media_headroom.h"
 #include "platform/media/media_internal.h"
+#include "platform/media/media_library.h"
 #include "platform/media/midi_timeline.h"
 
 namespace glowmere {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using media_internal::FluidSynthLibrary;
 using media_internal::PlayNotices;
 using media_internal::PlayState;
 
@@ -32,11 +33,11 @@ constexpr auto kBlockTime = std::chrono::milliseconds(10);
 constexpr auto kEndPoll = std::chrono::milliseconds(20);
 
 // The library logs to stderr by default; our callers get ErrorText instead.
-void SilenceLibraryLog() {
+void SilenceLibraryLog(const FluidSynthLibrary& lib) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&lib] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
+            lib.fluid_set_log_function(level, nullptr, nullptr);
     });
 }
 
@@ -71,6 +72,9 @@ std::vector<std::string> SplitOutputs(const std::string& list) {
 }  // namespace
 
 struct FluidDevice::Session {
+    explicit Session(const FluidSynthLibrary& library) : lib(library) {}
+
+    const FluidSynthLibrary& lib;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
@@ -91,19 +95,19 @@ struct FluidDevice::Session {
 
     ~Session() {
         if (driver)
-            delete_fluid_audio_driver(driver);
+            lib.delete_fluid_audio_driver(driver);
         if (player) {
-            fluid_player_stop(player);
-            delete_fluid_player(player);
+            lib.fluid_player_stop(player);
+            lib.delete_fluid_player(player);
         }
         if (synth)
-            delete_fluid_synth(synth);
+            lib.delete_fluid_synth(synth);
         if (settings)
-            delete_fluid_settings(settings);
+            lib.delete_fluid_settings(settings);
     }
 
     uint64_t CurrentTickLocked() const {
-        const int tick = fluid_player_get_current_tick(player);
+        const int tick = lib.fluid_player_get_current_tick(player);
         return tick > 0 ? static_cast<uint64_t>(tick) : 0;
     }
     void CheckEndLocked();
@@ -113,12 +117,12 @@ struct FluidDevice::Session {
 
 // The player keeps "playing" while notes ring out, so the end is where the ticks say.
 void FluidDevice::Session::CheckEndLocked() {
-    const int tick = fluid_player_get_current_tick(player);
+    const int tick = lib.fluid_player_get_current_tick(player);
     if (seekPending && tick != tickBeforeSeek)
         seekPending = false;
     if (seekPending)
         return;
-    const int status = fluid_player_get_status(player);
+    const int status = lib.fluid_player_get_status(player);
     if (status == FLUID_PLAYER_PLAYING)
         seenPlaying = true;
     if (static_cast<uint64_t>(tick > 0 ? tick : 0) >= timeline.TotalTicks()) {
@@ -126,7 +130,7 @@ void FluidDevice::Session::CheckEndLocked() {
             SeekLocked(0);
             return;
         }
-        fluid_player_stop(player);
+        lib.fluid_player_stop(player);
         play.ReachedEnd();
     } else if (seenPlaying && status == FLUID_PLAYER_DONE) {
         // The player gave up before the song's end: it could not read the file.
@@ -135,9 +139,9 @@ void FluidDevice::Session::CheckEndLocked() {
 }
 
 void FluidDevice::Session::SeekLocked(uint64_t tick) {
-    fluid_synth_all_notes_off(synth, -1);
-    tickBeforeSeek = fluid_player_get_current_tick(player);
-    fluid_player_seek(player, static_cast<int>(std::min<uint64_t>(tick, INT_MAX)));
+    lib.fluid_synth_all_notes_off(synth, -1);
+    tickBeforeSeek = lib.fluid_player_get_current_tick(player);
+    lib.fluid_player_seek(player, static_cast<int>(std::min<uint64_t>(tick, INT_MAX)));
     seekPending = true;
     seekTick = tick;
 }
@@ -174,7 +178,7 @@ void FluidDevice::Session::WorkerLoop() {
         if (now - next > 10 * kBlockTime)
             next = now;  // fell behind (a stalled machine): do not rush to catch up
         guard.unlock();
-        fluid_synth_write_s16(synth, kBlockFrames, block.data(), 0, 2, block.data(), 1, 2);
+        lib.fluid_synth_write_s16(synth, kBlockFrames, block.data(), 0, 2, block.data(), 1, 2);
         if (tap)
             tap(block.data(), static_cast<size_t>(kBlockFrames));
         guard.lock();
@@ -205,31 +209,46 @@ MediaResult FluidDevice::Open(const std::string& path, MediaUse /*use*/) {
         !media_internal::ReadMediaFile(absolute, kMaxMidiBytes, bytes, error_))
         return MediaResult::Failed;
 
-    auto session = std::make_unique<Session>();
     std::string why;
-    if (!session->timeline.Read(bytes, why))
+    MidiTimeline timeline;
+    if (!timeline.Read(bytes, why))
         return Fail(MediaResult::Failed, "the file cannot be played: " + why);
     std::string soundFont;
     if (!media_internal::CheckMediaFile(options_.soundFont, soundFont, why))
         return Fail(MediaResult::Failed,
                     "the General MIDI sound font is missing: " + options_.soundFont);
+    // Before the library is loaded or started, as for libmpv.
+    const media_internal::MediaNeed need =
+        media_internal::FluidSynthNeed(media_internal::LibraryLoaded(options_.fluidSynthLibrary));
+    if (std::string shortage = media_internal::ShortOfHeadroom(
+            media_internal::HeadroomNow(options_), need, "the MIDI synthesiser");
+        !shortage.empty())
+        return Fail(MediaResult::Failed, std::move(shortage));
+    const FluidSynthLibrary* library =
+        media_internal::LoadFluidSynthLibrary(options_.fluidSynthLibrary, why);
+    if (library == nullptr)
+        return Fail(MediaResult::Failed, "the MIDI synthesiser library cannot be loaded: " + why);
+    const FluidSynthLibrary& lib = *library;
 
-    SilenceLibraryLog();
-    session->settings = new_fluid_settings();
+    auto session = std::make_unique<Session>(lib);
+    session->timeline = std::move(timeline);
+
+    SilenceLibraryLog(lib);
+    session->settings = lib.new_fluid_settings();
     if (!session->settings)
         return Fail(MediaResult::Failed, "the MIDI synthesiser cannot start");
-    fluid_settings_setnum(session->settings, "synth.sample-rate", kSampleRate);
+    lib.fluid_settings_setnum(session->settings, "synth.sample-rate", kSampleRate);
     // The player's clock is the samples rendered, so it keeps pace with the output.
-    fluid_settings_setstr(session->settings, "player.timing-source", "sample");
-    session->synth = new_fluid_synth(session->settings);
+    lib.fluid_settings_setstr(session->settings, "player.timing-source", "sample");
+    session->synth = lib.new_fluid_synth(session->settings);
     if (!session->synth)
         return Fail(MediaResult::Failed, "the MIDI synthesiser cannot start");
-    if (fluid_synth_sfload(session->synth, soundFont.c_str(), 1) == FLUID_FAILED)
+    if (lib.fluid_synth_sfload(session->synth, soundFont.c_str(), 1) == FLUID_FAILED)
         return Fail(MediaResult::Failed,
                     "the General MIDI sound font cannot be read: " + options_.soundFont);
-    session->player = new_fluid_player(session->synth);
+    session->player = lib.new_fluid_player(session->synth);
     if (!session->player ||
-        fluid_player_add_mem(session->player, bytes.data(), bytes.size()) != FLUID_OK)
+        lib.fluid_player_add_mem(session->player, bytes.data(), bytes.size()) != FLUID_OK)
         return Fail(MediaResult::Failed, "the MIDI player cannot start");
 
     bool renderItself = false;
@@ -242,8 +261,8 @@ MediaResult FluidDevice::Open(const std::string& path, MediaUse /*use*/) {
         const char* driver = DriverFor(output);
         if (!driver)
             continue;
-        fluid_settings_setstr(session->settings, "audio.driver", driver);
-        session->driver = new_fluid_audio_driver(session->settings, session->synth);
+        lib.fluid_settings_setstr(session->settings, "audio.driver", driver);
+        session->driver = lib.new_fluid_audio_driver(session->settings, session->synth);
         if (session->driver)
             break;
     }
@@ -292,7 +311,7 @@ MediaResult FluidDevice::Play(bool repeat, MediaNoticeCallback onDone) {
     if (start == PlayState::Start::Restart)
         s->SeekLocked(0);
     s->seenPlaying = false;
-    if (fluid_player_play(s->player) != FLUID_OK) {
+    if (s->lib.fluid_player_play(s->player) != FLUID_OK) {
         s->play.Finish(MediaNotice::Failure);
         return Fail(MediaResult::Failed, "playing cannot start");
     }
@@ -305,8 +324,8 @@ MediaResult FluidDevice::Pause() {
     Session* s = session_.get();
     std::lock_guard<std::mutex> guard(s->lock);
     if (s->play.Pause()) {
-        fluid_player_stop(s->player);
-        fluid_synth_all_sounds_off(s->synth, -1);
+        s->lib.fluid_player_stop(s->player);
+        s->lib.fluid_synth_all_sounds_off(s->synth, -1);
     }
     return MediaResult::Ok;
 }
@@ -321,7 +340,7 @@ MediaResult FluidDevice::Resume() {
         return Fail(MediaResult::Failed, "the device is not paused");
     if (resumed == PlayState::Resumed::Resume) {
         s->seenPlaying = false;
-        fluid_player_play(s->player);
+        s->lib.fluid_player_play(s->player);
     }
     s->wake.notify_all();
     return MediaResult::Ok;
@@ -333,8 +352,8 @@ MediaResult FluidDevice::Stop() {
     Session* s = session_.get();
     std::lock_guard<std::mutex> guard(s->lock);
     if (s->play.Stop()) {
-        fluid_player_stop(s->player);
-        fluid_synth_all_sounds_off(s->synth, -1);
+        s->lib.fluid_player_stop(s->player);
+        s->lib.fluid_synth_all_sounds_off(s->synth, -1);
     }
     s->wake.notify_all();
     return MediaResult::Ok;
@@ -348,7 +367,7 @@ MediaResult FluidDevice::Seek(uint32_t positionMs) {
     const uint64_t total = s->timeline.TotalTicks();
     const uint64_t tick = std::min(s->timeline.MsToTicks(positionMs), total);
     if (tick >= total) {
-        fluid_player_stop(s->player);
+        s->lib.fluid_player_stop(s->player);
         s->seekPending = false;
         s->play.ReachedEnd();
         s->wake.notify_all();

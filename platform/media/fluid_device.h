@@ -34,6 +34,7 @@ class FluidDevice : public MediaDevice {
     MediaSize NativeSize() const override { return {}; }
     void SetDestination(const Rect&) override {}
     Rect Destination() const override { return {}; }
+    void SetVisibleArea(const Rect&) override {}
     bool RenderFrame(CDisplayDib&) override { return false; }
     void SetFrameCallback(std::function<void()>) override {}
     std::string ErrorText() const override;

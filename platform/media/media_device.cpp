@@ -88,18 +88,22 @@ bool ReadMediaFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
         return false;
     }
     bytes.resize(static_cast<size_t>(info.st_size));
+    bytes.resize(ReadUpTo(fd, bytes.data(), bytes.size()));
+    ::close(fd);
+    return true;
+}
+
+size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t got = ::read(fd, data + done, size - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         done += static_cast<size_t>(got);
     }
-    ::close(fd);
-    bytes.resize(done);
-    return true;
+    return done;
 }
 
 }  // namespace media_internal

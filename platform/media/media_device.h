@@ -1,6 +1,7 @@
 // The media layer: one device that plays a sound or a movie file, in place of the
 // multimedia control interface the show and the editor were written against.
-// Backends: libmpv for audio and video, libfluidsynth for MIDI files.
+// Backends: libmpv for audio and video, libfluidsynth for MIDI files, each loaded
+// when a device first needs it.
 //
 // Threads: a device is driven from one thread at a time (the show's UI thread, the
 // music thread or an editor page). Completion notices and new-frame signals arrive
@@ -102,8 +103,15 @@ class MediaDevice {
     virtual MediaSize NativeSize() const = 0;
     virtual void SetDestination(const Rect& destination) = 0;
     virtual Rect Destination() const = 0;
-    // The current frame at the destination size into `target` (made that size),
-    // fourth byte 255. Waits briefly for a frame at a new destination size; false
+    // The part of the destination's plane that is seen (a show's window), kept
+    // from one file to the next; empty (the default): all of it. Frames then hold
+    // only the destination's part inside it, scaled and cut by the player, so that
+    // none is larger than the area whatever the movie's size; before a destination
+    // is set the movie is shrunk to fit it.
+    virtual void SetVisibleArea(const Rect& area) = 0;
+    // The current frame into `target` (made its size), fourth byte 255: the
+    // destination's part inside the visible area, at that part's size, its
+    // top-left corner the part's. Waits briefly for a frame at a new size; false
     // when the device has no picture.
     virtual bool RenderFrame(CDisplayDib& target) = 0;
     // Called from a worker thread each time a new frame can be had by RenderFrame.
@@ -120,6 +128,23 @@ inline constexpr const char* kAudioOutputVariable = "GLOWMERE_AUDIO_OUTPUT";
 inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 inline constexpr uint32_t kDefaultOpenTimeoutMs = 5000;
 
+// The process's limits and what it uses of them, read before a media library is
+// started (see ReadMediaHeadroom).
+struct MediaHeadroom {
+    // The address space limit (RLIMIT_AS) and the address space mapped now
+    // (VmSize), in bytes; no limit: 0.
+    uint64_t addressLimit = 0;
+    uint64_t addressUsed = 0;
+    // The limit on the tasks (processes and threads) of the process's real user
+    // (RLIMIT_NPROC) and how many that user runs now; no limit, or one the system
+    // does not hold the process to (root, or the capability to raise it): 0.
+    uint64_t taskLimit = 0;
+    uint64_t tasksUsed = 0;
+};
+
+// Reads the limits and their use for this process (getrlimit, /proc).
+MediaHeadroom ReadMediaHeadroom();
+
 struct MediaOptions {
     // Comma-separated outputs in the order they are tried ("pulse", "alsa",
     // "pipewire", "jack", "null"). Empty: the variable above, else the default.
@@ -130,6 +155,14 @@ struct MediaOptions {
     // MIDI through the null output only: every block of rendered samples
     // (interleaved stereo, 44100 Hz), so tests can listen.
     std::function<void(const int16_t* samples, size_t frames)> sampleTap;
+    // The libraries' files, loaded when a device first opens a file of theirs: a
+    // program that plays no sound and no movie never maps them. One that cannot be
+    // loaded fails the open with the loader's reason.
+    std::string mpvLibrary = "libmpv.so.2";
+    std::string fluidSynthLibrary = "libfluidsynth.so.3";
+    // Where a device reads the headroom before it starts its library; empty:
+    // ReadMediaHeadroom. A device short of it fails its open with the reason.
+    std::function<MediaHeadroom()> headroom;
 };
 
 // The audio output `options` ask for, after the variable and the default.

@@ -1,8 +1,6 @@
 #include "platform/media/mpv_device.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
@@ -12,12 +10,15 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/media/media_headroom.h"
 #include "platform/media/media_internal.h"
+#include "platform/media/media_library.h"
 
 namespace glowmere {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using media_internal::MpvLibrary;
 using media_internal::PlayNotices;
 using media_internal::PlayState;
 
@@ -57,21 +58,48 @@ bool SizeUsable(int w, int h) {
     return w > 0 && h > 0 && w <= kMaxFrameSide && h <= kMaxFrameSide;
 }
 
-double GetDouble(mpv_handle* mpv, const char* name, double fallback) {
-    double value = 0;
-    return mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
-}
+// How mpv is to draw a frame: at `size`, the movie scaled by `scale` and moved by
+// `pan` (of its scaled size) from the frame's top-left corner. With keepaspect and
+// video-unscaled, mpv starts from the movie's own size, multiplies it by the scale
+// and places it at pan times that, each rounded toward zero; the half pixels make
+// those roundings land on the whole pixels meant.
+struct Geometry {
+    MediaSize size;
+    double scaleX = 1, scaleY = 1, panX = 0, panY = 0;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+};
 
-int64_t GetInt(mpv_handle* mpv, const std::string& name, int64_t fallback) {
-    int64_t value = 0;
-    return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value : fallback;
-}
-
-std::string GetString(mpv_handle* mpv, const std::string& name) {
-    char* value = mpv_get_property_string(mpv, name.c_str());
-    std::string out = value ? value : "";
-    mpv_free(value);
-    return out;
+// The part of `destination` (the movie at its size on some plane) inside
+// `visible` (the part of that plane that is seen; none: all of it), for a movie
+// whose own size is `picture` and which reaches mpv's renderer at `output` (smaller
+// when the player reduces very large pictures). Before a destination is given, the
+// movie's own rectangle stands for it, shrunk to fit the visible area.
+Geometry GeometryFor(const MediaSize& picture, const MediaSize& output, const Rect* destination,
+                     const Rect* visible) {
+    Geometry g;
+    if (!SizeUsable(picture.width, picture.height) || output.width <= 0 || output.height <= 0)
+        return g;
+    Rect movie{0, 0, picture.width, picture.height};
+    if (destination != nullptr) {
+        movie = *destination;
+    } else if (visible != nullptr) {
+        const double fit = std::min({1.0, static_cast<double>(visible->Width()) / picture.width,
+                                     static_cast<double>(visible->Height()) / picture.height});
+        movie.right = std::max(1, static_cast<int>(picture.width * fit));
+        movie.bottom = std::max(1, static_cast<int>(picture.height * fit));
+    }
+    if (movie.IsEmpty())
+        return g;
+    const Rect part =
+        destination != nullptr && visible != nullptr ? movie.Intersect(*visible) : movie;
+    if (part.IsEmpty())
+        return g;
+    g.size = {part.Width(), part.Height()};
+    g.scaleX = (movie.Width() + 0.5) / output.width;
+    g.scaleY = (movie.Height() + 0.5) / output.height;
+    g.panX = (movie.left - part.left - 0.5) / movie.Width();
+    g.panY = (movie.top - part.top - 0.5) / movie.Height();
+    return g;
 }
 
 uint32_t SecondsToMs(double seconds) {
@@ -87,6 +115,9 @@ uint32_t SecondsToMs(double seconds) {
 // Everything of one open file. The lock guards the fields below it; it is never
 // held while calling into mpv, whose threads take it from their callbacks.
 struct MpvDevice::Session {
+    explicit Session(const MpvLibrary& library) : lib(library) {}
+
+    const MpvLibrary& lib;
     mpv_handle* mpv = nullptr;
     mpv_render_context* render = nullptr;
     bool video = false;
@@ -101,8 +132,13 @@ struct MpvDevice::Session {
     std::string failure;
     bool hasAudio = false;
     bool hasVideo = false;
+    // The most decoder threads the process's limits leave a movie, and where the
+    // headroom is read.
+    int decoderThreads = 1;
+    std::function<MediaHeadroom()> headroom;
     uint32_t lengthMs = 0;
-    MediaSize native;
+    MediaSize native;  // the movie's own picture size
+    MediaSize output;  // its pictures' size as they reach the renderer
 
     // Playing.
     PlayState play;
@@ -112,6 +148,16 @@ struct MpvDevice::Session {
     // Frames.
     Rect destination;
     bool destinationSet = false;
+    Rect visible;
+    bool visibleSet = false;
+    // What mpv was last told, and how often it was told; frames are made at its
+    // size, and the current frame was made with the geometry of that count.
+    Geometry applied;
+    uint64_t geometryGeneration = 0;
+    uint64_t frameGeometry = 0;
+    // Orders working the geometry out and handing it to mpv, which the driving
+    // thread (a new destination) and the event thread (the movie's size) both do.
+    std::mutex geometryLock;
     bool frameWaiting = false;  // mpv has a new frame
     bool redraw = false;        // the current frame is wanted at another size
     bool quitRender = false;
@@ -122,21 +168,46 @@ struct MpvDevice::Session {
     std::thread events;
     std::thread renderer;
 
-    MediaSize TargetSizeLocked() const {
-        if (destinationSet)
-            return {destination.Width(), destination.Height()};
-        return native;
+    double GetDouble(const char* name, double fallback) const {
+        double value = 0;
+        return lib.mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : fallback;
     }
+    int64_t GetInt(const std::string& name, int64_t fallback) const {
+        int64_t value = 0;
+        return lib.mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value
+                                                                                      : fallback;
+    }
+    std::string GetString(const std::string& name) const {
+        char* value = lib.mpv_get_property_string(mpv, name.c_str());
+        std::string out = value ? value : "";
+        lib.mpv_free(value);
+        return out;
+    }
+
+    // Works out the geometry for the current destination, visible area and movie
+    // size and, when it changed, hands it to mpv before the frames take its size:
+    // a render at a new size reads mpv's settings afresh, so no frame of that size
+    // is drawn with the old ones.
+    void ApplyGeometry();
+
+    // One frame into `pixels` ("bgr0" at w x h, `stride` bytes a row).
+    bool Render(uint8_t* pixels, int w, int h, size_t stride);
 
     void EventLoop();
     void HandleEvent(const mpv_event& event);
+    // Once the file is open and before its decoder starts: as many decoder threads
+    // as its picture size allows, and room for its pictures, or a failed open.
+    void PrepareDecoder();
+    // Sets the decoder up for pictures of `picture`'s size; why they cannot be
+    // played, or empty.
+    std::string PictureShortage(const MediaSize& picture);
     void OnFileLoaded();
     void RenderLoop();
 };
 
 void MpvDevice::Session::EventLoop() {
     for (;;) {
-        const mpv_event* event = mpv_wait_event(mpv, -1);
+        const mpv_event* event = lib.mpv_wait_event(mpv, -1);
         HandleEvent(*event);
         PlayNotices::Queue due;
         bool quit = false;
@@ -157,14 +228,26 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
             OnFileLoaded();
             break;
         case MPV_EVENT_VIDEO_RECONFIG: {
-            const MediaSize size{static_cast<int>(GetInt(mpv, "dwidth", 0)),
-                                 static_cast<int>(GetInt(mpv, "dheight", 0))};
-            std::lock_guard<std::mutex> guard(lock);
-            if (SizeUsable(size.width, size.height) && size != native) {
+            const MediaSize size{static_cast<int>(GetInt("video-params/dw", 0)),
+                                 static_cast<int>(GetInt("video-params/dh", 0))};
+            const MediaSize out{static_cast<int>(GetInt("dwidth", 0)),
+                                static_cast<int>(GetInt("dheight", 0))};
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!SizeUsable(size.width, size.height) || out.width <= 0 || out.height <= 0 ||
+                    (size == native && out == output))
+                    break;
                 native = size;
-                redraw = true;
-                renderWanted.notify_all();
+                output = out;
             }
+            ApplyGeometry();
+            break;
+        }
+        case MPV_EVENT_HOOK: {
+            const auto* hook = static_cast<const mpv_event_hook*>(event.data);
+            if (std::strcmp(hook->name, "on_preloaded") == 0)
+                PrepareDecoder();
+            lib.mpv_hook_continue(mpv, hook->id);
             break;
         }
         case MPV_EVENT_PLAYBACK_RESTART: {
@@ -190,12 +273,12 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(event.data);
             std::lock_guard<std::mutex> guard(lock);
-            if (!loaded) {
+            if (!loaded && !failed) {
                 failed = true;
-                failure =
-                    end->reason == MPV_END_FILE_REASON_ERROR
-                        ? std::string("the file cannot be played: ") + mpv_error_string(end->error)
-                        : "the file holds nothing that can be played";
+                failure = end->reason == MPV_END_FILE_REASON_ERROR
+                              ? std::string("the file cannot be played: ") +
+                                    lib.mpv_error_string(end->error)
+                              : "the file holds nothing that can be played";
                 changed.notify_all();
             } else if (end->reason == MPV_END_FILE_REASON_ERROR ||
                        end->reason == MPV_END_FILE_REASON_EOF) {
@@ -210,18 +293,70 @@ void MpvDevice::Session::HandleEvent(const mpv_event& event) {
     }
 }
 
-void MpvDevice::Session::OnFileLoaded() {
-    bool audio = false, picture = false;
-    const int64_t tracks = GetInt(mpv, "track-list/count", 0);
+std::string MpvDevice::Session::PictureShortage(const MediaSize& picture) {
+    if (!media_internal::PictureSizePlayable(picture))
+        return "the movie's pictures are too large to play: " + std::to_string(picture.width) +
+               " x " + std::to_string(picture.height);
+    const int threads = media_internal::DecoderThreadsFor(picture, decoderThreads);
+    lib.mpv_set_property_string(mpv, "vd-lavc-threads", std::to_string(threads).c_str());
+    // A picture far larger than can be seen is made smaller as it leaves the
+    // decoder, so that the pictures queued behind it take little memory.
+    Rect seen;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (visibleSet)
+            seen = visible;
+    }
+    const MediaSize reduced =
+        media_internal::ReducedPicture(picture, {seen.Width(), seen.Height()});
+    if (reduced != picture) {
+        const std::string scale =
+            "scale=w=" + std::to_string(reduced.width) + ":h=" + std::to_string(reduced.height);
+        lib.mpv_set_property_string(mpv, "vf", scale.c_str());
+    }
+    return media_internal::ShortOfHeadroom(
+        headroom(), media_internal::DecodedPicturesNeed(picture, reduced, threads),
+        "the media player");
+}
+
+void MpvDevice::Session::PrepareDecoder() {
+    MediaSize largest;
+    const int64_t tracks = GetInt("track-list/count", 0);
     for (int64_t i = 0; i < tracks; ++i) {
         const std::string prefix = "track-list/" + std::to_string(i) + "/";
-        const std::string type = GetString(mpv, prefix + "type");
+        if (GetString(prefix + "type") != "video")
+            continue;
+        const MediaSize size{static_cast<int>(GetInt(prefix + "demux-w", 0)),
+                             static_cast<int>(GetInt(prefix + "demux-h", 0))};
+        if (static_cast<int64_t>(size.width) * size.height >
+            static_cast<int64_t>(largest.width) * largest.height)
+            largest = size;
+    }
+    if (largest.width <= 0 || largest.height <= 0)
+        return;
+    const std::string shortage = PictureShortage(largest);
+    if (shortage.empty())
+        return;
+    // No decoder starts for a picture there is no room for.
+    lib.mpv_set_property_string(mpv, "vid", "no");
+    std::lock_guard<std::mutex> guard(lock);
+    failed = true;
+    failure = std::move(shortage);
+    changed.notify_all();
+}
+
+void MpvDevice::Session::OnFileLoaded() {
+    bool audio = false, picture = false;
+    const int64_t tracks = GetInt("track-list/count", 0);
+    for (int64_t i = 0; i < tracks; ++i) {
+        const std::string prefix = "track-list/" + std::to_string(i) + "/";
+        const std::string type = GetString(prefix + "type");
         if (type == "audio")
             audio = true;
-        if (type == "video" && video && GetString(mpv, prefix + "selected") == "yes")
+        if (type == "video" && video && GetString(prefix + "selected") == "yes")
             picture = true;
     }
-    const uint32_t length = SecondsToMs(GetDouble(mpv, "duration", 0));
+    const uint32_t length = SecondsToMs(GetDouble("duration", 0));
     std::lock_guard<std::mutex> guard(lock);
     hasAudio = audio;
     hasVideo = picture;
@@ -231,12 +366,55 @@ void MpvDevice::Session::OnFileLoaded() {
     changed.notify_all();
 }
 
+void MpvDevice::Session::ApplyGeometry() {
+    std::lock_guard<std::mutex> order(geometryLock);
+    Geometry wanted;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        wanted = GeometryFor(native, output, destinationSet ? &destination : nullptr,
+                             visibleSet ? &visible : nullptr);
+        if (wanted == applied)
+            return;
+    }
+    if (SizeUsable(wanted.size.width, wanted.size.height)) {
+        const std::pair<const char*, double> settings[] = {
+            {"video-scale-x", wanted.scaleX},
+            {"video-scale-y", wanted.scaleY},
+            {"video-pan-x", wanted.panX},
+            {"video-pan-y", wanted.panY},
+        };
+        for (auto [name, value] : settings)
+            lib.mpv_set_property(mpv, name, MPV_FORMAT_DOUBLE, &value);
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    applied = wanted;
+    ++geometryGeneration;
+    redraw = true;
+    renderWanted.notify_all();
+}
+
+bool MpvDevice::Session::Render(uint8_t* pixels, int w, int h, size_t stride) {
+    int renderSize[2] = {w, h};
+    int block = 0;
+    char format[] = "bgr0";
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, renderSize},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    return lib.mpv_render_context_render(render, params) >= 0;
+}
+
 void MpvDevice::Session::RenderLoop() {
     AlignedBuffer buffer;
     CDisplayDib staging;
     // A redraw asked for before the player has decoded its first frame (the movie's
     // size became known) renders a blank picture: it must not pass for that frame.
     bool decodedFrame = false;
+    uint64_t renderedGeometry = 0;
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         renderWanted.wait(guard, [&] { return quitRender || frameWaiting || redraw; });
@@ -244,10 +422,11 @@ void MpvDevice::Session::RenderLoop() {
             return;
         const bool fresh = std::exchange(frameWaiting, false);
         const bool again = std::exchange(redraw, false);
-        const MediaSize size = TargetSizeLocked();
+        const MediaSize size = applied.size;
+        const uint64_t geometry = geometryGeneration;
         guard.unlock();
 
-        const uint64_t flags = fresh ? mpv_render_context_update(render) : 0;
+        const uint64_t flags = fresh ? lib.mpv_render_context_update(render) : 0;
         decodedFrame = decodedFrame || (flags & MPV_RENDER_UPDATE_FRAME) != 0;
         bool drawn = false;
         if ((flags & MPV_RENDER_UPDATE_FRAME) || again) {
@@ -255,20 +434,15 @@ void MpvDevice::Session::RenderLoop() {
             // does not wait for it; the real one follows as a redraw.
             const bool usable = SizeUsable(size.width, size.height);
             const int w = usable ? size.width : 16, h = usable ? size.height : 16;
+            if (geometry != std::exchange(renderedGeometry, geometry)) {
+                // mpv reads its scale and pan again only when the frame's size
+                // changes: a frame of one pixel first makes it read them for a
+                // new geometry of the same size.
+                alignas(64) uint8_t pixel[64];
+                Render(pixel, 1, 1, sizeof pixel);
+            }
             if (buffer.Fit(w, h)) {
-                int renderSize[2] = {w, h};
-                size_t stride = buffer.stride;
-                int block = 0;
-                char format[] = "bgr0";
-                mpv_render_param params[] = {
-                    {MPV_RENDER_PARAM_SW_SIZE, renderSize},
-                    {MPV_RENDER_PARAM_SW_FORMAT, format},
-                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                    {MPV_RENDER_PARAM_SW_POINTER, buffer.data},
-                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-                    {MPV_RENDER_PARAM_INVALID, nullptr},
-                };
-                if (mpv_render_context_render(render, params) >= 0 && usable &&
+                if (Render(buffer.data, w, h, buffer.stride) && usable &&
                     (staging.GetWidth() == w && staging.GetHeight() == h ? true
                                                                          : staging.Create(w, h))) {
                     // "bgr0" leaves the fourth byte undefined; our bitmaps want 255.
@@ -281,7 +455,7 @@ void MpvDevice::Session::RenderLoop() {
                     }
                     drawn = true;
                 }
-                mpv_render_context_report_swap(render);
+                lib.mpv_render_context_report_swap(render);
             }
         }
 
@@ -289,6 +463,7 @@ void MpvDevice::Session::RenderLoop() {
         if (drawn && decodedFrame) {
             std::swap(frame, staging);
             haveFrame = true;
+            frameGeometry = geometry;
             changed.notify_all();
             if (onFrame) {
                 std::function<void()> callback = onFrame;
@@ -322,9 +497,28 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
     if (!numeric || std::strcmp(numeric, "C") != 0)
         PrepareMediaLocale();
 
-    auto session = std::make_unique<Session>();
+    // Before the library is loaded or started: a limit that leaves it too little
+    // room fails this file, as one that cannot be played, and not the program.
+    const MediaHeadroom headroom = media_internal::HeadroomNow(options_);
+    const int decoderThreads =
+        use == MediaUse::Movie ? media_internal::MovieDecoderThreads(headroom) : 0;
+    const media_internal::MediaNeed need = media_internal::MpvNeed(
+        use, decoderThreads, media_internal::LibraryLoaded(options_.mpvLibrary));
+    if (std::string shortage = media_internal::ShortOfHeadroom(headroom, need, "the media player");
+        !shortage.empty())
+        return Fail(MediaResult::Failed, std::move(shortage));
+
+    std::string why;
+    const MpvLibrary* library = media_internal::LoadMpvLibrary(options_.mpvLibrary, why);
+    if (library == nullptr)
+        return Fail(MediaResult::Failed, "the media player library cannot be loaded: " + why);
+    const MpvLibrary& lib = *library;
+
+    auto session = std::make_unique<Session>(lib);
     session->video = use == MediaUse::Movie;
-    session->mpv = mpv_create();
+    session->decoderThreads = std::max(decoderThreads, 1);
+    session->headroom = options_.headroom ? options_.headroom : ReadMediaHeadroom;
+    session->mpv = lib.mpv_create();
     if (!session->mpv)
         return Fail(MediaResult::Failed, "the media player cannot start");
     mpv_handle* mpv = session->mpv;
@@ -337,7 +531,12 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
         {"pause", "yes"},  // opened, not playing
         {"idle", "yes"},
         {"keep-open", "yes"},  // the last frame and the end position stay
-        {"keepaspect", "no"},  // the destination decides the shape, as a window would
+        // The destination decides the shape, as a window would: mpv starts from the
+        // movie's own size and the geometry scales and moves it (GeometryFor).
+        {"keepaspect", "yes"},
+        {"video-unscaled", "yes"},
+        {"video-align-x", "-1"},
+        {"video-align-y", "-1"},
         {"hr-seek", "yes"},
         {"sid", "no"},
         {"osd-level", "0"},
@@ -362,22 +561,24 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
         {"audio-client-name", "Glowmere"},
     };
     for (const auto& [name, value] : settings)
-        mpv_set_option_string(mpv, name, value);
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
+        lib.mpv_set_option_string(mpv, name, value);
+    if (lib.mpv_initialize(mpv) < 0) {
+        lib.mpv_terminate_destroy(mpv);
         return Fail(MediaResult::Failed, "the media player cannot start");
     }
     if (session->video) {
         char api[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&session->render, mpv, params) < 0) {
-            mpv_terminate_destroy(mpv);
+        if (lib.mpv_render_context_create(&session->render, mpv, params) < 0) {
+            lib.mpv_terminate_destroy(mpv);
             return Fail(MediaResult::Failed, "the video renderer cannot start");
         }
         session->onFrame = onFrame_;
+        session->visible = visible_;
+        session->visibleSet = !visible_.IsEmpty();
         Session* s = session.get();
-        mpv_render_context_set_update_callback(
+        lib.mpv_render_context_set_update_callback(
             session->render,
             [](void* data) {
                 auto* self = static_cast<Session*>(data);
@@ -391,13 +592,15 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
         } catch (const std::system_error&) {
             // Out of threads (a process limit, no address space for a stack): this
             // file fails like one that cannot be played, and the program goes on.
-            mpv_render_context_free(session->render);
-            mpv_terminate_destroy(mpv);
+            lib.mpv_render_context_free(session->render);
+            lib.mpv_terminate_destroy(mpv);
             return Fail(MediaResult::Failed, "the video renderer cannot start");
         }
     }
-    mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
+    if (session->video)
+        lib.mpv_hook_add(mpv, 0, "on_preloaded", 0);
+    lib.mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    lib.mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
     Session* s = session.get();
     try {
         session->events = std::thread([s] { s->EventLoop(); });
@@ -409,7 +612,7 @@ MediaResult MpvDevice::Open(const std::string& path, MediaUse use) {
     session_ = std::move(session);
 
     const char* command[] = {"loadfile", absolute.c_str(), nullptr};
-    if (mpv_command(mpv, command) < 0) {
+    if (lib.mpv_command(mpv, command) < 0) {
         Close();
         return Fail(MediaResult::Failed, "the file cannot be played");
     }
@@ -447,14 +650,14 @@ void MpvDevice::Close() {
         s->renderWanted.notify_all();
     }
     // The event thread delivers what is still queued, then ends.
-    mpv_wakeup(s->mpv);
+    s->lib.mpv_wakeup(s->mpv);
     if (s->events.joinable())
         s->events.join();
     if (s->renderer.joinable())
         s->renderer.join();
     if (s->render)
-        mpv_render_context_free(s->render);
-    mpv_terminate_destroy(s->mpv);
+        s->lib.mpv_render_context_free(s->render);
+    s->lib.mpv_terminate_destroy(s->mpv);
     session_.reset();
 }
 
@@ -471,13 +674,13 @@ MediaResult MpvDevice::Play(bool repeat, MediaNoticeCallback onDone) {
         std::lock_guard<std::mutex> guard(s->lock);
         start = s->play.Play(repeat, std::move(onDone));
     }
-    mpv_wakeup(s->mpv);  // a superseded play's notice is due
+    s->lib.mpv_wakeup(s->mpv);  // a superseded play's notice is due
     if (start == PlayState::Start::Over)
         return MediaResult::Ok;
-    mpv_set_property_string(s->mpv, "loop-file", repeat ? "inf" : "no");
+    s->lib.mpv_set_property_string(s->mpv, "loop-file", repeat ? "inf" : "no");
     if (start == PlayState::Start::Restart)
         Seek(0);
-    if (mpv_set_property_string(s->mpv, "pause", "no") < 0) {
+    if (s->lib.mpv_set_property_string(s->mpv, "pause", "no") < 0) {
         std::lock_guard<std::mutex> guard(s->lock);
         s->play.Finish(MediaNotice::Failure);
         return Fail(MediaResult::Failed, "playing cannot start");
@@ -495,7 +698,7 @@ MediaResult MpvDevice::Pause() {
         pause = s->play.Pause();
     }
     if (pause)
-        mpv_set_property_string(s->mpv, "pause", "yes");
+        s->lib.mpv_set_property_string(s->mpv, "pause", "yes");
     return MediaResult::Ok;
 }
 
@@ -510,9 +713,9 @@ MediaResult MpvDevice::Resume() {
     }
     if (resumed == PlayState::Resumed::NotPaused)
         return Fail(MediaResult::Failed, "the device is not paused");
-    mpv_wakeup(s->mpv);
+    s->lib.mpv_wakeup(s->mpv);
     if (resumed == PlayState::Resumed::Resume)
-        mpv_set_property_string(s->mpv, "pause", "no");
+        s->lib.mpv_set_property_string(s->mpv, "pause", "no");
     return MediaResult::Ok;
 }
 
@@ -520,12 +723,12 @@ MediaResult MpvDevice::Stop() {
     if (!session_)
         return Fail(MediaResult::NotOpen, "no file is open");
     Session* s = session_.get();
-    mpv_set_property_string(s->mpv, "pause", "yes");
+    s->lib.mpv_set_property_string(s->mpv, "pause", "yes");
     {
         std::lock_guard<std::mutex> guard(s->lock);
         s->play.Stop();
     }
-    mpv_wakeup(s->mpv);
+    s->lib.mpv_wakeup(s->mpv);
     return MediaResult::Ok;
 }
 
@@ -543,7 +746,7 @@ MediaResult MpvDevice::Seek(uint32_t positionMs) {
     }
     const std::string seconds = std::to_string(positionMs / 1000.0);
     const char* command[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
-    if (mpv_command(s->mpv, command) < 0)
+    if (s->lib.mpv_command(s->mpv, command) < 0)
         return Fail(MediaResult::Failed, "the position cannot be reached");
     std::unique_lock<std::mutex> guard(s->lock);
     s->changed.wait_for(guard, kSeekWait, [&] { return s->restarts != before || s->play.atEnd; });
@@ -575,7 +778,7 @@ uint32_t MpvDevice::PositionMs() const {
             return s->lengthMs;
         length = s->lengthMs;
     }
-    const uint32_t position = SecondsToMs(GetDouble(s->mpv, "time-pos", 0));
+    const uint32_t position = SecondsToMs(s->GetDouble("time-pos", 0));
     return length > 0 && position > length ? length : position;
 }
 
@@ -604,15 +807,25 @@ void MpvDevice::SetDestination(const Rect& destination) {
     if (!session_)
         return;
     Session* s = session_.get();
-    std::lock_guard<std::mutex> guard(s->lock);
-    const Rect old =
-        s->destinationSet ? s->destination : Rect{0, 0, s->native.width, s->native.height};
-    s->destination = destination;
-    s->destinationSet = true;
-    if (old.Width() != destination.Width() || old.Height() != destination.Height()) {
-        s->redraw = true;
-        s->renderWanted.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->destination = destination;
+        s->destinationSet = true;
     }
+    s->ApplyGeometry();
+}
+
+void MpvDevice::SetVisibleArea(const Rect& area) {
+    visible_ = area;
+    if (!session_)
+        return;
+    Session* s = session_.get();
+    {
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->visible = area;
+        s->visibleSet = !area.IsEmpty();
+    }
+    s->ApplyGeometry();
 }
 
 Rect MpvDevice::Destination() const {
@@ -631,12 +844,12 @@ bool MpvDevice::RenderFrame(CDisplayDib& target) {
     std::unique_lock<std::mutex> guard(s->lock);
     if (!s->hasVideo)
         return false;
-    const MediaSize size = s->TargetSizeLocked();
+    const MediaSize size = s->applied.size;
     if (!SizeUsable(size.width, size.height))
         return false;
     const auto ready = [&] {
-        return s->haveFrame && s->frame.GetWidth() == size.width &&
-               s->frame.GetHeight() == size.height;
+        return s->haveFrame && s->frameGeometry == s->geometryGeneration &&
+               s->frame.GetWidth() == size.width && s->frame.GetHeight() == size.height;
     };
     if (!s->changed.wait_for(guard, kFrameWait, ready))
         return false;

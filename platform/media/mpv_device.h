@@ -32,6 +32,7 @@ class MpvDevice : public MediaDevice {
     MediaSize NativeSize() const override;
     void SetDestination(const Rect& destination) override;
     Rect Destination() const override;
+    void SetVisibleArea(const Rect& area) override;
     bool RenderFrame(CDisplayDib& target) override;
     void SetFrameCallback(std::function<void()> onFrame) override;
     std::string ErrorText() const override;
@@ -43,6 +44,7 @@ class MpvDevice : public MediaDevice {
     MediaOptions options_;
     std::unique_ptr<Session> session_;
     std::function<void()> onFrame_;
+    Rect visible_;
     std::string error_;
 };
 

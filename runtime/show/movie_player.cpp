@@ -97,6 +97,8 @@ int MoviePlayer::StartCopy(int listIndex) {
     if (!device)
         return GiveUpMovie();
     auto signals = std::make_shared<MovieSignals>(&stage_.Host());
+    // Frames hold only what the screen shows of the movie, whatever its size.
+    device->SetVisibleArea(TheShow.ScreenRect);
     device->SetFrameCallback([signals] { signals->FrameReady(); });
 
     MemberCopyRequest request;
@@ -200,7 +202,8 @@ bool MoviePlayer::CaptureMovieFrame() {
     const bool captured = MovieDevice->RenderFrame(frame);
     if (captured) {
         DrawContext dc(*MovieBuffer);
-        frame.StretchDraw(dc, MovieRect.left, MovieRect.top, MovieRect.Width(), MovieRect.Height());
+        const Rect shown = MovieRect.Intersect(TheShow.ScreenRect);
+        frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
     }
     std::lock_guard<DrawLockType> lock(DrawLock());
     CopyDib(stage_.NextFrame(), *MovieBuffer);  // both screen-sized: copied in place
@@ -257,7 +260,8 @@ bool MoviePlayer::PlayMovie(MediaDevice* device) {
     // The frames stay at MovieRect's size and are cut to the rectangle it plays in:
     // scaling a whole movie for one pixel less would cost more than all the rest.
     moviePlayRect_ =
-        MoviePlayRect(MovieRect, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height());
+        MoviePlayRect(MovieRect, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height())
+            .Intersect(TheShow.ScreenRect);
     // The pointer stays with the show window, so the exit condition sees it.
     if (stage_.RunMode() != RunPreview && !CaptureHeld) {
         stage_.Host().CaptureMouse();
@@ -284,11 +288,12 @@ bool MoviePlayer::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
     CDisplayDib frame;
     bool captured = device.RenderFrame(frame);
     DrawContext dc(*MovieBuffer);
+    const Rect shown = rect.Intersect(TheShow.ScreenRect);
     if (captured) {
-        frame.StretchDraw(dc, rect.left, rect.top, rect.Width(), rect.Height());
+        frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
     } else if (movieFrameShown_) {
         // The player has no picture to give: the last one shown stands for it.
-        movieFrame_.StretchDraw(dc, rect.left, rect.top, rect.Width(), rect.Height());
+        movieFrame_.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
         captured = true;
     }
     std::lock_guard<DrawLockType> lock(DrawLock());

@@ -91,8 +91,8 @@ class MoviePlayer : public ItemPlayer {
     // The show window holds the pointer for the movie.
     int CaptureHeld = 0;
     MemberCopyJob MovieCopyJob;
-    // Where the playing movie's frames go (they are made at MovieRect's size and
-    // cut to this).
+    // Where the playing movie's frames go: the screen's part of MovieRect, which
+    // is what the player makes them of, cut to this.
     Rect moviePlayRect_;
     // The movie's background, screen-sized, where each movie's first and last
     // pictures are put; and the background image with its member, taken out of the

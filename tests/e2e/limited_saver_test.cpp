@@ -1,9 +1,10 @@
 // A saver of a picture, a movie and a WAV started again and again under the memory
-// limit of `ulimit -v 800000`, where threads and memory may be refused anywhere: no
-// thread that cannot start ends it, the media player library gets to start (the
-// program keeps the C library's per-thread arenas few), every run asked to stop ends
-// with code 0, and the private folders of savers that ended by force are gone once a
-// later saver has started.
+// limits of `ulimit -v 800000` and `ulimit -v 600000`, where threads and memory may
+// be refused anywhere: no thread that cannot start ends it, the media player library
+// starts only where it finds room (the program keeps the C library's per-thread
+// arenas few) and its item fails otherwise, every run asked to stop ends with code
+// 0, and the private folders of savers that ended by force are gone once a later
+// saver has started.
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
@@ -18,10 +19,13 @@
 namespace glowmere::e2e {
 namespace {
 
-constexpr rlim_t kAddressSpaceLimit = rlim_t{800000} << 10;  // ulimit -v 800000
-constexpr int kRuns = 20;
+struct Limit {
+    const char* name;
+    rlim_t kilobytes;  // as ulimit -v takes it
+    int runs;
+};
 
-class LimitedSaver : public ShowOnXvfb {
+class LimitedSaver : public ShowOnXvfb, public ::testing::WithParamInterface<Limit> {
   protected:
     void SetUp() override {
 #ifdef GLOWMERE_SANITIZED
@@ -75,8 +79,9 @@ class LimitedSaver : public ShowOnXvfb {
 
     void Start(QProcess& p, const std::string& path, const std::string& errors, bool limited) {
         if (limited) {
-            p.setChildProcessModifier([] {
-                const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
+            const rlim_t bytes = GetParam().kilobytes << 10;
+            p.setChildProcessModifier([bytes] {
+                const rlimit limit{bytes, bytes};
                 ::setrlimit(RLIMIT_AS, &limit);
             });
         }
@@ -86,7 +91,8 @@ class LimitedSaver : public ShowOnXvfb {
     }
 };
 
-TEST_F(LimitedSaver, NeverAbortsAndLeavesNoFolderOnceALaterSaverStarted) {
+TEST_P(LimitedSaver, NeverAbortsAndLeavesNoFolderOnceALaterSaverStarted) {
+    const int kRuns = GetParam().runs;
     const std::string path = MakeSaver();
     ASSERT_FALSE(path.empty()) << "ffmpeg cannot make the clips";
 
@@ -111,6 +117,7 @@ TEST_F(LimitedSaver, NeverAbortsAndLeavesNoFolderOnceALaterSaverStarted) {
         }
         ASSERT_TRUE(p.waitForFinished(10000)) << "still running 10 s after SIGTERM";
         if (!killed) {
+            // No signal ended it, inside the media library or elsewhere.
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << testing::ReadFileBytes(errors);
             EXPECT_EQ(p.exitCode(), 0);
         }
@@ -141,6 +148,11 @@ TEST_F(LimitedSaver, NeverAbortsAndLeavesNoFolderOnceALaterSaverStarted) {
         QThread::msleep(50);
     EXPECT_EQ(othersLeft(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(AddressSpace, LimitedSaver,
+                         ::testing::Values(Limit{"Kb800000", 800000, 20},
+                                           Limit{"Kb600000", 600000, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace glowmere::e2e

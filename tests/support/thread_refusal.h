@@ -4,6 +4,7 @@
 // the child process of a death test; the sanitizers' own mappings do not allow it.
 #pragma once
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +17,15 @@ namespace glowmere::testing {
 
 // True when a thread start is refused from now on.
 inline bool RefuseNewThreads() {
+    // The C library keeps the stacks of ended threads for new ones of that size or
+    // smaller: from now on threads ask for more than any it can have kept, so each
+    // start needs address space of its own.
+    pthread_attr_t attributes;
+    if (::pthread_getattr_default_np(&attributes) == 0) {
+        ::pthread_attr_setstacksize(&attributes, size_t{64} << 20);
+        ::pthread_setattr_default_np(&attributes);
+        ::pthread_attr_destroy(&attributes);
+    }
     const long mappedKb = ProcessStatusKb(::getpid(), "VmSize");
     if (mappedKb <= 0)
         return false;

@@ -27,6 +27,8 @@ constexpr size_t kListedNames = 10;
 // A player's reason is cut to this length, and this advice taken out of it.
 constexpr size_t kMaxFailureText = 500;
 constexpr char kRestartAdvice[] = "Try restarting Windows.";
+// The side of the frame a probe's player draws its first picture in.
+constexpr int kProbeFrameSide = 64;
 
 // Replaces the first `placeholder` of `text` with `value`.
 std::string Fill(std::string text, const std::string& placeholder, const std::string& value) {
@@ -257,6 +259,8 @@ MediaResult ProbeMedia(MediaFactory& media, const std::string& path, MediaUse us
         why.clear();
         return MediaResult::Failed;
     }
+    // The probe's first frame is only looked for, never looked at: a small one.
+    probe->SetVisibleArea(Rect{0, 0, kProbeFrameSide, kProbeFrameSide});
     const MediaResult result = probe->Open(path, use);
     why = result == MediaResult::Ok ? std::string() : MediaFailureText(probe->ErrorText());
     probe->Close();

@@ -227,8 +227,7 @@ bool CPage3snd::CanOpenSound(const std::string& path) {
 }
 
 void CPage3snd::RemoveUnplayable() {
-    RemoveUnusable([this](const std::string& path) { return CanOpenSound(path); },
-                   EditorString::UnplayableSoundsQuestion);
+    RemoveUnusable(CanOpenForReading, EditorString::UnplayableSoundsQuestion);
 }
 
 AddFilesRules CPage3snd::AddingRules() {

@@ -49,7 +49,8 @@ class CPage3snd : public CMediaListPage {
 
     // Whether the media layer opens the file as sound (within its time limit).
     bool CanOpenSound(const std::string& path);
-    // Offers to remove every line whose file cannot be opened as sound.
+    // Offers to remove every line whose file is missing or cannot be read; a file
+    // the player fails on stays (OnPlay tells why it does not play).
     void RemoveUnplayable();
 
     // --- The page's copies of the document ---

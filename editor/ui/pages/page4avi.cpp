@@ -191,21 +191,16 @@ MediaResult CPage4avi::ProbeMovie(const std::string& path, std::string& why) {
 }
 
 void CPage4avi::RemoveUnplayable() {
-    RemoveUnusable(
-        [this](const std::string& path) {
-            // A file that could not be opened in time (a slow disk, a busy machine)
-            // may well play: only a failure is a verdict.
-            std::string why;
-            const MediaResult result = ProbeMovie(path, why);
-            return result == MediaResult::Ok || result == MediaResult::TimedOut;
-        },
-        EditorString::UnplayableMoviesQuestion);
+    // Only a file that is gone or unreadable: what the player fails on may play
+    // another time (a slow disk, a process limit, a library that cannot be loaded).
+    RemoveUnusable(CanOpenForReading, EditorString::UnplayableMoviesQuestion);
 }
 
-void CPage4avi::NoticeCheckTimedOut(const std::string& path, const std::string& why) {
+void CPage4avi::NoticePlayerFailure(const std::string& path, EditorString text,
+                                    const std::string& why) {
     NoticeRequest notice;
     notice.title = path;
-    notice.text = WithReport(EditorString::MovieCheckTimedOut, why);
+    notice.text = WithReport(text, why);
     notice.checkBoxEnabled = false;
     Host().Dialogs().Notice(notice);
 }
@@ -373,11 +368,15 @@ void CPage4avi::OnAviPreview() {
         const MediaResult opened = OpenPreview(line, why);
         if (opened == MediaResult::Ok)
             break;
-        if (opened == MediaResult::TimedOut) {
+        if (opened == MediaResult::TimedOut || CanOpenForReading(path)) {
             // No verdict on the file: it stays, and the user learns why nothing shows.
             HidePreviewWindow();
             if (!m_bSkipNotice)
-                NoticeCheckTimedOut(path, why);
+                NoticePlayerFailure(path,
+                                    opened == MediaResult::TimedOut
+                                        ? EditorString::MovieCheckTimedOut
+                                        : EditorString::CannotOpenMediaFile,
+                                    why);
             break;
         }
 
@@ -419,6 +418,9 @@ MediaResult CPage4avi::OpenPreview(int line, std::string& why) {
         why.clear();
         return MediaResult::Failed;
     }
+    // No frame is made larger than the frame it is shown in, whatever the movie's size.
+    const QRect inside = frame_->contentsRect();
+    device_->SetVisibleArea(Rect{0, 0, inside.width(), inside.height()});
     // Frames come on the device's thread; one at a time is handed over to this one.
     std::shared_ptr<std::atomic<bool>> queued = frameQueued_;
     queued->store(false);
@@ -433,7 +435,6 @@ MediaResult CPage4avi::OpenPreview(int line, std::string& why) {
         return opened;
     }
 
-    const QRect inside = frame_->contentsRect();
     const Rect area = Rect::FromXYWH(inside.left(), inside.top(), inside.width(), inside.height());
     const Rect place = FitPreview(device_->NativeSize(), area);
     preview_->setGeometry(place.left, place.top, place.Width(), place.Height());

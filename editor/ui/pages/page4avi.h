@@ -45,9 +45,11 @@ class CPage4avi : public CMediaListPage {
     // The handlers, as the controls and keys call them.
     // Plays the previewed movie, or stops it.
     void OnPlay() override;
-    // Opens the caret line's movie in the preview, fitted into the frame; a file
-    // that cannot be opened is told about and taken out of the list, one that could
-    // not be opened in time is told about and kept.
+    // Opens the caret line's movie in the preview, fitted into the frame. A file
+    // that is missing or cannot be read is told about and taken out of the list;
+    // one the player fails on (or could not open in time) is told about, with the
+    // player's reason, and kept: the player's failure says nothing for certain
+    // about the file (a process limit, a library that cannot be loaded).
     void OnAviPreview();
     // Asks for OnAviPreview once the events waiting now are handled.
     void PostAviPreview();
@@ -55,8 +57,7 @@ class CPage4avi : public CMediaListPage {
     // Whether the media layer opens the file as a movie: Ok, TimedOut when it could
     // not tell within its time limit, else the failure; `why` gets the reason.
     MediaResult ProbeMovie(const std::string& path, std::string& why);
-    // Offers to remove every line whose file cannot be opened as a movie (a check
-    // that runs out of time leaves its line alone).
+    // Offers to remove every line whose file is missing or cannot be read.
     void RemoveUnplayable();
     // The movie's place in a frame of `frame`'s size: scaled down, never up, to fit
     // with its shape kept, and centred.
@@ -118,8 +119,9 @@ class CPage4avi : public CMediaListPage {
     void CloseDevice();
     // One attempt at the caret line: Ok when it shows, else `why` says why not.
     MediaResult OpenPreview(int line, std::string& why);
-    // Tells that `path` could not be opened within the time limit and stays.
-    void NoticeCheckTimedOut(const std::string& path, const std::string& why);
+    // Tells that the player could not open `path` (`text`, then its reason `why`)
+    // and that it stays.
+    void NoticePlayerFailure(const std::string& path, EditorString text, const std::string& why);
     // A frame is ready on the device's thread: draw it on this one.
     void OnFrameReady();
 

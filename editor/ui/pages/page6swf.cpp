@@ -464,10 +464,22 @@ bool CPage6swf::PreviewCaretLine() {
     area_->update();
     // A file the user listed although it did not load stays, as do files that are
     // gone and that the user chose to keep in this preview. Any other file that shows
-    // nothing is reported and dropped, unless the user cancels the notice.
+    // nothing is reported: one that is there stays, one that is gone or unreadable is
+    // dropped, unless the user cancels the notice.
     if (keptUnloadable_.count(path) != 0 ||
         std::find(keptMissing_.begin(), keptMissing_.end(), path) != keptMissing_.end())
         return true;
+    if (CanOpenForReading(path)) {
+        // The file is there: the player's failure is no reason to drop it.
+        if (m_bSkipNotice == 0) {
+            NoticeRequest notice;
+            notice.title = path;
+            notice.text = LoadEditorString(EditorString::CannotOpenMediaFile);
+            notice.checkBoxEnabled = false;
+            Host().Dialogs().Notice(notice);
+        }
+        return true;
+    }
     bool remove = m_bSkipNotice != 0;
     if (!remove) {
         const NoticeResult result =

@@ -38,6 +38,17 @@ size_t FakeMediaRecorder::OpenDevices() const {
     return count;
 }
 
+MediaSize FakeMediaRecorder::LargestFrame() const {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return largestFrame_;
+}
+
+void FakeMediaRecorder::NoteFrame(const MediaSize& size) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    largestFrame_.width = std::max(largestFrame_.width, size.width);
+    largestFrame_.height = std::max(largestFrame_.height, size.height);
+}
+
 void FakeMediaRecorder::UpdateAll() {
     // Held throughout, so no other thread destroys a device during its turn; a
     // notice may still close or destroy devices, so each is looked up again.
@@ -255,16 +266,26 @@ Rect FakeMediaDevice::Destination() const {
     return destination_;
 }
 
-bool FakeMediaDevice::RenderFrame(CDisplayDib& target) {
+void FakeMediaDevice::SetVisibleArea(const Rect& area) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!open_ || script_.videoSize.width <= 0 || destination_.IsEmpty())
-        return false;
-    if (!target.Create(destination_.Width(), destination_.Height()))
-        return false;
-    const uint32_t at = PositionLocked();
-    const uint32_t pixel = 0xFF000000u | ((at * 2654435761u) >> 8 & 0x00FFFFFFu) | 0x00404040u;
-    for (int y = 0; y < target.GetHeight(); ++y)
-        std::fill_n(target.GetLine(y), target.GetWidth(), pixel);
+    visible_ = area;
+}
+
+bool FakeMediaDevice::RenderFrame(CDisplayDib& target) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const Rect part = visible_.IsEmpty() ? destination_ : destination_.Intersect(visible_);
+        if (!open_ || script_.videoSize.width <= 0 || part.IsEmpty())
+            return false;
+        if (!target.Create(part.Width(), part.Height()))
+            return false;
+        const uint32_t at = PositionLocked();
+        const uint32_t pixel = 0xFF000000u | ((at * 2654435761u) >> 8 & 0x00FFFFFFu) | 0x00404040u;
+        for (int y = 0; y < target.GetHeight(); ++y)
+            std::fill_n(target.GetLine(y), target.GetWidth(), pixel);
+    }
+    // The recorder's lock comes before a device's (UpdateAll): taken without it.
+    recorder_->NoteFrame({target.GetWidth(), target.GetHeight()});
     return true;
 }
 

@@ -43,16 +43,20 @@ class FakeMediaRecorder {
     // Update() of every device alive.
     void UpdateAll();
     size_t OpenDevices() const;
+    // The widest and the highest frame any device has rendered.
+    MediaSize LargestFrame() const;
 
   private:
     friend class FakeMediaDevice;
     friend class FakeMediaFactory;
     void Record(const std::string& entry);
+    void NoteFrame(const MediaSize& size);
     FakeMediaScript ScriptFor(const std::string& path) const;
 
     // Recursive: a notice delivered by UpdateAll may use devices of this recorder.
     mutable std::recursive_mutex lock_;
     std::vector<std::string> log_;
+    MediaSize largestFrame_;
     std::set<FakeMediaDevice*> devices_;
     FakeMediaScript defaultScript_;
     std::map<std::string, FakeMediaScript> scripts_;
@@ -84,8 +88,9 @@ class FakeMediaDevice : public MediaDevice {
     MediaSize NativeSize() const override;
     void SetDestination(const Rect& destination) override;
     Rect Destination() const override;
-    // Fills the frame with one colour made from the position, so that frames of
-    // different times differ.
+    void SetVisibleArea(const Rect& area) override;
+    // Fills the frame (the destination's part inside the visible area) with one
+    // colour made from the position, so that frames of different times differ.
     bool RenderFrame(CDisplayDib& target) override;
     void SetFrameCallback(std::function<void()> onFrame) override;
     std::string ErrorText() const override;
@@ -103,6 +108,7 @@ class FakeMediaDevice : public MediaDevice {
     uint32_t position_ = 0;   // at playStart_, or now when not playing
     uint32_t playStart_ = 0;  // clock tick when playing (re)started
     Rect destination_;
+    Rect visible_;
     std::function<void()> onFrame_;
     std::string error_;
 };

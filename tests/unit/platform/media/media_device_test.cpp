@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/media/fluid_device.h"
 #include "platform/media/media_device.h"
@@ -427,6 +428,97 @@ TEST_F(MediaDeviceTest, FramesFollowTheDestinationSize) {
         EXPECT_GT(DistinctColours(frame), 10u);
     }
     EXPECT_EQ(device->NativeSize(), (MediaSize{320, 240}));
+}
+
+// A movie of four plain quarters, red, green (top), blue, yellow (bottom), 320x240.
+std::string MakeQuarters(const testing::TempDir& dir) {
+    const std::string path = dir.File("quarters.avi");
+    const std::string quarters =
+        "color=c=red:s=320x240:r=25:d=1,"
+        "drawbox=x=160:y=0:w=160:h=120:c=lime:t=fill,"
+        "drawbox=x=0:y=120:w=160:h=120:c=blue:t=fill,"
+        "drawbox=x=160:y=120:w=160:h=120:c=yellow:t=fill";
+    return testing::RunQuietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", quarters, "-c:v",
+                                "mpeg4", "-q:v", "2", path})
+               ? path
+               : "";
+}
+
+// The colour of a frame's pixel: 'r', 'g', 'b', 'y' or '?'.
+char QuarterAt(const CDisplayDib& frame, int x, int y) {
+    const uint32_t p = frame.GetPixel(x, y);
+    const bool r = (p >> 16 & 0xFF) > 160, g = (p >> 8 & 0xFF) > 160, b = (p & 0xFF) > 160;
+    const bool r0 = (p >> 16 & 0xFF) < 90, g0 = (p >> 8 & 0xFF) < 90, b0 = (p & 0xFF) < 90;
+    if (r && g0 && b0)
+        return 'r';
+    if (r0 && g && b0)
+        return 'g';
+    if (r0 && g0 && b)
+        return 'b';
+    if (r && g && b0)
+        return 'y';
+    return '?';
+}
+
+// With a visible area the frames hold only the destination's part inside it,
+// scaled and cut by the player: none is larger than the area, however large the
+// movie is shown, and each shows the part of the movie that lies there.
+TEST_F(MediaDeviceTest, FramesHoldOnlyTheVisiblePartOfTheDestination) {
+    testing::TempDir dir;
+    const std::string path = MakeQuarters(dir);
+    ASSERT_FALSE(path.empty()) << "ffmpeg cannot make the clip";
+    struct Case {
+        const char* name;
+        Rect destination;  // empty: none set
+        Rect visible;
+        MediaSize frame;
+        // The colours at the frame's points, in order.
+        std::vector<std::pair<Point, char>> seen;
+    };
+    const Case cases[] = {
+        {"doubled, its top-left quarter seen",
+         {0, 0, 640, 480},
+         {0, 0, 320, 240},
+         {320, 240},
+         {{{20, 20}, 'r'}, {{300, 220}, 'r'}, {{160, 120}, 'r'}}},
+        {"doubled and moved, its bottom-right quarter seen",
+         {-320, -240, 320, 240},
+         {0, 0, 320, 240},
+         {320, 240},
+         {{{20, 20}, 'y'}, {{300, 220}, 'y'}}},
+        {"its own size, off the right and the bottom",
+         {100, 50, 420, 290},
+         {0, 0, 320, 240},
+         {220, 190},
+         {{{60, 40}, 'r'}, {{200, 40}, 'g'}, {{60, 150}, 'b'}, {{200, 150}, 'y'}}},
+        {"no destination: shrunk to fit",
+         {},
+         {0, 0, 160, 100},
+         {133, 100},
+         {{{25, 25}, 'r'}, {{108, 25}, 'g'}, {{25, 75}, 'b'}, {{108, 75}, 'y'}}},
+        {"no visible area: the whole destination",
+         {0, 0, 400, 300},
+         {},
+         {400, 300},
+         {{{20, 20}, 'r'}, {{380, 20}, 'g'}, {{20, 280}, 'b'}, {{380, 280}, 'y'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = factory_.CreateDevice(path);
+        device->SetVisibleArea(c.visible);
+        ASSERT_EQ(device->Open(path, MediaUse::Movie), MediaResult::Ok) << device->ErrorText();
+        if (!c.destination.IsEmpty())
+            device->SetDestination(c.destination);
+        CDisplayDib frame;
+        ASSERT_TRUE(device->RenderFrame(frame));
+        EXPECT_EQ(frame.GetWidth(), c.frame.width);
+        EXPECT_EQ(frame.GetHeight(), c.frame.height);
+        for (const auto& [at, colour] : c.seen)
+            EXPECT_EQ(QuarterAt(frame, at.x, at.y), colour) << "at " << at.x << ", " << at.y;
+        // The frame's edges are the movie's, not a border.
+        EXPECT_NE(QuarterAt(frame, 0, 0), '?');
+        EXPECT_NE(QuarterAt(frame, frame.GetWidth() - 1, frame.GetHeight() - 1), '?');
+    }
 }
 
 // Whatever is wrong with a file, the open fails, leaves the device closed and says

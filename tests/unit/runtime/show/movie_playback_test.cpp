@@ -419,6 +419,53 @@ TEST_F(MovieTest, AFooterOverAPlayingMovieStaysOnTopOfItsFrames) {
     EXPECT_GE(movieSeen.size(), 5u);
 }
 
+// A movie larger than the screen, shown as it is (from the corner, or centred when
+// placed at random) or enlarged: the player hands the show only the part the
+// screen shows, so no frame is ever larger than the screen, and that part covers
+// the screen while it plays.
+struct LargeMovieCase {
+    const char* name;
+    int resize;
+    int random;
+};
+
+class LargeMovieTest : public MovieTest, public ::testing::WithParamInterface<LargeMovieCase> {};
+
+TEST_P(LargeMovieTest, GivesFramesNoLargerThanTheScreen) {
+    FakeMediaScript script;
+    script.lengthMs = 1000;
+    script.videoSize = {8000, 6000};
+    Script(script);
+    builder_.settings().MovieResize = GetParam().resize;
+    builder_.settings().MovieRandomPosition = GetParam().random;
+    AddMovie();
+    AddText();  // the movie is not the whole show, so it ends
+    ASSERT_EQ(Create(RunSaver, &media_), 0);
+    ASSERT_TRUE(TickUntil(ShowMoviePlay));
+    EXPECT_GT(show_->MovieRectangle().Width(), kWidth);
+    for (int i = 0; i < 6; ++i) {
+        media_.Recorder().UpdateAll();
+        show_->OnMovieFrame();
+        clock_.Advance(40);
+    }
+    const CDisplayDib& screen = *show_->GetScreenBuffer();
+    EXPECT_NE(screen.GetPixel(0, 0), PixelFromColor(kBackground));
+    EXPECT_NE(screen.GetPixel(kWidth - 1, kHeight - 1), PixelFromColor(kBackground));
+    // To its end and the capture of its last picture.
+    TicksIn(ShowMoviePlay);
+    EXPECT_NE(show_->State(), ShowMoviePlay);
+    const MediaSize largest = media_.Recorder().LargestFrame();
+    EXPECT_GT(largest.width, 0);
+    EXPECT_LE(largest.width, kWidth);
+    EXPECT_LE(largest.height, kHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, LargeMovieTest,
+                         ::testing::Values(LargeMovieCase{"AsItIs", 0, 0},
+                                           LargeMovieCase{"AsItIsAtRandom", 0, 1},
+                                           LargeMovieCase{"Enlarged", 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A movie stands on its own background, or on the pictures' when it is told to take
 // theirs.
 class MovieBackgroundTest : public MovieTest, public ::testing::WithParamInterface<int> {};

@@ -109,6 +109,7 @@ class LoggedDevice : public MediaDevice {
     MediaSize NativeSize() const override { return real_->NativeSize(); }
     void SetDestination(const Rect& destination) override { real_->SetDestination(destination); }
     Rect Destination() const override { return real_->Destination(); }
+    void SetVisibleArea(const Rect& area) override { real_->SetVisibleArea(area); }
     bool RenderFrame(CDisplayDib& target) override { return real_->RenderFrame(target); }
     void SetFrameCallback(std::function<void()> onFrame) override {
         real_->SetFrameCallback(std::move(onFrame));

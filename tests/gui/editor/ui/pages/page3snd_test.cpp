@@ -177,7 +177,9 @@ TEST_F(Page3sndTest, AFileThatWillNotPlayIsReportedWithThePlayersWords) {
     EXPECT_LE(shown.size(), 500u);
 }
 
-TEST_F(Page3sndTest, AMissingFileGoesAloneOnOkElseEveryUnplayableLineIsOfferedForRemoval) {
+// A file that is there stays whatever the player makes of it (the junk, which is
+// no sound): only missing or unreadable ones are offered for removal.
+TEST_F(Page3sndTest, AMissingFileGoesAloneOnOkElseEveryMissingLineIsOfferedForRemoval) {
     struct Case {
         const char* name;
         bool noticeShown;  // false: the notices were turned off before
@@ -199,9 +201,13 @@ TEST_F(Page3sndTest, AMissingFileGoesAloneOnOkElseEveryUnplayableLineIsOfferedFo
          {true, true},
          std::nullopt,
          {Clips().wav, Clips().junkSound, Clips().mp3, missing2}},
-        {"closed, remove all", true, {false, false}, BoxAnswer::Yes, {Clips().wav, Clips().mp3}},
+        {"closed, remove all",
+         true,
+         {false, false},
+         BoxAnswer::Yes,
+         {Clips().wav, Clips().junkSound, Clips().mp3}},
         {"closed, keep", true, {false, false}, BoxAnswer::No, lines},
-        {"turned off", false, {}, BoxAnswer::Yes, {Clips().wav, Clips().mp3}},
+        {"turned off", false, {}, BoxAnswer::Yes, {Clips().wav, Clips().junkSound, Clips().mp3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,9 +233,11 @@ TEST_F(Page3sndTest, AMissingFileGoesAloneOnOkElseEveryUnplayableLineIsOfferedFo
         ASSERT_EQ(dialogs.Boxes().size() - boxesBefore, c.removeAll ? 1u : 0u);
         if (c.removeAll) {
             const std::string question = dialogs.Boxes().back().text;
-            EXPECT_NE(question.find("3 files that cannot be played as sound"), std::string::npos)
+            EXPECT_NE(question.find("2 sound files that are missing or cannot be read"),
+                      std::string::npos)
                 << question;
-            EXPECT_NE(question.find(Clips().junkSound), std::string::npos);
+            EXPECT_NE(question.find(missing2), std::string::npos);
+            EXPECT_EQ(question.find(Clips().junkSound), std::string::npos);
         }
         EXPECT_EQ(p.m_bListChanged, c.expected != lines ? 1 : 0);
         EXPECT_EQ(p.List()->currentRow(), 0);

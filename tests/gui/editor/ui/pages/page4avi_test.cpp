@@ -193,42 +193,64 @@ TEST_F(Page4aviTest, EachTickTheSliderFollowsAndTheFirstAfterTheEndRewinds) {
     EXPECT_EQ(TimerEvery(p, CPage4avi::kPlayTimerMs), 0) << "the timer stops with the movie";
 }
 
-TEST_F(Page4aviTest, AMovieThatWillNotPlayIsToldAboutAndTakenOut) {
+// A file the player fails on is there to be read: the player's words are shown and
+// the line stays. A file that is gone is told about and taken out.
+TEST_F(Page4aviTest, AMovieThePlayerFailsOnStaysAndOneThatIsGoneIsTakenOut) {
     struct Case {
         const char* name;
         NoticeResult answer;
         std::optional<BoxAnswer> removeAll;
-        Strings expected;
     };
     const std::string missing = Clips().dir.File("gone.avi");
     const Strings lines = {Clips().junkMovie, Clips().small, missing};
     const Case cases[] = {
-        {"ok: that line goes", {true, false}, std::nullopt, {Clips().small, missing}},
-        {"cancel: all that will not play", {false, false}, BoxAnswer::Yes, {Clips().small}},
+        {"ok: that line goes", {true, false}, std::nullopt},
+        {"cancel: all that are gone", {false, false}, BoxAnswer::Yes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dialogs.Answer(c.answer);
-        if (c.removeAll)
-            dialogs.Answer(*c.removeAll);
         const size_t noticesBefore = dialogs.Notices().size();
+        dialogs.Answer(NoticeResult{true, false});
         CPage4avi& p = ShowMovies(lines);
 
         ASSERT_EQ(dialogs.Notices().size() - noticesBefore, 1u);
-        const NoticeRequest notice = dialogs.Notices().back();
-        EXPECT_EQ(notice.title, "Wrong or missing file name");
+        const NoticeRequest failed = dialogs.Notices().back();
+        EXPECT_EQ(failed.title, Clips().junkMovie);
+        const std::string words =
+            "Can't open file\nInvalid file data or unsupported type\nMedia player report:\n";
+        EXPECT_EQ(failed.text.substr(0, words.size()), words);
+        EXPECT_GT(failed.text.size(), words.size()) << "the player's reason follows";
+        EXPECT_FALSE(failed.checkBoxEnabled);
+        EXPECT_EQ(Lines(*p.List()), lines);
+        EXPECT_EQ(p.m_bListChanged, 0);
+        EXPECT_FALSE(p.IsPreviewShown());
+        EXPECT_EQ(p.MovieShown(), -1);
+
+        dialogs.Answer(c.answer);
+        if (c.removeAll)
+            dialogs.Answer(*c.removeAll);
+        Click(2);
+        WaitForPreview();
+        ASSERT_EQ(dialogs.Notices().size() - noticesBefore, 2u);
+        const NoticeRequest gone = dialogs.Notices().back();
+        EXPECT_EQ(gone.title, "Wrong or missing file name");
         const std::string lead =
             "Selected file doesn't exist.\nPlease remove it from list, or it will be ignored in "
             "screen saver creation.\nMedia player report:\n";
-        EXPECT_EQ(notice.text.substr(0, lead.size()), lead);
-        EXPECT_GT(notice.text.size(), lead.size());
-        EXPECT_TRUE(notice.checkBoxEnabled);
-        EXPECT_EQ(Lines(*p.List()), c.expected);
+        EXPECT_EQ(gone.text.substr(0, lead.size()), lead);
+        EXPECT_TRUE(gone.checkBoxEnabled);
+        if (c.removeAll) {
+            // Offered for removal: only what is gone.
+            const std::string question = dialogs.Boxes().back().text;
+            EXPECT_NE(question.find(missing), std::string::npos) << question;
+            EXPECT_EQ(question.find(Clips().junkMovie), std::string::npos) << question;
+        }
+        EXPECT_EQ(Lines(*p.List()), (Strings{Clips().junkMovie, Clips().small}));
         EXPECT_TRUE(p.m_bListChanged && p.m_bModified);
         // The next line that plays is shown.
         EXPECT_TRUE(p.IsPreviewShown());
-        EXPECT_EQ(p.MovieShown(), 0);
-        EXPECT_EQ(p.List()->currentRow(), 0);
+        EXPECT_EQ(p.MovieShown(), 1);
+        EXPECT_EQ(p.List()->currentRow(), 1);
     }
 }
 
@@ -294,15 +316,15 @@ TEST_F(Page4aviTest, AddingListsAMovieThatWillNotPlayAfterItsNotice) {
     EXPECT_EQ(Lines(*p.List()), Strings{Clips().junkMovie});
     EXPECT_TRUE(p.m_bListChanged);
 
-    // Its preview then offers to take it out.
+    // Its preview then tells the player's words again, and it stays.
     dialogs.Answer(NoticeResult{true, false});
     WaitForPreview();
-    EXPECT_EQ(dialogs.Notices().size(), 2u);
-    EXPECT_EQ(p.List()->count(), 0);
+    ASSERT_EQ(dialogs.Notices().size(), 2u);
+    EXPECT_EQ(dialogs.Notices()[1].text.substr(0, lead.size()), lead);
+    EXPECT_EQ(Lines(*p.List()), Strings{Clips().junkMovie});
     EXPECT_FALSE(p.IsPreviewShown());
-    EXPECT_FALSE(p.RemoveButton()->isEnabled());
-    EXPECT_FALSE(p.PlayButton()->isEnabled());
-    EXPECT_EQ(p.CounterLabel()->text(), "");
+    EXPECT_TRUE(p.RemoveButton()->isEnabled());
+    EXPECT_TRUE(p.PlayButton()->isEnabled());
 }
 
 // The page takes exactly the movie kinds the show plays. A file of any other kind is
@@ -502,21 +524,48 @@ TEST_F(MovieCheckTimeLimitTest, AMovieNotCheckedInTimeIsToldAboutAndKept) {
     EXPECT_EQ(dialogs.Notices().size(), 3u);
 }
 
-TEST_F(MovieCheckTimeLimitTest, OnlyAFailureIsOfferedForRemoval) {
-    // The failing preview's notice is cancelled: the lines that will not play are
-    // offered for removal, the one not checked in time is not among them and then
-    // takes the caret.
+// The players fail on a movie that is there (as libmpv does when a memory limit
+// leaves it too little room): the line stays, with the player's words, and the
+// project is saved with it. Only what is gone is offered for removal.
+TEST_F(MovieCheckTimeLimitTest, AFailureOnAFileThatIsThereKeepsItsLineThroughSave) {
+    // The players say a file that is gone is gone, as the real ones do.
+    const std::string gone = movies.File("gone.avi");
+    FakeMediaScript missing;
+    missing.openResult = MediaResult::Failed;
+    missing.errorText = "the file cannot be found: " + gone;
+    media.SetScript(gone, missing);
     dialogs.Answer(NoticeResult{false, false})
         .Answer(BoxAnswer::Yes)
         .Answer(NoticeResult{true, false});
-    CPage4avi& p = ShowMovies({broken1, slow1, good});
+    CPage4avi& p = ShowMovies({gone, broken1, slow1, good});
     ASSERT_EQ(dialogs.Boxes().size(), 1u);
     const std::string question = dialogs.Boxes()[0].text;
-    EXPECT_NE(question.find(broken1), std::string::npos) << question;
+    EXPECT_NE(question.find(gone), std::string::npos) << question;
+    EXPECT_EQ(question.find(broken1), std::string::npos) << question;
     EXPECT_EQ(question.find(slow1), std::string::npos) << question;
-    EXPECT_EQ(Lines(*p.List()), (Strings{slow1, good}));
+    EXPECT_EQ(Lines(*p.List()), (Strings{broken1, slow1, good}));
     ASSERT_EQ(dialogs.Notices().size(), 2u);
-    EXPECT_EQ(dialogs.Notices()[1].text, kTimedOutText);
+    EXPECT_EQ(dialogs.Notices()[0].title, "Wrong or missing file name");
+    EXPECT_EQ(dialogs.Notices()[1].title, broken1);
+    EXPECT_EQ(dialogs.Notices()[1].text,
+              "Can't open file\nInvalid file data or unsupported type\nMedia player "
+              "report:\nno movie in it");
+    EXPECT_FALSE(p.IsPreviewShown());
+
+    // Selected again, it is told about again, and still stays.
+    Click(2);
+    WaitForPreview();
+    EXPECT_TRUE(p.IsPreviewShown());
+    dialogs.Answer(NoticeResult{true, false});
+    Click(0);
+    WaitForPreview();
+    EXPECT_EQ(dialogs.Notices().size(), 3u);
+    EXPECT_EQ(dialogs.Notices()[2].title, broken1);
+    EXPECT_EQ(Lines(*p.List()), (Strings{broken1, slow1, good}));
+
+    ASSERT_TRUE(p.OnKillActive());
+    p.SaveToProject(true);
+    EXPECT_EQ(host.Document().MovieFiles, (Strings{broken1, slow1, good}));
 }
 
 }  // namespace

@@ -155,14 +155,18 @@ TEST_F(FlashPageTest, FilesGoInByTheirHeaderAndTheNoteInPlaceOfTheInstallerComes
     EXPECT_EQ(dialogs.Boxes().size(), 1u);
 
     // A list that comes from the project again was kept by no one: a file in it that
-    // does not load is reported and dropped.
+    // does not load is reported again, with the player's words, and stays, as it is
+    // there to be read.
     Doc().FlashFiles = {junk, fws};
     window->ScatterDocumentToPages();
     dialogs.Answer(NoticeResult{true, false});
     Settle();
-    EXPECT_EQ(dialogs.Notices().size(), 4u);
-    EXPECT_EQ(Lines(*p.List()), std::vector<std::string>{fws});
-    EXPECT_EQ(p.ShownLine(), 0);
+    ASSERT_EQ(dialogs.Notices().size(), 4u);
+    EXPECT_EQ(dialogs.Notices()[3].title, junk);
+    EXPECT_EQ(dialogs.Notices()[3].text,
+              "Can't open file\nInvalid file data or unsupported type\n");
+    EXPECT_EQ(Lines(*p.List()), (std::vector<std::string>{junk, fws}));
+    EXPECT_EQ(p.ShownLine(), -1);
 }
 
 TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
@@ -214,7 +218,9 @@ TEST_F(FlashPageTest, APreviewStandsOnItsFirstFrameAndPlayRunsItOnce) {
     EXPECT_FALSE(p.Control()->IsWindowVisible());
 }
 
-TEST_F(FlashPageTest, AFileThatShowsNothingIsReportedAndDroppedUnlessTheNoticeIsCancelled) {
+// A file that is gone is reported and dropped, unless the notice is cancelled; one
+// that is there but shows nothing is reported with the player's words and stays.
+TEST_F(FlashPageTest, AFileThatShowsNothingIsReportedAndDroppedOnlyWhenItIsGone) {
     struct Case {
         std::vector<std::string> listed;
         NoticeResult notice;
@@ -222,6 +228,7 @@ TEST_F(FlashPageTest, AFileThatShowsNothingIsReportedAndDroppedUnlessTheNoticeIs
         std::vector<std::string> left;
         int shown;
     };
+    const std::string kMissingTitle = "Wrong or missing file name";
     const std::string gone1 = dir.File("gone1.swf");
     const std::string gone2 = dir.File("gone2.swf");
     const Case cases[] = {
@@ -229,10 +236,10 @@ TEST_F(FlashPageTest, AFileThatShowsNothingIsReportedAndDroppedUnlessTheNoticeIs
         // The other missing line stays and takes the caret: it is not reported again.
         {{fws, gone1, gone2, cws}, {true, false}, BoxAnswer::No, {fws, gone2, cws}, -1},
         {{fws, gone1, gone2, cws}, {false, false}, std::nullopt, {fws, gone1, gone2, cws}, -1},
-        // A file that is there but holds no animation goes the same way.
-        {{fws, junk, cws}, {true, false}, std::nullopt, {fws, cws}, 1},
-        {{fws, junk, cws}, {false, true}, std::nullopt, {fws, cws}, 1},
-        {{fws, junk, cws}, {false, false}, std::nullopt, {fws, junk, cws}, -1},
+        // A file that is there but holds no animation stays, however the notice is
+        // answered.
+        {{fws, junk, cws}, {true, false}, std::nullopt, {fws, junk, cws}, -1},
+        {{fws, junk, cws}, {false, true}, std::nullopt, {fws, junk, cws}, -1},
     };
     for (const Case& c : cases) {
         CPage6swf& p = ShowFlashPage();
@@ -245,8 +252,13 @@ TEST_F(FlashPageTest, AFileThatShowsNothingIsReportedAndDroppedUnlessTheNoticeIs
         p.List()->setCurrentRow(1);
         Settle();
         ASSERT_EQ(dialogs.Notices().size(), 1u);
-        EXPECT_EQ(dialogs.Notices()[0].title, "Wrong or missing file name");
-        EXPECT_TRUE(dialogs.Notices()[0].checkBoxEnabled);
+        const bool gone = c.listed[1] != junk;
+        EXPECT_EQ(dialogs.Notices()[0].title, gone ? kMissingTitle : junk);
+        EXPECT_EQ(dialogs.Notices()[0].checkBoxEnabled, gone);
+        if (!gone) {
+            EXPECT_EQ(dialogs.Notices()[0].text,
+                      "Can't open file\nInvalid file data or unsupported type\n");
+        }
         EXPECT_EQ(Lines(*p.List()), c.left);
         EXPECT_EQ(p.ShownLine(), c.shown);
         EXPECT_EQ(p.List()->currentRow(), 1);

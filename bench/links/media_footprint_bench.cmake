@@ -1,0 +1,1 @@
+set(BENCH_LIBS glowmere_test_support X11::X11)
