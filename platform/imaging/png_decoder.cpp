@@ -57,6 +57,13 @@ bool RunDecode(PngJob& job, const DecodeOptions& options, DecodedPicture& out) {
     // Our own pixel limit applies; libpng's fixed one (a million in each
     // direction) would refuse long panoramas for no reason.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    // The chunks that only describe the picture (text, colour profiles, suggested
+    // palettes, times, ...) change none of the pixels we make: libpng skips them
+    // unread instead of taking whatever memory their stated length asks for. Its
+    // own size limit on them only warns (libpng 1.6.39) and then allocates anyway,
+    // so a few hundred bytes claiming a 2 GB text chunk would otherwise cost 2 GB.
+    // Palette and transparency are still read, and every length is still checked.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, &job, ReadData);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;

@@ -202,7 +202,7 @@ ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std:
         return ScreenSaverResult::CannotRead;
     }
     XScreenSaverConfig config(std::move(text));
-    const std::string current = config.DefaultSaver();
+    const std::string current = config.OurDefaultSaver();
     PriorChoice prior;
     if (!config.SetDefault(saverPath, label, formerPaths, &prior)) {
         return ScreenSaverResult::BadPath;

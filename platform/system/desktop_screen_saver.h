@@ -32,8 +32,8 @@ std::string PriorChoicesPath();
 // Makes the saver at `saverPath` the one that runs; `label` names it in
 // XScreenSaver's list. Entries for the same saver at `formerPaths` (where an
 // earlier version installed it) go. Creates the file when there is none. The
-// choice it replaces is remembered for the saver, unless the saver was the
-// default already.
+// choice it replaces is remembered for the saver, unless the saver's own entry
+// was the default already.
 ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std::string& label,
                                         const std::vector<std::string>& formerPaths = {});
 

@@ -385,6 +385,12 @@ std::string XScreenSaverConfig::DefaultSaver() const {
     return SaverOfEntry(entry, saver) ? saver : CommandOfEntry(entry);
 }
 
+std::string XScreenSaverConfig::OurDefaultSaver() const {
+    std::string entry;
+    std::string saver;
+    return SelectedEntry(entry) && SaverOfEntry(entry, saver) ? saver : std::string();
+}
+
 std::string XScreenSaverConfig::SaverEntry(const std::string& saverPath, const std::string& label) {
     // The label goes first: it keeps a ':' or a leading '"' in the command from
     // being read as a visual or a label.
@@ -694,7 +700,7 @@ bool XScreenSaverConfig::RestoreChoice(const PriorChoice& prior) {
 }
 
 bool XScreenSaverConfig::ClearDefault(const std::string& saverPath, const PriorChoice* prior) {
-    if (saverPath.empty() || DefaultSaver() != saverPath) {
+    if (saverPath.empty() || OurDefaultSaver() != saverPath) {
         return false;
     }
     RemoveSaverEntries(saverPath);

@@ -37,6 +37,11 @@ class XScreenSaverConfig {
     // "/s", or "/p" as earlier versions wrote it), the saver's path instead of the
     // command.
     std::string DefaultSaver() const;
+    // The saver whose entry of ours is selected, as DefaultSaver names it; "" for
+    // any other program, even one whose command reads like a saver's path (such as
+    // the saver's file run alone, which opens its information dialog). What Set as
+    // default replaced and uninstalling gives back is the user's, not ours.
+    std::string OurDefaultSaver() const;
 
     // Makes `saverPath` the screen saver: an entry `label` running it inside
     // XScreenSaver's window at the end of the programs list (earlier entries for
@@ -56,7 +61,7 @@ class XScreenSaverConfig {
     bool RenewEntries(const std::string& saverPath, const std::string& label,
                       const std::vector<std::string>& formerPaths = {});
 
-    // When `saverPath` is the screen saver: its entry goes, and the choice that
+    // When `saverPath` is the screen saver (OurDefaultSaver): its entry goes, and the choice that
     // SetDefault found (`prior`) comes back: its mode and the program it selected,
     // the lines SetDefault added gone again while they still say what it wrote.
     // Without `prior`, or when the program the user had chosen alone is no longer

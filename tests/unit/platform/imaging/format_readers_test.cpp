@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -269,6 +271,50 @@ TEST(FormatReaders, HeadersClaimingMoreThanTheFileHoldsAreRefusedEarly) {
     DecodedPicture out;
     EXPECT_FALSE(DecodePicture(pnm, DecodeOptions{}, out));
     EXPECT_EQ(out.originalWidth, 0) << out.error;
+}
+
+// The address space this process has reserved at its most, in kB.
+long PeakAddressSpaceKb() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    long kb = -1;
+    char line[256];
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmPeak: %ld", &kb) == 1)
+            break;
+    }
+    if (status != nullptr)
+        std::fclose(status);
+    return kb;
+}
+
+// A chunk that only describes the picture, placed before its pixels and claiming
+// two gigabytes in a file of a few hundred bytes: the reader fails without taking
+// what the claim asks for (each case decodes in a child of its own, whose peak
+// starts at what it has).
+TEST(FormatReaders, PngChunksClaimingGigabytesTakeNoMemory) {
+    const Bytes png = MakePng(Colourful(), PngKind::Rgb);
+    const size_t afterHeader = 8 + 8 + 13 + 4;
+    for (const char* type : {"sPLT", "tEXt", "zTXt", "iTXt", "iCCP", "eXIf", "ruSt"}) {
+        SCOPED_TRACE(type);
+        Bytes crafted(png.begin(), png.begin() + static_cast<ptrdiff_t>(afterHeader));
+        Put32BE(crafted, 0x73737373u);
+        Append(crafted, type);
+        crafted.resize(crafted.size() + 200, 's');
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const long before = PeakAddressSpaceKb();
+            DecodedPicture out;
+            const bool ok = DecodePicture(crafted, DecodeOptions{}, out);
+            const long grown = PeakAddressSpaceKb() - before;
+            _exit(ok ? 2 : grown > 64 * 1024 ? 3 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 2) << "the damaged file decoded";
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the claim was allocated";
+    }
 }
 
 TEST(FormatReaders, TransparencyIsLaidOverBlack) {

@@ -106,6 +106,16 @@ TEST_F(DesktopScreenSaver, TheUninstallationGivesBackTheChoiceFoundFirst) {
     ASSERT_TRUE(WriteFileBytes(PriorChoicesPath(), "not a line of ours\n"));
     ASSERT_EQ(ClearDefaultScreenSaver(kSaver), ScreenSaverResult::Ok);
     EXPECT_NE(ReadFileBytes(file).find("mode:\t\tblank\n"), std::string::npos);
+
+    // The user's own program that runs the saver's file alone only reads like the
+    // saver: it is the choice remembered, and given back.
+    const std::string plain = "/h/savers/Plain.scr";
+    const std::string own =
+        "mode:\t\tone\nselected:\t0\nprograms:\t\\\n\t\t\"Mine\" " + plain + " \\n\\\n\n";
+    ASSERT_TRUE(WriteFileBytes(file, own));
+    ASSERT_EQ(SetDefaultScreenSaver(plain, "Plain"), ScreenSaverResult::Ok);
+    ASSERT_EQ(ClearDefaultScreenSaver(plain), ScreenSaverResult::Ok);
+    EXPECT_EQ(ReadFileBytes(file), own);
 }
 
 TEST_F(DesktopScreenSaver, UnreadableFileIsAnErrorAndStaysAsItWas) {

@@ -275,6 +275,46 @@ TEST(XScreenSaverConfig, ClearLeavesAnyOtherDefaultUntouched) {
     }
 }
 
+// A program of the user's whose command only reads like the saver's path is their
+// choice, not our entry: clearing the saver leaves it alone, and uninstalling gives
+// it back as the choice Set as default found.
+TEST(XScreenSaverConfig, AProgramThatReadsLikeTheSaverIsTheUsersChoice) {
+    const struct {
+        const char* name;
+        std::string saver;
+        std::string text;
+    } cases[] = {
+        // Run alone, the saver's file opens its information dialog.
+        {"the saver's file run alone", "/s/Autumn_Garden.scr",
+         "mode: one\nselected: 0\nprograms: \\\n  \"Mine\" /s/Autumn_Garden.scr \\n\\\n\n"},
+        // Found by fuzzing: a visual "ock:" before a command that is the saver's path.
+        {"a visual before the path", "//it' # X`cFalse",
+         "//it' # X`cFalse\nmode:\t\tone\nselected:\t0\n\nam\t\t\t\t\t  lected\t0\n"
+         "programs:\t\t\t\t\t\t    ock://it' # X`cFalse\nmode:\t\tone\nselected:\t0\n\n"
+         "am\t\t\t\t\t  lected\t0\nprogra\t\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XScreenSaverConfig config(c.text);
+        const std::string chosen = config.DefaultSaver();
+        ASSERT_EQ(chosen, c.saver);
+        EXPECT_EQ(config.OurDefaultSaver(), "");
+        EXPECT_FALSE(config.ClearDefault(c.saver));
+        EXPECT_EQ(config.Text(), c.text);
+
+        PriorChoice prior;
+        ASSERT_TRUE(config.SetDefault(c.saver, kLabel, {}, &prior));
+        EXPECT_EQ(config.OurDefaultSaver(), c.saver);
+        ASSERT_TRUE(config.ClearDefault(c.saver, &prior));
+        EXPECT_EQ(config.DefaultSaver(), chosen);
+        EXPECT_EQ(config.OurDefaultSaver(), "");
+        // Nothing of ours is left to clear.
+        const std::string givenBack = config.Text();
+        EXPECT_FALSE(config.ClearDefault(c.saver));
+        EXPECT_EQ(config.Text(), givenBack);
+    }
+}
+
 TEST(XScreenSaverConfig, DefaultFollowsModeSelectionAndEntries) {
     const std::string list =
         "programs: \"A\" '/s/a.scr' /p \\n\\\n"
