@@ -36,7 +36,6 @@ class LimitedSaver : public ShowOnXvfb, public ::testing::WithParamInterface<Lim
             return;
         if (!testing::RunQuietly({"ffmpeg", "-version"}))
             GTEST_SKIP() << "no ffmpeg";
-        env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
     }
 
     std::string MakeSaver() {

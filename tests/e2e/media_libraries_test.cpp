@@ -42,15 +42,7 @@ bool Covers(const Screenshot& shot, const Colour& colour) {
     return total > 0 && hits * 10 >= total * 9;
 }
 
-class MediaLibrariesOnXvfb : public ShowOnXvfb {
-  protected:
-    void SetUp() override {
-        ShowOnXvfb::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
-    }
-};
+class MediaLibrariesOnXvfb : public ShowOnXvfb {};
 
 TEST_F(MediaLibrariesOnXvfb, AShowOfPicturesTextAndFlashMapsNoMediaLibrary) {
     const Colour& red = kPictureColours[0];

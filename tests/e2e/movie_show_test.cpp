@@ -34,7 +34,6 @@ class MovieOnXvfb : public ShowOnXvfb {
             return;
         if (!testing::RunQuietly({"ffmpeg", "-version"}))
             GTEST_SKIP() << "no ffmpeg";
-        env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
     }
 
     // A saver with a 2-second test pattern and a tone, in a file of that extension,

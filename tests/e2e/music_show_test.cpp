@@ -21,13 +21,6 @@ namespace {
 
 class MusicShowOnXvfb : public ShowOnXvfb {
   protected:
-    void SetUp() override {
-        ShowOnXvfb::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
-    }
-
     // Ten seconds of tone, one text in white on a dark blue background, a footer.
     std::string MakeMusicSaver() {
         const std::string tone = dir.File("tone.wav");

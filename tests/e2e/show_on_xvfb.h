@@ -80,6 +80,9 @@ class ShowOnXvfb : public ::testing::Test {
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("TMPDIR", QString::fromStdString(tmp.path()));
         env.remove("XSCREENSAVER_WINDOW");
+        // No test listens: a show's sound goes to mpv's null output, as on a
+        // machine without a sound card.
+        env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
     }
     void TearDown() override {
         if (saver.state() != QProcess::NotRunning) {
