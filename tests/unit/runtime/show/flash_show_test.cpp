@@ -119,7 +119,7 @@ class FlashShow : public CSaverWnd {
     const std::string& TempPath() const { return Flash().GetFlashTempPath(); }
     int Loop() const { return Flash().GetFlashLoop(); }
     bool BackgroundOnly() const { return NoMedia != 0; }
-    const CDisplayDib& Next() const { return NextFrame; }
+    const CDisplayDib& Next() const { return *NextFrame; }
     bool HasControlObject() const { return Flash().GetFlash() != nullptr; }
 
     bool noPlayer = false;

@@ -198,9 +198,9 @@ class TestShow : public CSaverWnd {
             // The effect the test asks for takes the place of the one drawn.
             std::lock_guard<DrawLockType> lock(DrawLock());
             delete TheTransition.CurrentTransition.exchange(nullptr);
-            TheTransition.CurrentTransition =
-                NewTransitionEffect(forcedIndex, TheShow.ScreenRect, &NextFrame, ThreadRandom())
-                    .release();
+            TheTransition.CurrentTransition = NewTransitionEffect(forcedIndex, TheShow.ScreenRect,
+                                                                  NextFrame.get(), ThreadRandom())
+                                                  .release();
         }
         if (!ArmTransition(seconds) || noRunnerThread)
             return false;
