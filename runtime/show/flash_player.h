@@ -53,6 +53,8 @@ class FlashPlayer : public ItemPlayer {
     int GetFlashLoop() const { return FlashLoop; }
     const CShockwaveFlash* GetFlash() const { return Flash.get(); }
     const MemberCopyJob& GetCopyJob() const { return FlashCopyJob; }
+    // True while the player holds a picture of the control (only while an item plays).
+    bool HoldsPictures() const { return !flashPicture_.IsEmpty() || !flashCapture_.IsEmpty(); }
 
   private:
     // The item's members under the names the show has always given them. All of

@@ -58,6 +58,9 @@ class PicturePlayer : public ItemPlayer {
 
     // The animation control, for tests to watch its frames.
     const CAnimatedPicture& GetAnimatedPicture() const { return *AnimatedPicture; }
+    // True while the player keeps a decoded picture: from a load until the picture
+    // is put on its background, and all along for the show's one picture.
+    bool HoldsDecodedPicture() const { return !LoadedPicture->IsEmpty(); }
 
   private:
     // The load of `member` into `target`, as one request: the show's settings,
