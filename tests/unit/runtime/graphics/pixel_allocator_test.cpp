@@ -53,6 +53,11 @@ TEST(PixelAllocator, AScreenSizedBitmapIsAlignedForHugePagesAndGivenBackWhole) {
         reinterpret_cast<const uint8_t*>((reinterpret_cast<uintptr_t>(last) | (kHugePage - 1)));
     EXPECT_TRUE(Mapped(last));
     EXPECT_TRUE(Mapped(pageEnd));
+    // Made again with as many pixels, it keeps its memory, all black again.
+    screen.SetPixel(5, 5, 0xFFFFFFFFu);
+    ASSERT_TRUE(screen.Create(1080, 1920));
+    EXPECT_EQ(screen.GetBits(), bits);
+    EXPECT_EQ(screen.GetPixel(5, 5), 0xFF000000u);
     screen.Destroy();
     EXPECT_FALSE(Mapped(bits));
     EXPECT_FALSE(Mapped(pageEnd));
@@ -77,8 +82,10 @@ TEST(PixelAllocator, BitmapsOnBothSidesOfTheLimitKeepTheirPixels) {
         CDisplayDib moved(std::move(a));
         EXPECT_TRUE(a.IsEmpty());
         EXPECT_TRUE(HasPattern(moved)) << s.width << "x" << s.height;
-        ASSERT_TRUE(moved.Create(s.height, s.width));  // made anew, the old one given back
+        ASSERT_TRUE(moved.Create(s.height, s.width));  // as many pixels: black again
         EXPECT_EQ(moved.GetPixel(s.height - 1, s.width - 1), 0xFF000000u);
+        ASSERT_TRUE(moved.Create(s.width, s.height + 1));  // more: made anew
+        EXPECT_EQ(moved.GetPixel(s.width - 1, s.height), 0xFF000000u);
     }
 }
 
