@@ -20,12 +20,11 @@ extern char** environ;
 
 namespace glowmere::bench {
 
-// Runs the saver at `path` with the one argument `mode` ("/s", "/t") in this
-// program's environment, with the display, the Qt platform and the temporary
-// folder replaced and `extraEnv` ("NAME=value") added.
-inline pid_t StartSaver(const std::string& path, const std::string& mode,
-                        const std::string& display, const std::string& tmp,
-                        const std::vector<std::string>& extraEnv = {}) {
+// This program's environment with the display, the Qt platform and the temporary
+// folder replaced and `extraEnv` ("NAME=value") added: what a show, or a program
+// it is compared with, runs in.
+inline std::vector<std::string> ShowEnvironment(const std::string& display, const std::string& tmp,
+                                                const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         const std::string s = *e;
@@ -39,18 +38,33 @@ inline pid_t StartSaver(const std::string& path, const std::string& mode,
     envStrings.push_back("QT_QPA_PLATFORM=xcb");
     envStrings.push_back("TMPDIR=" + tmp);
     envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& s : envStrings)
+    return envStrings;
+}
+
+// Starts `args` (args[0] a path, or a name looked up on PATH) in `env` without
+// waiting for it; its pid, or -1.
+inline pid_t StartProcess(std::vector<std::string> args, std::vector<std::string> env) {
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& s : env)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string arg0 = path, arg1 = mode;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
-        execve(argv[0], argv, envp.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     return pid;
+}
+
+// Runs the saver at `path` with the one argument `mode` ("/s", "/t") in the
+// environment of ShowEnvironment.
+inline pid_t StartSaver(const std::string& path, const std::string& mode,
+                        const std::string& display, const std::string& tmp,
+                        const std::vector<std::string>& extraEnv = {}) {
+    return StartProcess({path, mode}, ShowEnvironment(display, tmp, extraEnv));
 }
 
 // SIGTERM, then the exit code (128 + the signal when a signal ended it).

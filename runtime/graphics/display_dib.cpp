@@ -32,7 +32,13 @@ CDisplayDib& CDisplayDib::operator=(CDisplayDib&& o) noexcept {
 }
 
 bool CDisplayDib::Create(int width, int height) {
-    Destroy();
+    // A bitmap made again with as many pixels keeps its memory: a large one is a
+    // mapping of its own, and a new one would cost the system's faults again.
+    const bool samePixels =
+        width > 0 && height > 0 &&
+        static_cast<size_t>(width) * static_cast<size_t>(height) == pixels_.size();
+    if (!samePixels)
+        Destroy();
     if (width < 0 || height < 0)
         return false;
     if (width == 0 || height == 0)

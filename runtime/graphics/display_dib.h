@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/graphics/geometry.h"
+#include "runtime/graphics/pixel_allocator.h"
 
 namespace glowmere {
 
@@ -70,7 +71,7 @@ class CDisplayDib {
   private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> pixels_;
 };
 
 }  // namespace glowmere

@@ -32,8 +32,8 @@ struct PictureLoadRequest {
     std::string SaverPath;
     // Where the decoded picture goes (the loaded picture, or a background image).
     std::shared_ptr<CDisplayDib> Target;
-    // The compose bitmap, where the background is painted (screen size); none for a
-    // background image.
+    // The frame the picture is put together in, where the background is painted
+    // (screen size); none for a background image.
     std::shared_ptr<CDisplayDib> TargetDC;
     // The decoded background image of pictures.
     std::shared_ptr<const CDisplayDib> BgImage;

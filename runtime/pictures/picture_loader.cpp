@@ -1,7 +1,6 @@
 #include "runtime/pictures/picture_loader.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -254,10 +253,9 @@ int LoadBackgroundImage(PictureLoadJob& job) {
     return ReportLoad(job, RunBackgroundLoad);
 }
 
-bool ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture,
-                    CAnimatedPicture* control, bool animated, int left, int top,
-                    CDisplayDib& nextFrame) {
-    DrawContext dc(composeBuffer);
+void ComposePicture(CDisplayDib& frame, const CDisplayDib& loadedPicture, CAnimatedPicture* control,
+                    bool animated, int left, int top) {
+    DrawContext dc(frame);
     if (animated && control) {
         control->DrawFrameAt(dc, nullptr, 0);
     } else {
@@ -265,20 +263,6 @@ bool ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture
             Rect::FromXYWH(left, top, loadedPicture.GetWidth(), loadedPicture.GetHeight());
         loadedPicture.DrawEx(dc, &r, nullptr);
     }
-    if (nextFrame.GetWidth() == composeBuffer.GetWidth() &&
-        nextFrame.GetHeight() == composeBuffer.GetHeight()) {
-        nextFrame = composeBuffer;  // same size: the pixels are copied, nothing is made
-        return true;
-    }
-    // A bitmap of another size is made whole first, so a failure leaves the next
-    // frame as it was.
-    try {
-        CDisplayDib copy(composeBuffer);
-        nextFrame = std::move(copy);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
 }
 
 int LoadAnimatedGif(CAnimatedPicture& control, std::span<const uint8_t> bytes,

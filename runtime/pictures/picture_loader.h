@@ -50,13 +50,11 @@ int ImageLoaderThread(PictureLoadJob& job);
 // the screen), on the calling thread. Returns 0 on success, -1 on failure.
 int LoadBackgroundImage(PictureLoadJob& job);
 
-// Puts the loaded picture on the background already in `composeBuffer`: frame 0 of
-// the control at its paint rectangle when `animated`, else `loadedPicture` at
-// (left, top). `nextFrame` becomes a copy of the result; false, and `nextFrame`
-// left as it was, when the memory for the copy cannot be had.
-bool ComposePicture(CDisplayDib& composeBuffer, const CDisplayDib& loadedPicture,
-                    CAnimatedPicture* control, bool animated, int left, int top,
-                    CDisplayDib& nextFrame);
+// Puts the loaded picture on the background already in `frame` (the loader painted
+// it there): frame 0 of the control at its paint rectangle when `animated`, else
+// `loadedPicture` at (left, top). Draws in place and makes no bitmap.
+void ComposePicture(CDisplayDib& frame, const CDisplayDib& loadedPicture, CAnimatedPicture* control,
+                    bool animated, int left, int top);
 
 // Offers a member of the saver file to the control: 1 when the control now holds
 // an animated GIF, else 0 and the control is empty. `cancel` (when given) ends the

@@ -39,6 +39,7 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       saverValues_(std::move(inputs.SaverValues)),
       media_(inputs.Media),
       musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media)),
+      NextFrame(std::make_shared<CDisplayDib>()),
       stage_(*this),
       players_(MakeItemPlayers(stage_)) {}
 
@@ -240,13 +241,9 @@ bool CDrawWnd::CreateBuffers(int width, int height) {
     ScreenBuffer = NewFilledDib(width, height, startColor);
     if (!ScreenBuffer)
         return false;
-    for (const std::unique_ptr<ItemPlayer>& player : players_) {
-        if (!player->CreateBuffers(width, height))
-            return false;
-    }
     // The frame to come is screen-sized from the start, so composing into it later
     // copies in place and never needs memory in the middle of the show.
-    if (!NextFrame.Create(width, height))
+    if (!NextFrame->Create(width, height))
         return false;
     // Only the real screen saver starts from the desktop under it. The test run and
     // the preview have first frames of their own and never read the screen.
@@ -394,7 +391,7 @@ void CDrawWnd::ComposeFrame() {
                 ItemPlayer* player = PlayerIn(ShowState);
                 if (ShowState == ShowBackgroundTransition ||
                     (player && ShowState == player->StateSet().transition)) {
-                    if (PaintTransition(dc, ShownFrame, NextFrame))
+                    if (PaintTransition(dc, ShownFrame, *NextFrame))
                         host_->InvalidateAll();
                     break;
                 }

@@ -129,7 +129,8 @@ class CDrawWnd {
     void SetBackgrounds();
     // The cursor and the input that ends the show.
     void SetExitConditions();
-    // False when a buffer or the first frame cannot be made.
+    // The show's three frames and the first picture on screen; false when one of
+    // them cannot be made.
     bool CreateBuffers(int width, int height);
 
     // The scheduler.
@@ -250,10 +251,13 @@ class CDrawWnd {
     std::thread MusicThreadHandle;
     std::thread RunnerThreadHandle;
 
-    // The frames, all screen-sized. The transition runner reads ShownFrame and
-    // NextFrame under DrawLock(). Each player keeps the buffers of its own kind.
+    // The frames, all screen-sized: the show's only full-screen bitmaps. The
+    // transition runner reads ShownFrame and NextFrame under DrawLock(). NextFrame
+    // is where the players put the next item together (a worker that paints the
+    // item's background shares it, as nothing reads it while the item is prepared),
+    // so no kind keeps a buffer of its own.
     CDisplayDib ShownFrame;
-    CDisplayDib NextFrame;
+    const std::shared_ptr<CDisplayDib> NextFrame;
     std::unique_ptr<CDisplayDib> ScreenBuffer;
 
     std::unique_ptr<TextFont> FooterFont;

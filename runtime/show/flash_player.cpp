@@ -53,11 +53,6 @@ int FlashPlayer::DelaySeconds() const {
     return stage_.Settings().FlashDelay;
 }
 
-bool FlashPlayer::CreateBuffers(int width, int height) {
-    FlashBuffer = NewFilledDib(width, height, Group().Background().StartColor);
-    return FlashBuffer != nullptr;
-}
-
 int FlashPlayer::Prepare(int listIndex) {
     DeleteFlashTempFile();
     if (FlashCopyJob.Registered() || stage_.State() == ShowClosing)
@@ -69,7 +64,7 @@ int FlashPlayer::Prepare(int listIndex) {
     MemberCopyRequest request;
     request.Source = {stage_.OwnPath(), item, stage_.Archive().MemberInBounds(item)};
     // Flash items have a colour or a gradient behind them, never an image.
-    request.Target = FlashBuffer;
+    request.Target = stage_.SharedNextFrame();
     request.Group = Group().Background();
     request.ScreenWidth = TheShow.ScreenRect.Width();
     request.ScreenHeight = TheShow.ScreenRect.Height();
@@ -100,7 +95,7 @@ void FlashPlayer::StepPrepare() {
     MediaGroup& group = Group();
     const BackgroundRecord& bg = group.Background();
     if (!bg.Gradient)
-        FillDib(*FlashBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+        FillDib(stage_.NextFrame(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     if (!CreateFlash()) {
         GiveUpFlash();
@@ -175,19 +170,13 @@ void FlashPlayer::ScaleFlash() {
     }
 }
 
-void FlashPlayer::CaptureFlashFrame() {
-    std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.NextFrame(), *FlashBuffer);  // both screen-sized: copied in place
-}
-
 void FlashPlayer::StepTransition() {
     if (!FlashCreated) {
         stage_.SetState(ShowStart);
         return;
     }
-    // The target is the item's background; the control stays hidden until the end.
-    if (stage_.TransitionIdle())
-        CaptureFlashFrame();
+    // The target is the item's background, in NextFrame since its preparation; the
+    // control stays hidden until the end.
     if (!stage_.StepTransition(TransitionFlash, stage_.Settings().FlashTransitionTime))
         return;
     stage_.EndText();
@@ -240,14 +229,15 @@ bool FlashPlayer::ComposePlay(DrawContext& dc) {
 }
 
 void FlashPlayer::CaptureFlashPicture() {
-    CDisplayDib picture;
-    if (Flash->CapturePicture(picture)) {
-        DrawContext dc(*FlashBuffer);
-        picture.DrawPart(dc, Point{FlashRect.left, FlashRect.top},
-                         Rect{0, 0, FlashRect.Width(), FlashRect.Height()});
-    }
+    const bool captured = Flash->CapturePicture(flashCapture_);
     std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.ShownFrame(), *FlashBuffer);
+    // NextFrame still holds the item's background.
+    if (captured) {
+        DrawContext dc(stage_.NextFrame());
+        flashCapture_.DrawPart(dc, Point{FlashRect.left, FlashRect.top},
+                               Rect{0, 0, FlashRect.Width(), FlashRect.Height()});
+    }
+    CopyDib(stage_.ShownFrame(), stage_.NextFrame());
     stage_.Host().InvalidateAll();
 }
 
@@ -255,6 +245,9 @@ void FlashPlayer::HideFlash() {
     Flash->Stop();
     Flash->HideWindow();
     FlashPlaying = 0;
+    // The pictures of the play are of no further use.
+    flashPicture_.Destroy();
+    flashCapture_.Destroy();
 }
 
 void FlashPlayer::StopFlash() {
@@ -281,6 +274,8 @@ void FlashPlayer::CloseDevices() {
     }
     FlashCreated = 0;
     FlashPlaying = 0;
+    flashPicture_.Destroy();
+    flashCapture_.Destroy();
 }
 
 void FlashPlayer::WaitWorkers(std::chrono::steady_clock::time_point until) {

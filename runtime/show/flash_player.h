@@ -33,7 +33,6 @@ class FlashPlayer : public ItemPlayer {
     bool Shuffle() const override;
     bool SwitchedOff() const override;
     int DelaySeconds() const override;
-    bool CreateBuffers(int width, int height) override;
 
     int Prepare(int listIndex) override;
     void StepPrepare() override;
@@ -54,6 +53,8 @@ class FlashPlayer : public ItemPlayer {
     int GetFlashLoop() const { return FlashLoop; }
     const CShockwaveFlash* GetFlash() const { return Flash.get(); }
     const MemberCopyJob& GetCopyJob() const { return FlashCopyJob; }
+    // True while the player holds a picture of the control (only while an item plays).
+    bool HoldsPictures() const { return !flashPicture_.IsEmpty() || !flashCapture_.IsEmpty(); }
 
   private:
     // The item's members under the names the show has always given them. All of
@@ -67,16 +68,14 @@ class FlashPlayer : public ItemPlayer {
     std::string FlashTempPath;
     // The control object, made on first use and kept for the next item.
     std::unique_ptr<CShockwaveFlash> Flash;
+    // The copy worker shares the show's NextFrame, where it paints the item's
+    // gradient as it copies: the transition goes to that background, and the item's
+    // last picture is put on it.
     MemberCopyJob FlashCopyJob;
-    // The item's background, screen-sized: its transition goes to it, and its last
-    // picture is put on it. The copy worker shares it: it paints a gradient as it
-    // copies.
-    std::shared_ptr<CDisplayDib> FlashBuffer;
 
     // Non-zero when the control was created and the item loaded.
     int CreateFlash();
     void ScaleFlash();
-    void CaptureFlashFrame();
     void ShowFlash();
     void HideFlash();
     void StopFlash();
@@ -91,7 +90,8 @@ class FlashPlayer : public ItemPlayer {
     Hooks hooks_;
     // FlashLastFrame and FlashLastChange, with the end test that reads them.
     FlashFrameWatch flashWatch_;
-    // The control's picture as the frames show it, and the one just taken.
+    // The control's picture as the frames show it, and the one just taken; both
+    // given back when the item ends.
     CDisplayDib flashPicture_;
     CDisplayDib flashCapture_;
 };

@@ -1,9 +1,10 @@
 // ItemPlayer: one kind of the show's items (pictures, movies, Flash items) played
 // on the show's stage. The scheduler chooses the next item and drives the player
 // one step per tick through the item's three states; the player owns everything of
-// its own kind: its item's state, its buffers and background image, its workers and
-// its devices. The show makes its players with MakeItemPlayers (player_factory.h).
-// PlayerStage: what a player may use of the show around it.
+// its own kind: its item's state, its background image, its workers and its
+// devices. It puts its items together in the show's NextFrame. The show makes its
+// players with MakeItemPlayers (player_factory.h). PlayerStage: what a player may
+// use of the show around it.
 #pragma once
 
 #include <chrono>
@@ -59,9 +60,16 @@ class PlayerStage {
     MediaGroup& GroupOf(MediaKind kind) const;
 
     // The show's frames, both screen-sized: ShownFrame is what the screen shows,
-    // NextFrame what the next transition goes to. A player's own buffers are its own.
+    // NextFrame what the next transition goes to. A player puts its item together
+    // in NextFrame: from the start of its preparation until the item's last
+    // picture has been put into ShownFrame, nobody else writes it, and nobody reads
+    // it but the item's own transition. So the kinds keep no screen-sized buffer of
+    // their own.
     CDisplayDib& ShownFrame() const;
     CDisplayDib& NextFrame() const;
+    // NextFrame, for a worker that paints the item's background into it while the
+    // show waits for the item; a worker let go by the close keeps it alive.
+    std::shared_ptr<CDisplayDib> SharedNextFrame() const;
     // Decodes the background image `member` into `into`, stretched to the screen;
     // false when there is no member, it lies outside the saver or it cannot be read.
     bool LoadBackgroundImage(const SEFileInfo* member,
@@ -140,9 +148,6 @@ class ItemPlayer {
     // has its background, the image is loaded. A kind without an image does nothing.
     virtual void TakeBackgroundMember() {}
     virtual void LoadBackgroundImage() {}
-    // The kind's screen-sized buffers, made with the window (`width` x `height`);
-    // false when there is no memory for one, and then there is no show.
-    virtual bool CreateBuffers(int /*width*/, int /*height*/) { return true; }
 
     // False while the player is still busy with an earlier item: the choice waits
     // for a later tick, and nothing is taken from the group.

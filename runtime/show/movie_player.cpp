@@ -69,13 +69,10 @@ void MoviePlayer::TakeBackgroundMember() {
 
 void MoviePlayer::LoadBackgroundImage() {
     SaverSettings& s = stage_.Settings();
-    if (s.MovieBgUseImage && !stage_.LoadBackgroundImage(MovieBgMember.get(), MovieBgImage))
+    // Without movies the image would never be drawn: it is not decoded.
+    if (s.MovieBgUseImage && !Group().Empty() &&
+        !stage_.LoadBackgroundImage(MovieBgMember.get(), MovieBgImage))
         s.MovieBgUseImage = 0;
-}
-
-bool MoviePlayer::CreateBuffers(int width, int height) {
-    MovieBuffer = NewFilledDib(width, height, 0);
-    return MovieBuffer != nullptr;
 }
 
 int MoviePlayer::Prepare(int listIndex) {
@@ -109,7 +106,7 @@ int MoviePlayer::StartCopy(int listIndex) {
         if (device->Open(copy, MediaUse::Movie) == MediaResult::Ok)
             signals->Opened = 1;
     };
-    request.Target = MovieBuffer;
+    request.Target = stage_.SharedNextFrame();
     request.BgImage = MovieBgImage;
     request.UseBgImage = stage_.Settings().MovieBgUseImage;
     request.Group = Group().Background();
@@ -135,7 +132,7 @@ void MoviePlayer::StepPrepare() {
     }
     const BackgroundRecord& bg = Group().Background();
     if (!stage_.Settings().MovieBgUseImage && !bg.Gradient) {
-        FillDib(*MovieBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+        FillDib(stage_.NextFrame(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     }
     stage_.SetState(OpenMovie() ? ShowMovieTransition : GiveUpMovie());
@@ -201,12 +198,11 @@ bool MoviePlayer::CaptureMovieFrame() {
     CDisplayDib frame;
     const bool captured = MovieDevice->RenderFrame(frame);
     if (captured) {
-        DrawContext dc(*MovieBuffer);
+        std::lock_guard<DrawLockType> lock(DrawLock());
+        DrawContext dc(stage_.NextFrame());
         const Rect shown = MovieRect.Intersect(TheShow.ScreenRect);
         frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
     }
-    std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.NextFrame(), *MovieBuffer);  // both screen-sized: copied in place
     return captured;
 }
 
@@ -287,7 +283,8 @@ bool MoviePlayer::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
     device.SetDestination(rect);
     CDisplayDib frame;
     bool captured = device.RenderFrame(frame);
-    DrawContext dc(*MovieBuffer);
+    std::lock_guard<DrawLockType> lock(DrawLock());
+    DrawContext dc(stage_.NextFrame());
     const Rect shown = rect.Intersect(TheShow.ScreenRect);
     if (captured) {
         frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
@@ -296,9 +293,7 @@ bool MoviePlayer::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
         movieFrame_.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
         captured = true;
     }
-    std::lock_guard<DrawLockType> lock(DrawLock());
-    CopyDib(stage_.ShownFrame(), *MovieBuffer);
-    CopyDib(stage_.NextFrame(), stage_.ShownFrame());
+    CopyDib(stage_.ShownFrame(), stage_.NextFrame());
     stage_.ShownFrameChanged();
     return captured;
 }
@@ -321,6 +316,7 @@ void MoviePlayer::CloseMovieDevice() {
     }
     MovieOpened = 0;
     movieFrameShown_ = 0;
+    movieFrame_.Destroy();
 }
 
 void MoviePlayer::CloseMovie() {

@@ -35,7 +35,6 @@ class MoviePlayer : public ItemPlayer {
     // takes the picture's.
     void TakeBackgroundMember() override;
     void LoadBackgroundImage() override;
-    bool CreateBuffers(int width, int height) override;
 
     int Prepare(int listIndex) override;
     // The copy of item `listIndex` out of the saver file, the player opening it on
@@ -94,11 +93,11 @@ class MoviePlayer : public ItemPlayer {
     // Where the playing movie's frames go: the screen's part of MovieRect, which
     // is what the player makes them of, cut to this.
     Rect moviePlayRect_;
-    // The movie's background, screen-sized, where each movie's first and last
-    // pictures are put; and the background image with its member, taken out of the
-    // lists as the show starts (the image is empty when not used). The copy worker
-    // shares both bitmaps: it paints the background as it copies.
-    std::shared_ptr<CDisplayDib> MovieBuffer;
+    // The background image with its member, taken out of the lists as the show
+    // starts (the image is empty when not used, and not decoded in a show without
+    // movies). The copy worker shares it, and the show's NextFrame, where it paints
+    // the background as it copies and where the movie's first and last pictures are
+    // put on it.
     std::shared_ptr<CDisplayDib> MovieBgImage;
     std::unique_ptr<SEFileInfo> MovieBgMember;
 
@@ -113,9 +112,10 @@ class MoviePlayer : public ItemPlayer {
     // Starts the movie in the rectangle it plays in; false when it cannot play.
     bool PlayMovie(MediaDevice* device);
     // The movie's current picture at MovieRect's size onto its background in
-    // MovieBuffer, and NextFrame a copy of that. False when the movie gave no picture.
+    // NextFrame. False when the movie gave no picture.
     bool CaptureMovieFrame();
-    // The movie's last picture the same way, into ShownFrame and NextFrame.
+    // The movie's last picture the same way (NextFrame still holds the first one on
+    // its background), and ShownFrame a copy of that.
     bool CaptureLastMovieFrame(MediaDevice& device, const Rect& rect);
     void StopMovie();
     void CloseMovieDevice();
@@ -136,7 +136,7 @@ class MoviePlayer : public ItemPlayer {
     // The player the copy worker opens, until OpenMovie takes it over.
     std::shared_ptr<MediaDevice> openingMovie_;
     std::shared_ptr<MovieSignals> movieSignals_;
-    // The last frame of the playing movie.
+    // The last frame of the playing movie; given back when the movie closes.
     CDisplayDib movieFrame_;
     int movieFrameShown_ = 0;
     // The music was asked to pause for the movie and is to go on after it.

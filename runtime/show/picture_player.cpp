@@ -71,11 +71,6 @@ void PicturePlayer::LoadBackgroundImage() {
         s.PictureBgUseImage = 0;
 }
 
-bool PicturePlayer::CreateBuffers(int width, int height) {
-    ComposeBuffer = NewFilledDib(width, height, Group().Background().StartColor);
-    return ComposeBuffer != nullptr;
-}
-
 bool PicturePlayer::ReadyForNext() const {
     return !LoaderRunning();
 }
@@ -87,7 +82,7 @@ int PicturePlayer::Prepare(int listIndex) {
                                  ? &group.Items()[static_cast<size_t>(listIndex)]
                                  : nullptr;
     const SEFileInfo* member = item ? archive.GetFileInfo(item->Index) : nullptr;
-    FillDib(*ComposeBuffer, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+    FillDib(stage_.NextFrame(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
             group.Background().StartColor);
     if (!member || !archive.MemberInBounds(*member)) {
         // A member outside the archive is never read: it fails like a damaged picture.
@@ -116,12 +111,17 @@ void PicturePlayer::StepPrepare() {
         PictureLeft = result.Left;
         try {
             std::lock_guard<DrawLockType> lock(DrawLock());
-            composed = ComposePicture(*ComposeBuffer, *LoadedPicture, AnimatedPicture.get(),
-                                      Animated != 0, PictureLeft, PictureTop, stage_.NextFrame());
+            ComposePicture(stage_.NextFrame(), *LoadedPicture, AnimatedPicture.get(), Animated != 0,
+                           PictureLeft, PictureTop);
+            composed = true;
         } catch (const std::bad_alloc&) {
             // No memory to put it on its background: the picture is skipped.
         }
     }
+    // The next picture is decoded afresh, so only the show's one picture, which is
+    // loaded once and placed again, keeps its bitmap.
+    if (!SingleLoaded)
+        LoadedPicture->Destroy();
     if (composed) {
         stage_.NoteItemShown();
         stage_.SetState(ShowPictureTransition);
@@ -189,10 +189,12 @@ bool PicturePlayer::ComposePlay(DrawContext& dc) {
             host.Invalidate(control.PaintRect);
         }
     } else if (!GifFrameCopied) {
-        CDisplayDib& compose = *ComposeBuffer;
-        DrawContext composeDc(compose);
+        // NextFrame still holds the picture as it came in: its background and the
+        // first frame.
+        CDisplayDib& composed = stage_.NextFrame();
+        DrawContext composeDc(composed);
         control.PaintFrame(composeDc);
-        CopyDib(stage_.ShownFrame(), compose);  // both screen-sized: no memory
+        CopyDib(stage_.ShownFrame(), composed);  // both screen-sized: no memory
         stage_.DrawShown();
         GifFrameCopied = 1;
         control.Rewind();
@@ -210,7 +212,7 @@ PictureLoadRequest PicturePlayer::MakeLoadRequest(const SEFileInfo& member,
     request.Depth = GetScreenColorDepth();
     request.SaverPath = stage_.OwnPath();
     request.Target = std::move(target);
-    request.TargetDC = ComposeBuffer;
+    request.TargetDC = stage_.SharedNextFrame();
     request.BgImage = PictureBgImage;
     request.IsAnimated = Animated;
     request.Single = stage_.SinglePicture() ? 1 : 0;

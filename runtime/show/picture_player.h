@@ -33,7 +33,6 @@ class PicturePlayer : public ItemPlayer {
     // The picture background image is packed as the first picture.
     void TakeBackgroundMember() override;
     void LoadBackgroundImage() override;
-    bool CreateBuffers(int width, int height) override;
 
     // No picture is chosen while the loader still works on the last one: nothing it
     // uses is touched.
@@ -59,6 +58,9 @@ class PicturePlayer : public ItemPlayer {
 
     // The animation control, for tests to watch its frames.
     const CAnimatedPicture& GetAnimatedPicture() const { return *AnimatedPicture; }
+    // True while the player keeps a decoded picture: from a load until the picture
+    // is put on its background, and all along for the show's one picture.
+    bool HoldsDecodedPicture() const { return !LoadedPicture->IsEmpty(); }
 
   private:
     // The load of `member` into `target`, as one request: the show's settings,
@@ -73,15 +75,16 @@ class PicturePlayer : public ItemPlayer {
 
     Hooks hooks_;
     // Shared with the loader's job, so a loader left behind by a destroyed show
-    // never writes into freed memory: the picture loaded, the animation control
-    // (whose own thread plays the GIF's frames under PictureLock()), and the job.
+    // never writes into freed memory: the picture loaded (kept only for the show's
+    // one picture, which is loaded once), the animation control (whose own thread
+    // plays the GIF's frames under PictureLock()), and the job.
     std::shared_ptr<CDisplayDib> LoadedPicture;
     std::shared_ptr<CAnimatedPicture> AnimatedPicture;
     std::shared_ptr<PictureLoadJob> pictureJob_;
-    // Where a picture is put on its background (screen-sized), and the background
-    // image with its member, taken out of the list as the show starts (the image is
-    // empty when not used). The loader's job shares both bitmaps.
-    std::shared_ptr<CDisplayDib> ComposeBuffer;
+    // The background image with its member, taken out of the list as the show
+    // starts (the image is empty when not used). The loader's job shares it, and
+    // the show's NextFrame, where the loader paints the picture's background and
+    // the picture is put on it.
     std::shared_ptr<CDisplayDib> PictureBgImage;
     std::unique_ptr<SEFileInfo> PictureBgMember;
     // The current picture: its place, whether it animates, and the animation's

@@ -64,6 +64,10 @@ CDisplayDib& PlayerStage::ShownFrame() const {
 }
 
 CDisplayDib& PlayerStage::NextFrame() const {
+    return *show_.NextFrame;
+}
+
+std::shared_ptr<CDisplayDib> PlayerStage::SharedNextFrame() const {
     return show_.NextFrame;
 }
 

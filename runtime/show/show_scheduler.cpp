@@ -200,11 +200,11 @@ void CDrawWnd::PaintBackground() {
     const BackgroundRecord& bg = GroupOf(MediaKind::Picture).Background();
     const Rect& screen = TheShow.ScreenRect;
     if (bg.Gradient) {
-        DrawContext dc(NextFrame);
+        DrawContext dc(*NextFrame);
         MakeGradient(dc, 0, 0, screen.Width(), screen.Height(), bg.StartColor, bg.EndColor,
                      bg.Angle);
     } else {
-        FillDib(NextFrame, screen.Width(), screen.Height(), bg.StartColor);
+        FillDib(*NextFrame, screen.Width(), screen.Height(), bg.StartColor);
     }
     host_->InvalidateAll();
 }
@@ -268,7 +268,7 @@ bool CDrawWnd::StepTransition(int kind, int transitionTime) {
     if (TheTransition.CurrentTransition.load() == nullptr && !TransitionRunnerRunning()) {
         const TransitionSwitches switches{Settings->PictureTransitions, Settings->MovieTransitions,
                                           Settings->FlashTransitions};
-        CreateTransitionEffect(kind, switches, TheShow.ScreenRect, &NextFrame, ThreadRandom());
+        CreateTransitionEffect(kind, switches, TheShow.ScreenRect, NextFrame.get(), ThreadRandom());
         if (TheTransition.CurrentTransition.load() != nullptr &&
             !StartTransitionRunner(transitionTime)) {
             // No thread for the runner: the effect cannot run, so the item comes in
@@ -276,7 +276,7 @@ bool CDrawWnd::StepTransition(int kind, int transitionTime) {
             // that, the old picture stays).
             DeleteCurrentTransition();
             std::lock_guard<DrawLockType> lock(DrawLock());
-            CopyDib(ShownFrame, NextFrame);
+            CopyDib(ShownFrame, *NextFrame);
             ShownFrameChanged();
             host_->InvalidateAll();
             return true;

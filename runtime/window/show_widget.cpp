@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,9 @@ QRect ToQRect(const Rect& r) {
 
 // Stands for "the whole window": the frame's size is only known when it is copied.
 const QRect kEverything(0, 0, 1 << 24, 1 << 24);
+
+// The desktop is read this many bytes at a time as the show starts.
+constexpr int kSnapshotBandBytes = 1 << 20;
 
 }  // namespace
 
@@ -258,12 +262,50 @@ Point ShowWidget::CursorPos() {
     return Point{p.x(), p.y()};
 }
 
+namespace {
+
+// Copies `image` (of RGB32's or ARGB32's layout, at most as large as `out` from
+// `top` down) into `out`'s rows from `top`, every pixel opaque.
+void CopyRows(const QImage& image, CDisplayDib& out, int top) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint32_t* dst = out.GetLine(top + y);
+        for (int x = 0; x < image.width(); ++x)
+            dst[x] = src[x] | 0xFF000000u;
+    }
+}
+
+QImage AsRgb32(QImage image) {
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+}  // namespace
+
 bool ShowWidget::SnapshotScreen(CDisplayDib& out) {
     if (out.IsEmpty())
         return false;
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return false;
+    const QSize target(out.GetWidth(), out.GetHeight());
+    if (desktopWindow_ == 0 && screen->devicePixelRatio() == 1.0 &&
+        screen->geometry().size() == target) {
+        // The whole screen at the buffer's size: read a band of rows at a time, so
+        // no copy of the whole screen is made on the way (each would cost as much
+        // as the buffer itself), and put straight into the buffer.
+        const int rows = std::max(1, kSnapshotBandBytes / (target.width() * 4));
+        for (int top = 0; top < target.height(); top += rows) {
+            const int height = std::min(rows, target.height() - top);
+            const QImage band =
+                AsRgb32(screen->grabWindow(0, 0, top, target.width(), height).toImage());
+            if (band.size() != QSize(target.width(), height))
+                return false;
+            CopyRows(band, out, top);
+        }
+        return true;
+    }
     // Inside the desktop's window the show starts from what that window shows.
     const QPixmap grabbed = screen->grabWindow(static_cast<WId>(desktopWindow_));
     if (grabbed.isNull())
@@ -271,19 +313,13 @@ bool ShowWidget::SnapshotScreen(CDisplayDib& out) {
     QImage image = grabbed.toImage();
     if (image.isNull())
         return false;
-    const QSize target(out.GetWidth(), out.GetHeight());
     if (image.size() != target) {
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
+    image = AsRgb32(std::move(image));
     if (image.size() != target)
         return false;
-    for (int y = 0; y < target.height(); ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        uint32_t* dst = out.GetLine(y);
-        for (int x = 0; x < target.width(); ++x)
-            dst[x] = src[x] | 0xFF000000u;
-    }
+    CopyRows(image, out, 0);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -158,6 +159,38 @@ TEST_F(PresentTest, AHiddenWindowTakesNoFrames) {
     // (none here), never from a stale frame.
     window->Present(Filled(40, 30, kBlue));
     EXPECT_NE(Grab(*window).pixel(20, 15), Rgb(kBlue));
+}
+
+// The desktop the full-screen show starts from is read in bands of rows: every
+// row lands at its own place, the last band shorter than the others, and each pixel
+// opaque. Offscreen, the screen is the windows on it: a window over the whole
+// screen with a different colour in every row stands for the desktop.
+TEST_F(PresentTest, TheDesktopIsReadRowByRowIntoTheBuffer) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->geometry();
+    // More rows than one band holds, so the read takes several.
+    ASSERT_GT(area.width() * 4 * area.height(), 1 << 20);
+    QImage desktop(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < desktop.height(); ++y)
+        for (int x = 0; x < desktop.width(); ++x)
+            desktop.setPixel(x, y, qRgb(y & 0xFF, (y >> 8) * 40, x & 0xFF));
+    QLabel cover;
+    cover.setPixmap(QPixmap::fromImage(desktop));
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    cover.setGeometry(area);
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    QCoreApplication::processEvents();
+
+    CDisplayDib out;
+    ASSERT_TRUE(out.Create(area.width(), area.height()));
+    ASSERT_TRUE(window->SnapshotScreen(out));
+    int wrong = 0;
+    for (int y = 0; y < out.GetHeight(); ++y)
+        for (int x = 0; x < out.GetWidth(); ++x)
+            wrong += out.GetPixel(x, y) != (desktop.pixel(x, y) | 0xFF000000u) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
 }
 
 // A real show read from a saver file (only a footer line: no picture to decode).

@@ -23,10 +23,6 @@ namespace {
 
 using fixtures::Px;
 
-std::vector<uint32_t> Row(const CDisplayDib& dib, int y) {
-    return std::vector<uint32_t>(dib.GetLine(y), dib.GetLine(y) + dib.GetWidth());
-}
-
 using testing::LoadRun;
 using testing::SaverFile;
 
@@ -339,18 +335,17 @@ TEST(BackgroundImage, IsKeptAtItsFittedResolution) {
 }
 
 TEST(ComposePicture, DrawsTheStillOrFrameZeroOverTheBackground) {
-    CDisplayDib compose, next;
+    CDisplayDib compose;
     compose.Create(40, 30);
     FillDib(compose, 40, 30, 0x0000FF);
     CDisplayDib picture;
     picture.Create(10, 5);
     FillDib(picture, 10, 5, 0x00FF00);
-    ComposePicture(compose, picture, nullptr, false, 7, 3, next);
+    ComposePicture(compose, picture, nullptr, false, 7, 3);
     EXPECT_EQ(compose.GetPixel(7, 3), Px(0x00FF00));
     EXPECT_EQ(compose.GetPixel(16, 7), Px(0x00FF00));
     EXPECT_EQ(compose.GetPixel(17, 7), Px(0xFF0000));
     EXPECT_EQ(compose.GetPixel(6, 3), Px(0xFF0000));
-    EXPECT_EQ(Row(next, 3), Row(compose, 3));
 
     fixtures::GifSpec desc;
     desc.width = 2;
@@ -364,10 +359,9 @@ TEST(ComposePicture, DrawsTheStillOrFrameZeroOverTheBackground) {
     ASSERT_TRUE(control.LoadFromMemory(fixtures::MakeGif(desc)));
     const Rect at{20, 20, 24, 22};
     control.SetPaintRect(&at);
-    ComposePicture(compose, picture, &control, true, 0, 0, next);
+    ComposePicture(compose, picture, &control, true, 0, 0);
     EXPECT_EQ(compose.GetPixel(21, 21), Px(0xFFFF00));
     EXPECT_EQ(compose.GetPixel(22, 21), Px(0xFF0000));  // transparent: the background stays
-    EXPECT_EQ(next.GetPixel(21, 21), Px(0xFFFF00));
 }
 
 }  // namespace

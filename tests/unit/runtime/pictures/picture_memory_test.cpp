@@ -184,17 +184,15 @@ TEST(PictureMemory, MemoryThatCannotBeHadEndsTheLoadAsAFailure) {
         EXPECT_EQ(run.Run(), 0) << "the same member loads when the memory is there";
     }
 
-    // The composition's full-screen copy: the next frame stays as it was.
-    CDisplayDib compose, next;
-    ASSERT_TRUE(compose.Create(640, 480));
+    // The composition draws into the frame it is given and makes no bitmap.
+    CDisplayDib frame;
+    ASSERT_TRUE(frame.Create(640, 480));
     CDisplayDib picture = fixtures::MakePattern(20, 20);
     {
-        AllocationWatch watch(256 * 1024);
-        EXPECT_FALSE(ComposePicture(compose, picture, nullptr, false, 5, 5, next));
+        AllocationWatch watch(16 * 1024);
+        ComposePicture(frame, picture, nullptr, false, 5, 5);
     }
-    EXPECT_TRUE(next.IsEmpty());
-    EXPECT_TRUE(ComposePicture(compose, picture, nullptr, false, 5, 5, next));
-    EXPECT_EQ(next.GetPixel(5, 5), picture.GetPixel(0, 0));
+    EXPECT_EQ(frame.GetPixel(5, 5), picture.GetPixel(0, 0));
 }
 
 // Runs `load` of a 1920 x 1080 animation on a thread of its own, asks it to stop

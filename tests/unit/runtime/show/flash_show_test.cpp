@@ -119,7 +119,7 @@ class FlashShow : public CSaverWnd {
     const std::string& TempPath() const { return Flash().GetFlashTempPath(); }
     int Loop() const { return Flash().GetFlashLoop(); }
     bool BackgroundOnly() const { return NoMedia != 0; }
-    const CDisplayDib& Next() const { return NextFrame; }
+    const CDisplayDib& Next() const { return *NextFrame; }
     bool HasControlObject() const { return Flash().GetFlash() != nullptr; }
 
     bool noPlayer = false;
@@ -275,9 +275,11 @@ TEST_F(FlashShowTest, AFlashItemBetweenPicturesPlaysItsTimelineAndLeavesFromItsP
     EXPECT_TRUE(control.IsVisible());
     EXPECT_EQ(control.WindowMode(), "Opaque");
     EXPECT_TRUE(Near(ScreenPixel(), kFlashBlue));
+    EXPECT_TRUE(show_->Flash().HoldsPictures());
 
     ASSERT_TRUE(TickUntil(ShowWait));
     EXPECT_FALSE(show_->control->HasWindow());
+    EXPECT_FALSE(show_->Flash().HoldsPictures()) << "the control's pictures outlived its play";
     EXPECT_FALSE(FileExists(copy));
     EXPECT_TRUE(show_->TempPath().empty());
     EXPECT_TRUE(Near(show_->GetShownFrame().GetPixel(32, 24), kFlashBlue));

@@ -198,9 +198,9 @@ class TestShow : public CSaverWnd {
             // The effect the test asks for takes the place of the one drawn.
             std::lock_guard<DrawLockType> lock(DrawLock());
             delete TheTransition.CurrentTransition.exchange(nullptr);
-            TheTransition.CurrentTransition =
-                NewTransitionEffect(forcedIndex, TheShow.ScreenRect, &NextFrame, ThreadRandom())
-                    .release();
+            TheTransition.CurrentTransition = NewTransitionEffect(forcedIndex, TheShow.ScreenRect,
+                                                                  NextFrame.get(), ThreadRandom())
+                                                  .release();
         }
         if (!ArmTransition(seconds) || noRunnerThread)
             return false;
@@ -340,6 +340,11 @@ TEST_F(SchedulerTest, APictureLoadsTransitionsAndWaits) {
     EXPECT_GE(show_->loads.size(), 2u);
     EXPECT_NE(TheShow.FirstItemTick, 0u);
     EXPECT_EQ(show_->StartPoint, (Point{100, 100}));
+    // Each picture is decoded afresh: none is kept once it is on its background.
+    for (int i = 0; i < 60 && show_->State() != ShowPictureTransition; ++i)
+        Tick();
+    ASSERT_EQ(show_->State(), ShowPictureTransition);
+    EXPECT_FALSE(show_->Pictures().HoldsDecodedPicture());
 }
 
 // How a frame on screen relates to the two pictures of a transition.
@@ -525,6 +530,7 @@ TEST_F(SchedulerTest, OnePictureAloneIsDecodedOnceAndReused) {
     EXPECT_EQ(show_->singleDone.front(), 0);
     for (size_t i = 1; i < show_->singleDone.size(); ++i)
         EXPECT_EQ(show_->singleDone[i], 1);
+    EXPECT_TRUE(show_->Pictures().HoldsDecodedPicture());
 }
 
 TEST_F(SchedulerTest, ShuffledCyclesNeverStartWithTheItemShownLast) {

@@ -106,7 +106,7 @@ class ProbeShow : public CDrawWnd {
     MoviePlayer& Movies() const { return *FindPlayer<MoviePlayer>(); }
     const std::vector<SEFileInfo>& MovieItems() const { return Movies().Group().Items(); }
     int State() const { return ShowState; }
-    const CDisplayDib& Next() const { return NextFrame; }
+    const CDisplayDib& Next() const { return *NextFrame; }
     CDisplayDib& Shown() { return ShownFrame; }
     Rect MovieRectangle() const { return Movies().GetMovieRect(); }
     Rect PlayRectangle() const { return Movies().GetPlayRect(); }
