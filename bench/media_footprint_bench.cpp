@@ -275,15 +275,7 @@ bool ComparePictureShows(const std::string& size, double goalMb, int runs, const
 // The movie saver on a screen of 1920x1080: the peak of its resident memory.
 bool MeasureLargeMovie(const std::string& stub, const std::string& folder) {
     const std::string movie = folder + "/large.mp4";
-    testing::ClipSpec large;
-    large.seconds = 3;
-    large.width = 7680;
-    large.height = 4320;
-    large.fps = 5;
-    large.videoCodec = "libx264";
-    large.videoOptions = {"-preset", "ultrafast", "-pix_fmt", "yuv420p"};
-    large.audioCodec.clear();
-    if (!testing::MakeClip(movie, large)) {
+    if (!testing::MakeClip(movie, testing::SilentH264Clip(7680, 4320, 3, 5))) {
         std::fprintf(stderr, "cannot make the movie (ffmpeg)\n");
         return false;
     }

@@ -20,18 +20,6 @@ COLORREF ToColorRef(const Colour& c) {
     return RGB(c.r, c.g, c.b);
 }
 
-// What one screenshot shows: the share of the screen in one colour.
-double Share(const Screenshot& shot, const Colour& colour) {
-    int total = 0, hits = 0;
-    for (int y = 0; y < shot.height; y += 8) {
-        for (int x = 0; x < shot.width; x += 8) {
-            ++total;
-            hits += Near(shot.At(x, y), colour) ? 1 : 0;
-        }
-    }
-    return total ? static_cast<double>(hits) / total : 0.0;
-}
-
 class FlashOnXvfb : public ShowOnXvfb {
   protected:
     struct Seen {
@@ -50,9 +38,9 @@ class FlashOnXvfb : public ShowOnXvfb {
             Screenshot shot;
             if (!Shoot(shot))
                 continue;
-            seen.push_back(
-                {t.elapsed(), Share(shot, kBlue),
-                 Share(shot, kPictureColours[0]) >= 0.9 || Share(shot, kPictureColours[1]) >= 0.9});
+            seen.push_back({t.elapsed(), ShareOf(shot, kBlue),
+                            ShareOf(shot, kPictureColours[0]) >= 0.9 ||
+                                ShareOf(shot, kPictureColours[1]) >= 0.9});
             if (done(seen))
                 break;
             QThread::msleep(20);
@@ -185,8 +173,8 @@ TEST_F(FlashOnXvfb, AFlashOnlySaverWithAnUnreadableFileSettlesIntoTheBackgroundS
         Screenshot shot;
         if (!Shoot(shot))
             continue;
-        mostBlue = std::max(mostBlue, Share(shot, kBlue));
-        const bool magenta = Share(shot, kMagenta) >= 0.9;
+        mostBlue = std::max(mostBlue, ShareOf(shot, kBlue));
+        const bool magenta = ShareOf(shot, kMagenta) >= 0.9;
         if (magenta && !background)
             backgroundAt = t.elapsed();
         background = background || magenta;

@@ -32,14 +32,7 @@ std::string MappedMediaLibraries(qint64 pid) {
 }
 
 bool Covers(const Screenshot& shot, const Colour& colour) {
-    int hits = 0, total = 0;
-    for (int y = 0; y < shot.height; y += 16) {
-        for (int x = 0; x < shot.width; x += 16) {
-            ++total;
-            hits += Near(shot.At(x, y), colour) ? 1 : 0;
-        }
-    }
-    return total > 0 && hits * 10 >= total * 9;
+    return ShareOf(shot, colour, 16) >= 0.9;
 }
 
 class MediaLibrariesOnXvfb : public ShowOnXvfb {};

@@ -63,6 +63,18 @@ inline bool Near(const std::array<uint8_t, 3>& px, const Colour& c) {
     return std::abs(px[0] - c.r) < 40 && std::abs(px[1] - c.g) < 40 && std::abs(px[2] - c.b) < 40;
 }
 
+// The share of `shot` in `colour`, looking at every `step`-th pixel each way.
+inline double ShareOf(const Screenshot& shot, const Colour& colour, int step = 8) {
+    int total = 0, hits = 0;
+    for (int y = 0; y < shot.height; y += step) {
+        for (int x = 0; x < shot.width; x += step) {
+            ++total;
+            hits += Near(shot.At(x, y), colour) ? 1 : 0;
+        }
+    }
+    return total ? static_cast<double>(hits) / total : 0.0;
+}
+
 class ShowOnXvfb : public ::testing::Test {
   protected:
     void SetUp() override {

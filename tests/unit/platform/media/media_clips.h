@@ -77,6 +77,20 @@ inline bool MakeClip(const std::string& path, const ClipSpec& shape) {
     return RunQuietly(args);
 }
 
+// A silent H.264 clip of `width` x `height`, made quickly even at the largest
+// picture sizes.
+inline ClipSpec SilentH264Clip(int width, int height, double seconds, int fps) {
+    ClipSpec clip;
+    clip.seconds = seconds;
+    clip.width = width;
+    clip.height = height;
+    clip.fps = fps;
+    clip.videoCodec = "libx264";
+    clip.videoOptions = {"-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+    clip.audioCodec.clear();
+    return clip;
+}
+
 // A clip for one of the extensions the show plays (`extension` in lower case,
 // without the dot), in the container and codecs files of that name hold: for a
 // movie the moving test pattern with a tone, for music the tone alone. MIDI is

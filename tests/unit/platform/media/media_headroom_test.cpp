@@ -207,15 +207,8 @@ TEST(MediaHeadroom, AMovieWhosePicturesHaveNoRoomFailsBeforeItsDecoderStarts) {
     testing::TempDir dir;
     const std::string clip = dir.File("clip.avi");
     const std::string wide = dir.File("wide.mp4");
-    testing::ClipSpec tooWide;
-    tooWide.seconds = 1;
-    tooWide.fps = 1;
-    tooWide.width = 16384;
-    tooWide.height = 2200;
-    tooWide.videoCodec = "libx264";
-    tooWide.videoOptions = {"-preset", "ultrafast", "-pix_fmt", "yuv420p"};
-    tooWide.audioCodec.clear();
-    ASSERT_TRUE(testing::MakeClip(clip, {}) && testing::MakeClip(wide, tooWide))
+    ASSERT_TRUE(testing::MakeClip(clip, {}) &&
+                testing::MakeClip(wide, testing::SilentH264Clip(16384, 2200, 1, 1)))
         << "ffmpeg cannot make the clips";
     MediaOptions options;
     options.audioOutput = "null";
