@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The layer rules of scripts/check, which hands over its tables on standard input.
 
-Every #include of our sources is first resolved as the compiler resolves it: a quoted
-name against the including file's own folder, then against the include root (the top
-of the tree); a name in angle brackets against the include root; `..` and symbolic
-links followed to the real file. Only then are the rules applied, to the real file:
+Every #include of our sources (every kind of C and C++ file: .h, .cpp, .hpp, .inl,
+.cc, .c ...) is first resolved as the compiler resolves it: a quoted name against
+the including file's own folder, then against the include root (the top of the
+tree); a name in angle brackets against the include root; `..` and symbolic links
+followed to the real file. Only then are the rules applied, to the real file:
 
   - a file of a layered folder includes only its own folder and those of its row;
   - no source file (.cpp, .cc, .c ...) is included anywhere;
@@ -17,7 +18,12 @@ links followed to the real file. Only then are the rules applied, to the real fi
   - each library of ours (glowmere_library in a CMakeLists.txt) links exactly the
     libraries of the folders its files include, and an outside library's target only
     where its headers may be included; no product target links a library made under
-    tests/, nor a target of the test tools' libraries.
+    tests/, nor a target of the test tools' libraries;
+  - every link line, a program's, a test's, a tool's and link_libraries' too, names
+    only libraries of ours and the rows' targets: a bare name (curl), -lcurl or a
+    variable CMake fills (${CURL_LIBRARIES}) is refused unless a row names it; a
+    variable the tree sets itself is checked where it is set; link_libraries in the
+    product's folders or above them takes only the targets every folder may link.
 
 A row of the table covers the folder's subfolders, unless a subfolder has a row of
 its own. Tests, benchmarks, fuzz targets and the programs' main files sit on top and
@@ -50,7 +56,10 @@ PRODUCT = ["runtime", "platform", "editor"]
 ON_TOP = ["tests", "bench", "fuzz"]
 # In the folders column of an outside library's row: every folder.
 EVERYWHERE = "*"
+# Every kind of C and C++ file: each is checked as .h and .cpp files are (scripts/check
+# formats the same kinds). A source file is built, never included.
 SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c++", ".c")
+HEADER_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".ipp", ".tpp", ".tcc")
 
 problems = []
 
@@ -173,7 +182,7 @@ def sources():
                 continue
             subfolders.sort()
             for f in sorted(files):
-                if f.endswith((".h", ".cpp")):
+                if f.endswith(SOURCE_SUFFIXES + HEADER_SUFFIXES):
                     found.append(os.path.relpath(os.path.join(folder, f), ROOT))
     return found
 
@@ -286,10 +295,19 @@ def check_includes(allowed, plain, outside):
     return used, used_outside
 
 
-CALL = re.compile(r"\b(glowmere_library|target_link_libraries|add_executable|add_library)\s*\(([^)]*)\)", re.S)
-KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE"}
+CALL = re.compile(r"\b(glowmere_library|glowmere_test_suite|target_link_libraries|link_libraries|"
+                  r"target_link_options|add_link_options|add_executable|add_library|set|"
+                  r"cmake_parse_arguments)\s*\(([^)]*)\)", re.S)
+KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "debug", "optimized",
+            "general"}
+# The keywords of glowmere_test_suite (cmake/GlowmereHelpers.cmake): its links are
+# the words from LIBS to the next of them.
+TEST_SUITE_KEYWORDS = {"DIR", "TIMEOUT", "LIBS", "ENV", "LABELS", "THREADED_FILES", "SERIAL",
+                       "THREADED"}
 # An imported target, wherever a CMake file names one: Package::Name.
 IMPORTED = re.compile(r"(?<![\w:])[A-Za-z_][\w.+-]*::[\w.+-]+")
+# A variable on a link line: ${NAME}.
+VARIABLE = re.compile(r"^\$\{(\w+)\}$")
 
 
 def cmake_files():
@@ -305,11 +323,33 @@ def cmake_files():
     return [os.path.relpath(f, ROOT) for f in ([top] if os.path.exists(top) else []) + sorted(found)]
 
 
+class Targets:
+    """What the CMake files link. A link is (word, where)."""
+
+    def __init__(self):
+        # Ours: {name: (folders, links, where)}.
+        self.libraries = {}
+        # The product's programs: {name: (links, where)}.
+        self.programs = {}
+        # Every other link line (tests, tools, benchmarks, fuzz targets, the
+        # helpers' functions): [(who, links)].
+        self.others = []
+        # link_libraries and add_link_options, which link every target of their
+        # folder and below: [(folder, links)].
+        self.everywhere = []
+        # What set() puts in a variable: {name: links}.
+        self.values = {}
+        # The variables a function's cmake_parse_arguments makes.
+        self.parsed = set()
+        # Every imported target named: [(target, where)].
+        self.imported = []
+
+
 def read_targets():
-    """Our libraries {name: (folders, links, where)}, the product programs
-    {name: (links, where)}, and every imported target any CMake file names
-    [(target, where)]; a link is (word, where)."""
-    libraries, programs, extra_links, imported = {}, {}, [], []
+    """Our libraries, the product's programs and every other link line of the CMake
+    files, the variables they set and the imported targets they name (Targets)."""
+    found = Targets()
+    extra_links = []
     for cmake in cmake_files():
         with open(os.path.join(ROOT, cmake), encoding="utf-8") as f:
             text = re.sub(r"#[^\n]*", "", f.read())
@@ -318,7 +358,7 @@ def read_targets():
         def at(offset):
             return f"{cmake}:{text.count(chr(10), 0, offset) + 1}"
 
-        imported += [(m.group(0), at(m.start())) for m in IMPORTED.finditer(text)]
+        found.imported += [(m.group(0), at(m.start())) for m in IMPORTED.finditer(text)]
         for m in CALL.finditer(text):
             command = m.group(1)
             words = [(w.group(0), at(m.start(2) + w.start())) for w in re.finditer(r"\S+", m.group(2))]
@@ -335,22 +375,54 @@ def read_targets():
                         folders.append(os.path.normpath(os.path.join(here, word)))
                     elif section == "LIBS":
                         links.append((word, word_at))
-                libraries[name] = (folders, links, where)
+                found.libraries[name] = (folders, links, where)
+            elif command == "glowmere_test_suite":
+                section, links = None, []
+                for word, word_at in words[1:]:
+                    if word in TEST_SUITE_KEYWORDS:
+                        section = word
+                    elif section == "LIBS":
+                        links.append((word, word_at))
+                found.others.append((f"the test {name}", links))
             elif command == "add_executable":
                 if here.split("/")[0] in PRODUCT:
-                    programs[name] = ([], where)
+                    found.programs[name] = ([], where)
             elif command == "add_library":
                 if here.split("/")[0] in PRODUCT:
                     fail(f"{where}: make the library {name} with glowmere_library, "
                          "so that its links are checked")
+            elif command == "set":
+                value = []
+                for word in words[1:]:
+                    if word[0] == "CACHE":
+                        break
+                    if word[0] != "PARENT_SCOPE":
+                        value.append(word)
+                found.values.setdefault(name, []).extend(value)
+            elif command == "cmake_parse_arguments":
+                for word, _ in words[1:]:
+                    for keyword in word.strip('"').split(";"):
+                        if re.fullmatch(r"\w+", keyword):
+                            found.parsed.add(f"{name}_{keyword}")
+            elif command in ("link_libraries", "add_link_options"):
+                # Both link every target made after them in this folder and below it.
+                links = [w for w in words if w[0] not in KEYWORDS]
+                if command == "add_link_options":
+                    links = [w for w in links if w[0].startswith("-l")]
+                found.everywhere.append((here, links))
             else:
-                extra_links.append((name, [w for w in words[1:] if w[0] not in KEYWORDS]))
+                links = [w for w in words[1:] if w[0] not in KEYWORDS]
+                if command == "target_link_options":
+                    links = [w for w in links if w[0].startswith("-l")]
+                extra_links.append((name, links))
     for name, links in extra_links:
-        if name in libraries:
-            libraries[name][1].extend(links)
-        elif name in programs:
-            programs[name][0].extend(links)
-    return libraries, programs, imported
+        if name in found.libraries:
+            found.libraries[name][1].extend(links)
+        elif name in found.programs:
+            found.programs[name][0].extend(links)
+        else:
+            found.others.append((name, links))
+    return found
 
 
 def library_linked_by(link, outside):
@@ -366,8 +438,17 @@ def unknown_target(where, link, folders):
          f"{suggested_row(name, '<its headers>', link, folders)}")
 
 
+def unknown_link(where, links, link):
+    """A link word that names neither a library of ours nor a row's target: a bare
+    library name, -lname, a path, or a variable that CMake fills (${CURL_LIBRARIES})."""
+    fail(f"{where}: {links} {link}, which is neither a library of ours nor the target of "
+         "an outside library's row (Package::Name): link the library's imported target, "
+         "and give the library its row in OUTSIDE")
+
+
 def check_links(allowed, plain, outside, used, used_outside):
-    libraries, programs, imported = read_targets()
+    found = read_targets()
+    libraries, programs = found.libraries, found.programs
     testing = {name for name, (folders, _, _) in libraries.items()
                if any(under(f, "tests") for f in folders)}
     tools = {o[0] for o in outside if any(on_top(f, allowed) for f in o[3] - {EVERYWHERE})}
@@ -384,6 +465,24 @@ def check_links(allowed, plain, outside, used, used_outside):
             folder = os.path.dirname(folder)
         return library_of.get(folder)
 
+    expanded = set()
+
+    def check_other(links, who):
+        """A link line of what sits on top: libraries of ours, the rows' targets, and
+        variables this tree fills (their values checked where they are set)."""
+        for link, where in links:
+            variable = VARIABLE.match(link)
+            if link in libraries or library_linked_by(link, outside) or "::" in link:
+                continue  # an unknown imported target is reported wherever it is named
+            if variable and variable.group(1) in found.parsed:
+                continue  # a function's argument: checked where the function is called
+            if variable and variable.group(1) in found.values:
+                if variable.group(1) not in expanded:
+                    expanded.add(variable.group(1))
+                    check_other(found.values[variable.group(1)], f"{link}, a list of links, holds")
+                continue
+            unknown_link(where, who, link)
+
     for name, (links, _) in sorted(programs.items()):
         for link, where in links:
             library = library_linked_by(link, outside)
@@ -392,11 +491,15 @@ def check_links(allowed, plain, outside, used, used_outside):
             elif library and library[0] in tools:
                 fail(f"{where}: the program {name} links {link}, a target of the test "
                      f"tool {library[0]}")
+            elif library is None and link not in libraries and "::" not in link:
+                unknown_link(where, f"the program {name} links", link)
     for name, (folders, links, defined) in sorted(libraries.items()):
         if name in testing and not any(f in allowed for f in folders):
+            check_other(links, f"{name} links")
             continue  # test helpers without a row sit on top
         rows = sorted({row_of(f, allowed) for f in folders} - {None, ""})
         if not rows:
+            check_other(links, f"{name} links")
             continue
         product = name not in testing
         may = set().union(*(allowed[r] for r in rows)) - set(rows)
@@ -423,8 +526,7 @@ def check_links(allowed, plain, outside, used, used_outside):
                 unknown_target(where, link, " ".join(rows))
                 reported.add((link, where))
             else:
-                fail(f"{where}: {name} links {link}, which is neither a library of ours "
-                     "nor the target of an outside library's row (Package::Name)")
+                unknown_link(where, f"{name} links", link)
         for folder in sorted(needs):
             library = library_for(folder)
             if library and library not in linked:
@@ -436,7 +538,25 @@ def check_links(allowed, plain, outside, used, used_outside):
                         fnmatch.fnmatchcase(link, t) for link, _ in links for t in library[2]):
                     fail(f"{defined}: {name} includes {library[0]}'s headers but does not "
                          f"link {' '.join(sorted(library[2]))}")
-    for link, where in imported:
+    for who, links in found.others:
+        check_other(links, f"{who} links")
+    for folder, links in found.everywhere:
+        if folder.split("/")[0] in ON_TOP:
+            check_other(links, "link_libraries names")
+            continue
+        # Above the product's folders (the top, cmake/) or in them, every library
+        # of ours is linked: only what every folder may link goes there.
+        for link, where in links:
+            library = library_linked_by(link, outside)
+            if library is not None and EVERYWHERE in library[3]:
+                continue
+            if library is not None or link in libraries:
+                scope = folder if folder.split("/")[0] in PRODUCT else "the tree"
+                fail(f"{where}: link_libraries({link}) links every target of {scope}: "
+                     "name it on the link lines whose rows allow it")
+            elif "::" not in link:
+                unknown_link(where, "link_libraries names", link)
+    for link, where in found.imported:
         if (link, where) not in reported and library_linked_by(link, outside) is None:
             unknown_target(where, link, "<the folders that include its headers>")
             reported.add((link, where))

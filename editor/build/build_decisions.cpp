@@ -7,6 +7,7 @@
 
 #include "editor/document/editor_strings.h"
 #include "runtime/base/media_kind.h"
+#include "runtime/base/path_names.h"
 
 namespace glowmere {
 namespace {
@@ -32,12 +33,6 @@ std::string WithoutLastFour(const std::string& name) {
 std::string BeforeLastDot(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-// The part of a path before its last separator, or all of it when it has none.
-std::string FolderPart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
 // `text` with its first `placeholder` replaced by `value`.
@@ -109,9 +104,9 @@ FileDialogRequest OutputFileRequest(const std::string& name, const KwelDocFields
                                                               : 3;
 
     if (!doc.Strings[OutputPath].empty())
-        request.initialFolder = FolderPart(doc.Strings[OutputPath]);
+        request.initialFolder = ParentFolder(doc.Strings[OutputPath]);
     else if (!doc.PathName.empty())
-        request.initialFolder = FolderPart(doc.PathName);
+        request.initialFolder = ParentFolder(doc.PathName);
     else if (!doc.ProjectFolder.empty())
         request.initialFolder = scrnSaverFolder;
     return request;

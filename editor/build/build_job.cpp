@@ -13,17 +13,11 @@
 #include "editor/build/editor_saver_writer.h"
 #include "editor/document/editor_strings.h"
 #include "runtime/archive/temp_folder.h"
+#include "runtime/base/path_names.h"
 #include "runtime/base/regular_file.h"
 
 namespace glowmere {
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The private folders in which savers are written beside their outputs, and the
 // new saver's name in one. The name is the folder's own, so that no output name
@@ -114,7 +108,7 @@ int UnreadableReason(const std::string& path) {
 
 std::optional<uint64_t> FreeDiskSpace(const std::string& path) {
     struct statvfs info {};
-    if (::statvfs(path.c_str(), &info) != 0 && ::statvfs(FolderOf(path).c_str(), &info) != 0)
+    if (::statvfs(path.c_str(), &info) != 0 && ::statvfs(ParentFolder(path).c_str(), &info) != 0)
         return std::nullopt;
     // A file system of no blocks (/proc, /sys) keeps no count of its room.
     if (info.f_blocks == 0)
@@ -211,7 +205,7 @@ ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
     std::string reason;
     // What earlier builds here left when they were stopped (a kill, a crash) goes
     // first; folders of builds that still run stay.
-    const std::string outputFolder = FolderOf(outputPath);
+    const std::string outputFolder = ParentFolder(outputPath);
     RemoveAbandonedFolders(outputFolder, kSiblingPrefix);
     const std::string folder = MakeOwnedFolder(outputFolder, kSiblingPrefix, &reason);
     if (folder.empty()) {

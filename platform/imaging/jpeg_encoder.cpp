@@ -1,8 +1,5 @@
 #include "platform/imaging/jpeg_encoder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -11,6 +8,8 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
+
+#include "runtime/base/posix_io.h"
 
 namespace glowmere {
 namespace {
@@ -55,19 +54,6 @@ struct EncodeJob {
 }
 
 void OnEmitMessage(j_common_ptr, int) {}
-
-bool WriteAll(int fd, const JOCTET* data, size_t n) {
-    while (n > 0) {
-        const ssize_t r = ::write(fd, data, n);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        data += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
 
 void InitDestination(j_compress_ptr cinfo) {
     auto* d = reinterpret_cast<Destination*>(cinfo->dest);

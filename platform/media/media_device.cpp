@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "platform/media/fluid_device.h"
 #include "platform/media/media_internal.h"
 #include "platform/media/mpv_device.h"
+#include "runtime/base/posix_io.h"
 #include "runtime/base/regular_file.h"
 
 namespace glowmere {
@@ -88,22 +88,16 @@ bool ReadMediaFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
         return false;
     }
     bytes.resize(static_cast<size_t>(info.st_size));
-    bytes.resize(ReadUpTo(fd, bytes.data(), bytes.size()));
+    const int64_t got = ReadUpTo(fd, bytes.data(), bytes.size());
     ::close(fd);
-    return true;
-}
-
-size_t ReadUpTo(int fd, uint8_t* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, data + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
+    // A read that fails part-way leaves no file to hand on as if it were whole.
+    if (got < 0) {
+        bytes.clear();
+        error = "the file cannot be read: " + path;
+        return false;
     }
-    return done;
+    bytes.resize(static_cast<size_t>(got));
+    return true;
 }
 
 }  // namespace media_internal

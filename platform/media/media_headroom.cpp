@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/media/media_internal.h"
+#include "runtime/base/posix_io.h"
 
 namespace glowmere {
 namespace {
@@ -49,15 +50,10 @@ constexpr uint64_t kMpvMovieTasks = 14;
 constexpr uint64_t kFluidSynthTasks = 4;
 constexpr int kMostDecoderThreads = 16;
 
-// Up to 8 KiB of a small file of /proc; empty when it cannot be read.
-std::string ReadSmallFile(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string text(8192, '\0');
-    text.resize(media_internal::ReadUpTo(fd, reinterpret_cast<uint8_t*>(text.data()), text.size()));
-    ::close(fd);
-    return text;
+// Up to 8 KiB of a process's status file; empty when it cannot be read.
+std::string ReadStatus(const char* path) {
+    constexpr size_t kStatusBytes = 8192;
+    return ReadSmallFile(AT_FDCWD, path, kStatusBytes);
 }
 
 // The first number after "`key`:" in a status file's text, or `fallback`.
@@ -100,7 +96,7 @@ uint64_t TasksOfUser(uid_t uid) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
         const std::string path = std::string("/proc/") + entry->d_name + "/status";
-        const std::string status = "\n" + ReadSmallFile(path.c_str());
+        const std::string status = "\n" + ReadStatus(path.c_str());
         // "Uid:" gives the real, effective, saved and file system ids; the first counts.
         if (StatusNumber(status, "Uid", std::numeric_limits<uint64_t>::max()) == uid)
             tasks += StatusNumber(status, "Threads", 1);
@@ -134,7 +130,7 @@ std::string Megabytes(uint64_t bytes) {
 
 MediaHeadroom ReadMediaHeadroom() {
     MediaHeadroom headroom;
-    const std::string status = "\n" + ReadSmallFile("/proc/self/status");
+    const std::string status = "\n" + ReadStatus("/proc/self/status");
     headroom.addressLimit = SoftLimit(RLIMIT_AS);
     if (headroom.addressLimit != 0)
         headroom.addressUsed = StatusNumber(status, "VmSize", 0) * 1024;

@@ -16,9 +16,6 @@ namespace glowmere::media_internal {
 // that no library reads a name as a protocol or an option.
 bool CheckMediaFile(const std::string& path, std::string& absolute, std::string& error);
 
-// Reads from `fd` until `size` bytes, the end or an error; how many it read.
-size_t ReadUpTo(int fd, uint8_t* data, size_t size);
-
 // The whole file into `bytes`, refused above `maxBytes`.
 bool ReadMediaFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes,
                    std::string& error);

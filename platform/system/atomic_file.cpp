@@ -7,25 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/system/user_folders.h"
+#include "runtime/base/path_names.h"
+#include "runtime/base/posix_io.h"
 
 namespace glowmere {
 namespace {
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The rename is only durable once the folder's entry is on disk too.
 void SyncFolder(const std::string& folder) {
@@ -114,7 +100,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, mo
     } else {
         ok = ::fchmod(fd, newMode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ok && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/system/user_folders.h"
+#include "runtime/base/posix_io.h"
 
 namespace glowmere {
 namespace {
@@ -26,15 +27,8 @@ bool CopyBytes(int in, int out) {
         if (n == 0) {
             return true;
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.get() + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w <= 0) {
-                return false;
-            }
-            done += w;
+        if (!WriteAll(out, buffer.get(), static_cast<size_t>(n))) {
+            return false;
         }
     }
 }

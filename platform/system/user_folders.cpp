@@ -74,12 +74,4 @@ bool MakeFolders(const std::string& path) {
     return IsFolder(path);
 }
 
-std::string ParentFolder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 }  // namespace glowmere

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// ParentFolder, with which the callers of these folders make their parents, is
+// runtime/base's, shared with the rest of the program.
+#include "runtime/base/path_names.h"
+
 namespace glowmere {
 
 // $HOME when it is an absolute path, else the home folder of the user's account;
@@ -18,7 +22,5 @@ std::string ConfigHomeFolder();
 // Creates `path` and any missing parents (new folders are private to the user);
 // true when it exists as a folder afterwards.
 bool MakeFolders(const std::string& path);
-// The folder part of `path` (up to its last '/'), "/" for a file in the root.
-std::string ParentFolder(const std::string& path);
 
 }  // namespace glowmere

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "runtime/base/path_names.h"
+
 namespace glowmere {
 namespace {
 
@@ -128,8 +130,7 @@ bool RemoveFolderTreeAt(const std::string& path, const FolderRemoval& rules) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     const size_t slash = folder.rfind('/');
-    const std::string parent =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+    const std::string parent = ParentFolder(folder);
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
     const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)

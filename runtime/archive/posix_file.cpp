@@ -55,25 +55,6 @@ int64_t PosixFile::Size() const {
     return static_cast<int64_t>(st.st_size);
 }
 
-int64_t ReadUpTo(int fd, void* buffer, size_t n) {
-    auto* p = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::read(fd, p + done, n - done);
-        if (r < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (r == 0) {
-            break;
-        }
-        done += static_cast<size_t>(r);
-    }
-    return static_cast<int64_t>(done);
-}
-
 bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset) {
     auto* p = static_cast<char*>(buffer);
     size_t done = 0;
@@ -86,22 +67,6 @@ bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset) {
             return false;
         }
         if (r == 0) {
-            return false;
-        }
-        done += static_cast<size_t>(r);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const void* buffer, size_t n) {
-    const auto* p = static_cast<const char*>(buffer);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::write(fd, p + done, n - done);
-        if (r < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return false;
         }
         done += static_cast<size_t>(r);

@@ -1,10 +1,13 @@
 // A file descriptor that closes itself, and the few whole-buffer reads and writes
-// the archive code needs (retrying after interrupts and short transfers).
+// the archive code needs (retrying after interrupts and short transfers): ReadUpTo
+// and WriteAll are runtime/base's, given here with the descriptor they go with.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "runtime/base/posix_io.h"
 
 namespace glowmere {
 
@@ -36,12 +39,7 @@ class PosixFile {
     int fd_ = -1;
 };
 
-// Reads up to `n` bytes at the current position; returns how many were read before
-// the end of the file, or -1 on an error.
-int64_t ReadUpTo(int fd, void* buffer, size_t n);
 // Reads exactly `n` bytes at `offset` without moving the file position.
 bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset);
-// Writes all `n` bytes at the current position.
-bool WriteAll(int fd, const void* buffer, size_t n);
 
 }  // namespace glowmere

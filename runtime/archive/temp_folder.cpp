@@ -18,6 +18,7 @@
 
 #include "runtime/archive/folder_removal.h"
 #include "runtime/archive/posix_file.h"
+#include "runtime/base/posix_io.h"
 
 namespace glowmere {
 namespace {
@@ -47,21 +48,13 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
-// A small regular file read whole (the files of /proc tell no size, so it is read
-// to its end); "" when it cannot be, or holds more than a record would.
-std::string ReadSmallFile(int dir, const char* name) {
+// A record read whole: "" when it cannot be, or holds more than a record would.
+std::string ReadRecord(int dir, const char* name) {
     constexpr size_t kLongest = 4096;
-    PosixFile file(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!file.IsOpen() || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::string text = ReadSmallFile(dir, name, kLongest + 1);
+    if (text.size() > kLongest) {
         return {};
     }
-    std::string text(kLongest + 1, '\0');
-    const int64_t got = ReadUpTo(file.fd(), text.data(), text.size());
-    if (got <= 0 || static_cast<size_t>(got) > kLongest) {
-        return {};
-    }
-    text.resize(static_cast<size_t>(got));
     return text;
 }
 
@@ -85,7 +78,7 @@ unsigned long long StartTimeOf(const std::string& pid) {
     if (proc < 0) {
         return 0;
     }
-    const std::string stat = ReadSmallFile(proc, (pid + "/stat").c_str());
+    const std::string stat = ReadRecord(proc, (pid + "/stat").c_str());
     ::close(proc);
     const size_t paren = stat.rfind(')');
     if (paren == std::string::npos) {
@@ -111,7 +104,7 @@ std::string BootId() {
     if (fd < 0) {
         return {};
     }
-    const std::string id = FirstLine(ReadSmallFile(fd, "boot_id"));
+    const std::string id = FirstLine(ReadRecord(fd, "boot_id"));
     ::close(fd);
     return id;
 }
@@ -257,8 +250,8 @@ bool RemoveIfAbandoned(int base, const std::string& name, const Owner& me) {
     FolderRemoval rules;
     rules.accept = [&me](int fd, const struct stat& st) {
         Owner owner;
-        return st.st_uid == ::getuid() &&
-               ParseOwner(ReadSmallFile(fd, kTempFolderOwnerFile), owner) && OwnerGone(owner, me);
+        return st.st_uid == ::getuid() && ParseOwner(ReadRecord(fd, kTempFolderOwnerFile), owner) &&
+               OwnerGone(owner, me);
     };
     // One level down and no further: a folder inside one of those stays whole.
     FolderRemoval none;

@@ -1,7 +1,8 @@
 // Names and paths taken apart the way the show and the editor read member names:
 // by the last dot for the extension, by the last separator of either kind for the
 // file name (projects made on Windows hold backslashes). Letters compare without
-// regard to case in ASCII, as the names' own file system compared them.
+// regard to case in ASCII, as the names' own file system compared them. And the
+// folder of a path of this system, which every layer that writes files needs.
 #pragma once
 
 #include <string>
@@ -23,5 +24,9 @@ std::string_view ExtensionOrName(std::string_view name);
 std::string_view StemOf(std::string_view name);
 // The part after the last '/' or '\'; the whole path when it has neither.
 std::string_view FileNamePart(std::string_view path);
+
+// The folder of a path of this system: the part before its last '/'; "/" for a
+// name in the root, "." for a name without a folder.
+std::string ParentFolder(const std::string& path);
 
 }  // namespace glowmere

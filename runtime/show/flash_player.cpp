@@ -12,10 +12,8 @@
 #include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
-#include "runtime/show/show_globals.h"
 #include "runtime/show/show_state.h"
 #include "runtime/transitions/transition_factory.h"
-#include "runtime/transitions/transition_state.h"
 
 namespace glowmere {
 
@@ -66,8 +64,8 @@ int FlashPlayer::Prepare(int listIndex) {
     // Flash items have a colour or a gradient behind them, never an image.
     request.Target = stage_.SharedNextFrame();
     request.Group = Group().Background();
-    request.ScreenWidth = TheShow.ScreenRect.Width();
-    request.ScreenHeight = TheShow.ScreenRect.Height();
+    request.ScreenWidth = stage_.ScreenRect().Width();
+    request.ScreenHeight = stage_.ScreenRect().Height();
     const bool started = hooks_.StartCopier ? hooks_.StartCopier(std::move(request))
                                             : StartRealCopier(std::move(request));
     return started ? ShowFlashPrepare : ShowStart;
@@ -95,7 +93,7 @@ void FlashPlayer::StepPrepare() {
     MediaGroup& group = Group();
     const BackgroundRecord& bg = group.Background();
     if (!bg.Gradient)
-        FillDib(stage_.NextFrame(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+        FillDib(stage_.NextFrame(), stage_.ScreenRect().Width(), stage_.ScreenRect().Height(),
                 bg.StartColor);
     if (!CreateFlash()) {
         GiveUpFlash();
@@ -128,7 +126,7 @@ int FlashPlayer::CreateFlash() {
     if (!Flash)
         return 0;
     const bool preview = stage_.RunMode() == RunPreview;
-    const Rect rect = TheShow.ScreenRect;
+    const Rect rect = stage_.ScreenRect();
     if (!Flash->Create(nullptr, "", preview ? kFlashPreviewStyle : kFlashWindowStyle, rect,
                        &stage_.Host(), kFlashControlId)) {
         return 0;

@@ -31,9 +31,10 @@ class CDrawWnd;
 // it.
 std::unique_ptr<CDisplayDib> NewFilledDib(int width, int height, COLORREF fill);
 
-// The show as its players see it: the inputs, the window, the music, the frames and
-// the scheduler's steps a player takes part in. Everything here runs on the UI
-// thread.
+// The show as its players see it: the inputs, the window, the music, the screen,
+// the frames and the scheduler's steps a player takes part in. Everything here runs
+// on the UI thread. A player reads none of the show's program-wide state
+// (show_globals.h, transition_state.h) itself: what it needs of it is here.
 class PlayerStage {
   public:
     explicit PlayerStage(CDrawWnd& show) : show_(show) {}
@@ -58,6 +59,10 @@ class PlayerStage {
     // The group of `kind`; an empty one for a kind without a player. A kind's
     // background image may be packed among another kind's items.
     MediaGroup& GroupOf(MediaKind kind) const;
+
+    // The screen as the show is laid out for it: (0, 0, width, height), every
+    // screen size and rectangle a player draws to or places in.
+    const Rect& ScreenRect() const;
 
     // The show's frames, both screen-sized: ShownFrame is what the screen shows,
     // NextFrame what the next transition goes to. A player puts its item together

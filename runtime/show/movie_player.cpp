@@ -15,10 +15,8 @@
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/base/run_mode.h"
 #include "runtime/show/movie_placement.h"
-#include "runtime/show/show_globals.h"
 #include "runtime/show/show_state.h"
 #include "runtime/transitions/transition_factory.h"
-#include "runtime/transitions/transition_state.h"
 
 namespace glowmere {
 
@@ -95,7 +93,7 @@ int MoviePlayer::StartCopy(int listIndex) {
         return GiveUpMovie();
     auto signals = std::make_shared<MovieSignals>(&stage_.Host());
     // Frames hold only what the screen shows of the movie, whatever its size.
-    device->SetVisibleArea(TheShow.ScreenRect);
+    device->SetVisibleArea(stage_.ScreenRect());
     device->SetFrameCallback([signals] { signals->FrameReady(); });
 
     MemberCopyRequest request;
@@ -110,8 +108,8 @@ int MoviePlayer::StartCopy(int listIndex) {
     request.BgImage = MovieBgImage;
     request.UseBgImage = stage_.Settings().MovieBgUseImage;
     request.Group = Group().Background();
-    request.ScreenWidth = TheShow.ScreenRect.Width();
-    request.ScreenHeight = TheShow.ScreenRect.Height();
+    request.ScreenWidth = stage_.ScreenRect().Width();
+    request.ScreenHeight = stage_.ScreenRect().Height();
     if (!MovieCopyJob.Start(std::move(request)))
         return GiveUpMovie();
     openingMovie_ = std::move(device);
@@ -132,7 +130,7 @@ void MoviePlayer::StepPrepare() {
     }
     const BackgroundRecord& bg = Group().Background();
     if (!stage_.Settings().MovieBgUseImage && !bg.Gradient) {
-        FillDib(stage_.NextFrame(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+        FillDib(stage_.NextFrame(), stage_.ScreenRect().Width(), stage_.ScreenRect().Height(),
                 bg.StartColor);
     }
     stage_.SetState(OpenMovie() ? ShowMovieTransition : GiveUpMovie());
@@ -171,8 +169,8 @@ int MoviePlayer::OpenMovie() {
 double MoviePlayer::PlaceMovie(MediaDevice& device, Rect& rect) {
     const SaverSettings& s = stage_.Settings();
     const MoviePlacement placed =
-        PlaceMovieRect(device.Destination(), TheShow.ScreenRect.Width(),
-                       TheShow.ScreenRect.Height(), s.MovieResize, s.MovieRandomPosition != 0,
+        PlaceMovieRect(device.Destination(), stage_.ScreenRect().Width(),
+                       stage_.ScreenRect().Height(), s.MovieResize, s.MovieRandomPosition != 0,
                        stage_.RunMode() == RunPreview, [] { return CrtRand(); });
     rect = placed.rect;
     // From now on the player makes its frames at the movie's size on the screen,
@@ -200,7 +198,7 @@ bool MoviePlayer::CaptureMovieFrame() {
     if (captured) {
         std::lock_guard<DrawLockType> lock(DrawLock());
         DrawContext dc(stage_.NextFrame());
-        const Rect shown = MovieRect.Intersect(TheShow.ScreenRect);
+        const Rect shown = MovieRect.Intersect(stage_.ScreenRect());
         frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
     }
     return captured;
@@ -256,8 +254,8 @@ bool MoviePlayer::PlayMovie(MediaDevice* device) {
     // The frames stay at MovieRect's size and are cut to the rectangle it plays in:
     // scaling a whole movie for one pixel less would cost more than all the rest.
     moviePlayRect_ =
-        MoviePlayRect(MovieRect, TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height())
-            .Intersect(TheShow.ScreenRect);
+        MoviePlayRect(MovieRect, stage_.ScreenRect().Width(), stage_.ScreenRect().Height())
+            .Intersect(stage_.ScreenRect());
     // The pointer stays with the show window, so the exit condition sees it.
     if (stage_.RunMode() != RunPreview && !CaptureHeld) {
         stage_.Host().CaptureMouse();
@@ -285,7 +283,7 @@ bool MoviePlayer::CaptureLastMovieFrame(MediaDevice& device, const Rect& rect) {
     bool captured = device.RenderFrame(frame);
     std::lock_guard<DrawLockType> lock(DrawLock());
     DrawContext dc(stage_.NextFrame());
-    const Rect shown = rect.Intersect(TheShow.ScreenRect);
+    const Rect shown = rect.Intersect(stage_.ScreenRect());
     if (captured) {
         frame.StretchDraw(dc, shown.left, shown.top, shown.Width(), shown.Height());
     } else if (movieFrameShown_) {

@@ -14,7 +14,6 @@
 #include "runtime/base/show_clock.h"
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/pictures/picture_loader.h"
-#include "runtime/show/show_globals.h"
 #include "runtime/show/show_state.h"
 #include "runtime/transitions/transition_factory.h"
 
@@ -82,7 +81,7 @@ int PicturePlayer::Prepare(int listIndex) {
                                  ? &group.Items()[static_cast<size_t>(listIndex)]
                                  : nullptr;
     const SEFileInfo* member = item ? archive.GetFileInfo(item->Index) : nullptr;
-    FillDib(stage_.NextFrame(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
+    FillDib(stage_.NextFrame(), stage_.ScreenRect().Width(), stage_.ScreenRect().Height(),
             group.Background().StartColor);
     if (!member || !archive.MemberInBounds(*member)) {
         // A member outside the archive is never read: it fails like a damaged picture.
@@ -220,8 +219,8 @@ PictureLoadRequest PicturePlayer::MakeLoadRequest(const SEFileInfo& member,
     request.UseBgImage = s.PictureBgUseImage;
     request.Group = Group().Background();
     request.Control = AnimatedPicture;
-    request.ScreenWidth = TheShow.ScreenRect.Width();
-    request.ScreenHeight = TheShow.ScreenRect.Height();
+    request.ScreenWidth = stage_.ScreenRect().Width();
+    request.ScreenHeight = stage_.ScreenRect().Height();
     request.Preview = stage_.RunMode() == RunPreview;
     return request;
 }

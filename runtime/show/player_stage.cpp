@@ -59,6 +59,10 @@ MediaGroup& PlayerStage::GroupOf(MediaKind kind) const {
     return show_.GroupOf(kind);
 }
 
+const Rect& PlayerStage::ScreenRect() const {
+    return TheShow.ScreenRect;
+}
+
 CDisplayDib& PlayerStage::ShownFrame() const {
     return show_.ShownFrame;
 }
@@ -81,8 +85,8 @@ bool PlayerStage::LoadBackgroundImage(const SEFileInfo* member,
     request.Member = *member;
     request.SaverPath = OwnPath();
     request.Target = into;
-    request.ScreenWidth = TheShow.ScreenRect.Width();
-    request.ScreenHeight = TheShow.ScreenRect.Height();
+    request.ScreenWidth = ScreenRect().Width();
+    request.ScreenHeight = ScreenRect().Height();
     PictureLoadJob job;
     job.Prepare(std::move(request));
     return glowmere::LoadBackgroundImage(job) == 0;

@@ -241,6 +241,75 @@ class LayerCheckTest(unittest.TestCase):
                 "runtime/show/player.cpp": "#include <mpv/client.h>\n"},
             rules=["outside libmpv | mpv/* | | runtime/show"])
 
+    def test_links_that_name_no_row(self):
+        runtime, tests = FILES["runtime/CMakeLists.txt"], FILES["tests/CMakeLists.txt"]
+        program = "target_link_libraries(KESTRUN PRIVATE glowmere_window"
+        bare = "which is neither a library of ours nor the target of an outside library's row"
+        for name, path, text, expected in [
+            ("a bare name on a program", "runtime/CMakeLists.txt",
+             runtime.replace(program, program + " curl"),
+             f"runtime/CMakeLists.txt:5: the program KESTRUN links curl, {bare}"),
+            ("a variable CMake fills on a program", "runtime/CMakeLists.txt",
+             runtime.replace(program, program + " ${CURL_LIBRARIES}"),
+             f"the program KESTRUN links ${{CURL_LIBRARIES}}, {bare}"),
+            ("-l on a program", "runtime/CMakeLists.txt",
+             runtime.replace(program, program + " -lcurl"),
+             f"the program KESTRUN links -lcurl, {bare}"),
+            ("-l in a program's link options", "runtime/CMakeLists.txt",
+             runtime + "target_link_options(KESTRUN PRIVATE -Wl,--as-needed -lcurl)\n",
+             f"runtime/CMakeLists.txt:6: the program KESTRUN links -lcurl, {bare}"),
+            ("link_libraries of a bare name", "runtime/CMakeLists.txt",
+             "link_libraries(curl)\n" + runtime,
+             f"runtime/CMakeLists.txt:1: link_libraries names curl, {bare}"),
+            ("link_libraries of a known library in the product", "CMakeLists.txt",
+             FILES["CMakeLists.txt"] + "link_libraries(ZLIB::ZLIB)\n",
+             "CMakeLists.txt:2: link_libraries(ZLIB::ZLIB) links every target of the tree"),
+            ("a bare name on a test", "tests/CMakeLists.txt",
+             tests.replace("GTest::gtest", "GTest::gtest curl"),
+             f"tests/CMakeLists.txt:2: the test show_tests links curl, {bare}"),
+            ("a list of links that holds a bare name", "tests/CMakeLists.txt",
+             tests + "set(TOOL_LIBS glowmere_base -lcurl)\n"
+             "target_link_libraries(tool PRIVATE ${TOOL_LIBS})\n",
+             f"tests/CMakeLists.txt:3: ${{TOOL_LIBS}}, a list of links, holds -lcurl, {bare}"),
+        ]:
+            with self.subTest(name):
+                self.assertFails(expected, files={path: text})
+        # What a row names goes on a program's line; lists this tree fills, a
+        # function's own arguments and the system's libraries on everything's.
+        self.assertPasses(
+            files={"runtime/CMakeLists.txt": "link_libraries(Threads::Threads)\n" + runtime.replace(
+                program, program + " ${CMAKE_DL_LIBS} Qt6::Widgets"),
+                   "cmake/Helpers.cmake": "function(tool name)\n"
+                   "    cmake_parse_arguments(ARG \"\" \"\" \"LIBS;ENV\" ${ARGN})\n"
+                   "    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)\n"
+                   "endfunction()\n",
+                   "bench/CMakeLists.txt": "set(BENCH_LIBS)\ninclude(links/x.cmake)\n"
+                   "target_link_libraries(x_bench PRIVATE ${BENCH_LIBS} Threads::Threads)\n",
+                   "bench/links/x.cmake": "set(BENCH_LIBS glowmere_show ZLIB::ZLIB)\n",
+                   "tests/CMakeLists.txt": tests.replace(
+                       "GTest::gtest)", "GTest::gtest ENV AUDIO=null TIMEOUT 300 LABELS e2e)")})
+        # Given its row, the library may be linked by its bare name.
+        self.assertPasses(
+            files={"runtime/base/net.cpp": "#include <curl/curl.h>\n",
+                   "runtime/CMakeLists.txt": runtime.replace(
+                       "LIBS Threads::Threads", "LIBS Threads::Threads curl").replace(
+                       program, program + " -lcurl")},
+            rules=["outside libcurl | curl/* | curl -lcurl | runtime/base"])
+
+    def test_every_kind_of_source_file(self):
+        for suffix in [".hpp", ".hh", ".hxx", ".inl", ".ipp", ".cc", ".cxx", ".c"]:
+            with self.subTest(suffix):
+                self.assertFails(f"runtime/base/extra{suffix}:1: runtime/base may not include "
+                                 "runtime/show",
+                                 files={f"runtime/base/extra{suffix}": '#include "runtime/show/show.h"\n'})
+                self.assertFails(f"runtime/show/extra{suffix}:1: Qt in a plain C++ folder",
+                                 files={f"runtime/show/extra{suffix}": "#include <QString>\n"})
+        # An inline part is included by its header, as a header is.
+        self.assertPasses(files={"runtime/show/show.h": FILES["runtime/show/show.h"] +
+                                 '#include "show.inl"\n',
+                                 "runtime/show/show.inl": '#include "runtime/base/clock.hpp"\n',
+                                 "runtime/base/clock.hpp": "#include <cstdint>\n"})
+
     def test_unused_allowed_entry(self):
         for name, rule, expected in [
             ("a folder of ours", "allow runtime/window runtime/base runtime/show",

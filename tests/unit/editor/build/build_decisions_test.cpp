@@ -58,6 +58,10 @@ TEST(OutputFileRequest, DefaultsFollowTheNameAndTheProject) {
         // A project with a folder but no file yet: the remembered saver folder.
         {"Untitled", "", "", "/p", "exe", "Untitled", 2, "/savers"},
         {"/out/film.mpg", "/out/film.mpg", "", "", "", "film.mpg", 3, "/out"},
+        // An output in the root opens the dialog there; one without a folder, in the
+        // current folder.
+        {"/show.scr", "/show.scr", "", "", "scr", "show", 1, "/"},
+        {"show.scr", "show.scr", "", "", "scr", "show", 1, "."},
     };
     for (const Case& c : cases) {
         KwelDocFields doc;

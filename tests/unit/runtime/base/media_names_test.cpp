@@ -66,6 +66,19 @@ TEST(PathNames, TakeNamesApartAtTheLastDotAndSeparator) {
     }
 }
 
+TEST(PathNames, ParentFolderIsThePartBeforeTheLastSlash) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/home/u/show.scr", "/home/u"}, {"/show.scr", "/"},      {"show.scr", "."},
+        {"out/show.scr", "out"},         {"/home/u/", "/home/u"}, {"", "."},
+        {"C:\\Shows\\a.scr", "."},  // a folder of this system has no backslashes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParentFolder(c.path), c.folder) << c.path;
+}
+
 TEST(PathNames, CompareLettersOnlyAsAscii) {
     EXPECT_EQ(AsciiLower("Holiday.EXE \xC3\x84"), "holiday.exe \xC3\x84");
     EXPECT_TRUE(EqualsNoCase("ExE", "exe"));
