@@ -44,9 +44,10 @@ ScreenSaverResult RenewScreenSaverEntries(const std::string& saverPath, const st
                                           const std::vector<std::string>& formerPaths = {});
 
 // When the saver at `saverPath` is the default, it no longer is: the choice
-// remembered when it was made the default comes back (XScreenSaverConfig::
-// ClearDefault), and a file that only this saver had made goes again. Otherwise
-// the file is not touched. The saver's remembered choice is forgotten either way.
+// remembered when it was made the default comes back when it is one XScreenSaver
+// writes (XScreenSaverConfig::ClearDefault), and a file that only this saver had
+// made goes again. Otherwise the file is not touched. The saver's remembered
+// choice is forgotten either way.
 ScreenSaverResult ClearDefaultScreenSaver(const std::string& saverPath);
 
 }  // namespace glowmere

@@ -50,18 +50,33 @@ bool ParseIndex(const std::string& text, int& index) {
     if (i == text.size()) {
         return false;
     }
+    // INT_MIN has no positive counterpart in int.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long v = 0;
     for (; i < text.size(); ++i) {
         if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
             return false;
         }
         v = v * 10 + (text[i] - '0');
-        if (v > INT_MAX) {
+        if (v > limit) {
             return false;
         }
     }
     index = static_cast<int>(negative ? -v : v);
     return true;
+}
+
+// The modes XScreenSaver knows, in any letter case, with nothing around them.
+bool IsKnownMode(const std::string& mode) {
+    static const std::string kModes[] = {"off", "blank", "one", "random", "random-same"};
+    return std::find(std::begin(kModes), std::end(kModes), Lower(mode)) != std::end(kModes);
+}
+
+// A selection as XScreenSaver writes one: a decimal integer in int range, a '-' the
+// only sign, no leading zero, nothing around it.
+bool IsWrittenIndex(const std::string& text) {
+    int index = 0;
+    return ParseIndex(text, index) && std::to_string(index) == text;
 }
 
 // Text the shell takes as one literal word.
@@ -297,6 +312,11 @@ const XScreenSaverConfig::Line* XScreenSaverConfig::LastLine(const std::string& 
     return nullptr;
 }
 
+std::optional<std::string> XScreenSaverConfig::Setting(const std::string& key) const {
+    const Line* line = LastLine(key);
+    return line != nullptr ? std::optional<std::string>(Value(*line)) : std::nullopt;
+}
+
 std::string XScreenSaverConfig::Value(const Line& line) const {
     std::string out;
     for (size_t i = line.value; i < line.contentEnd; ++i) {
@@ -434,7 +454,10 @@ std::pair<size_t, size_t> ValueRange(const std::string& text, size_t value, size
 
 }  // namespace
 
-void XScreenSaverConfig::SetValue(const std::string& key, const std::string& value) {
+bool XScreenSaverConfig::SetValue(const std::string& key, const std::string& value) {
+    if (value.find_first_of("\n\r\\") != std::string::npos) {
+        return false;
+    }
     const Line* line = LastLine(key);
     if (line == nullptr) {
         AppendLine(key + ":\t\t" + value + "\n");
@@ -443,6 +466,7 @@ void XScreenSaverConfig::SetValue(const std::string& key, const std::string& val
         text_.replace(from, to - from, value);
     }
     Parse();
+    return true;
 }
 
 std::string XScreenSaverConfig::RawValue(const Line& line) const {
@@ -668,21 +692,34 @@ bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::str
 }
 
 bool XScreenSaverConfig::RestoreChoice(const PriorChoice& prior) {
-    const std::optional<int> index = IndexOfEntry(prior.selectedEntry);
-    if (prior.mode && Lower(Trim(*prior.mode)) == "one" && !index) {
+    // The remembered choice is kept outside this file, where anything may have
+    // changed it: only the forms XScreenSaver itself writes go back.
+    if ((prior.mode && !IsKnownMode(*prior.mode)) ||
+        (prior.selected && !IsWrittenIndex(*prior.selected))) {
         return false;
     }
+    const std::optional<int> index = IndexOfEntry(prior.selectedEntry);
+    if (prior.mode && Lower(*prior.mode) == "one" && !index) {
+        return false;
+    }
+    const std::string before = text_;
+    bool written = true;
     if (prior.mode) {
-        SetValue("mode", *prior.mode);
+        written = SetValue("mode", *prior.mode);
     } else {
         RemoveLine("mode");
     }
     if (index) {
-        SetValue("selected", std::to_string(*index));
+        written = written && SetValue("selected", std::to_string(*index));
     } else if (prior.selected) {
-        SetValue("selected", *prior.selected);
+        written = written && SetValue("selected", *prior.selected);
     } else {
         RemoveLine("selected");
+    }
+    if (!written) {
+        text_ = before;  // all of the choice or none of it
+        Parse();
+        return false;
     }
     // Lines this saver added go while they still say what it wrote.
     if (const Line* timeout = LastLine("timeout");

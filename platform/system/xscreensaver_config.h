@@ -66,11 +66,19 @@ class XScreenSaverConfig {
     // the lines SetDefault added gone again while they still say what it wrote.
     // Without `prior`, or when the program the user had chosen alone is no longer
     // in the list, no program is selected any more (mode "blank": the screen only
-    // goes dark). True when the text changed; any other configuration, such as a
-    // choice the user made since, is left exactly as it is.
+    // goes dark). `prior` was kept outside this file, where anything may have
+    // changed it: it is given back only as XScreenSaver writes a choice, a mode it
+    // knows (off, blank, one, random, random-same, in any letter case) and a
+    // selection that is a decimal integer in int range ('-' the only sign, no
+    // leading zero, nothing around it); any other is taken as no `prior`. True when
+    // the text changed; any other configuration, such as a choice the user made
+    // since, is left exactly as it is.
     bool ClearDefault(const std::string& saverPath, const PriorChoice* prior = nullptr);
 
     const std::string& Text() const { return text_; }
+    // The value of the last line of `key` (lower case) as XScreenSaver reads it:
+    // escapes undone, blanks around it trimmed. None when no line has that key.
+    std::optional<std::string> Setting(const std::string& key) const;
 
     // The programs entry that runs `saverPath` as the full show in XScreenSaver's
     // window ("/s"), as XScreenSaver reads it (before the file's own escaping). The
@@ -105,7 +113,11 @@ class XScreenSaverConfig {
     std::vector<Entry> Entries(const Line& line) const;
     // The selected entry's text, when the mode and selection pick one.
     bool SelectedEntry(std::string& entry) const;
-    void SetValue(const std::string& key, const std::string& value);
+    // Writes `value` as it stands into the last line of `key`, or a new line of its
+    // own at the end. False, with nothing changed, for a value that would not stay
+    // on that one line: a line end, or a backslash (the file's escape, which joins
+    // the next line to this one).
+    bool SetValue(const std::string& key, const std::string& value);
     // The value of `line` as written, without the blanks after the key and a
     // DOS line end: the bytes SetValue replaces.
     std::string RawValue(const Line& line) const;
@@ -114,7 +126,8 @@ class XScreenSaverConfig {
     // The position "selected" counts for the first entry whose text is `entry`.
     std::optional<int> IndexOfEntry(const std::string& entry) const;
     // Gives back what `prior` holds; false, with nothing changed, when the program
-    // the user had chosen alone is gone from the list.
+    // the user had chosen alone is gone from the list, or when the mode or the
+    // selection is not one XScreenSaver writes.
     bool RestoreChoice(const PriorChoice& prior);
     void AppendLine(const std::string& line);
     // Removes every entry that runs `saverPath` or one of `formerPaths`.

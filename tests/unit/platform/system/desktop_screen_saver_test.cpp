@@ -15,6 +15,7 @@
 namespace glowmere {
 namespace {
 
+using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 
@@ -116,6 +117,61 @@ TEST_F(DesktopScreenSaver, TheUninstallationGivesBackTheChoiceFoundFirst) {
     ASSERT_EQ(SetDefaultScreenSaver(plain, "Plain"), ScreenSaverResult::Ok);
     ASSERT_EQ(ClearDefaultScreenSaver(plain), ScreenSaverResult::Ok);
     EXPECT_EQ(ReadFileBytes(file), own);
+}
+
+// The remembered choices sit in a file of their own, which anything may have
+// written since: a mode or selection that XScreenSaver would not write is not given
+// back, and the uninstallation does as if nothing had been remembered.
+TEST_F(DesktopScreenSaver, TheUninstallationGivesBackOnlyAChoiceXScreenSaverWrites) {
+    const std::string file = home + "/.xscreensaver";
+    // The user's file with a mode and, unless null, a selection.
+    const auto userFile = [](const std::string& mode, const char* selected) {
+        return "# my settings\ntimeout:\t0:03:00\nmode:\t\t" + mode + "\n" +
+               (selected != nullptr ? "selected:\t" + std::string(selected) + "\n" : "") +
+               "programs:\t\\\n\t\tmaze -root \\n\\\n\n";
+    };
+    const std::string before = userFile("random", "-1");
+    const auto setAndClear = [&](const std::string* record) {
+        EXPECT_TRUE(WriteFileBytes(file, before));
+        EXPECT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+        if (record != nullptr) {
+            EXPECT_TRUE(WriteFileBytes(PriorChoicesPath(), kSaver + "\t" + *record + "\t\t\n"));
+        } else {
+            EXPECT_EQ(::unlink(PriorChoicesPath().c_str()), 0);
+        }
+        EXPECT_EQ(ClearDefaultScreenSaver(kSaver), ScreenSaverResult::Ok);
+        EXPECT_FALSE(FileExists(PriorChoicesPath()));  // forgotten either way
+        return ReadFileBytes(file);
+    };
+    const std::string nothingRemembered = setAndClear(nullptr);
+    ASSERT_NE(nothingRemembered.find("mode:\t\tblank\n"), std::string::npos) << nothingRemembered;
+
+    const struct {
+        const char* name;
+        std::string record;    // the mode and selection fields as the file keeps them
+        const char* mode;      // what comes back; null: as if nothing had been remembered
+        const char* selected;  // null: no selection line
+    } cases[] = {
+        {"random, as the user had it", "=random\t=-1", "random", "-1"},
+        {"off", "=off\t=0", "off", "0"},
+        {"blank", "=blank\t=-1", "blank", "-1"},
+        {"random-same", "=random-same\t=2147483647", "random-same", "2147483647"},
+        {"no selection line", "=random\t-", "random", nullptr},
+        {"a programs line in the mode", "=random\\nprograms:\\tevil-program -root\\n\t=3", nullptr,
+         nullptr},
+        {"a lock line in the selection", "=random\t=3\\nlock:\\tTrue", nullptr, nullptr},
+        {"a carriage return", "=random\\r\t=3", nullptr, nullptr},
+        {"5 MB of mode", "=random" + std::string(5 << 20, 'm') + "\t=3", nullptr, nullptr},
+        {"26 digits", "=random\t=12345678901234567890123456", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string after = setAndClear(&c.record);
+        const std::string expected =
+            c.mode != nullptr ? userFile(c.mode, c.selected) : nothingRemembered;
+        // Compared whole, shown in part: a huge value is no help in the message.
+        EXPECT_TRUE(after == expected) << after.substr(0, 200) << "\nwanted:\n" << expected;
+    }
 }
 
 TEST_F(DesktopScreenSaver, UnreadableFileIsAnErrorAndStaysAsItWas) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,72 @@ TEST(XScreenSaverConfig, ClearGivesBackTheChoiceSetDefaultFound) {
         ASSERT_TRUE(config.ClearDefault(kSaver, &prior));
         EXPECT_EQ(config.Text(), c.after.empty() ? c.before : c.after);
         EXPECT_EQ(config.DefaultSaver(), chosen);
+    }
+}
+
+// The remembered choice comes from outside the file, and anything may have been made
+// of it since: only a mode XScreenSaver knows and a selection as it writes one go
+// back; any other choice is taken as none, and nothing of it reaches the file.
+TEST(XScreenSaverConfig, ClearGivesBackOnlyTheFormsXScreenSaverWrites) {
+    const std::string list = "programs: \\\n  maze -root \\n\\\n  xflame -root \\n\\\n\n";
+    const std::string before = "timeout: 0:05:00\nmode: random\nselected: 1\n" + list;
+    const std::optional<std::string> none;
+    const struct {
+        const char* name;
+        std::optional<std::string> mode;
+        std::optional<std::string> selected;
+        std::string entry;  // the program the choice picked
+        const char* head;   // the mode and selection lines afterwards; null: none given back
+    } cases[] = {
+        {"off", "off", "-1", "", "mode: off\nselected: -1\n"},
+        {"blank", "blank", "0", "", "mode: blank\nselected: 0\n"},
+        {"random, the largest selection", "random", "2147483647", "",
+         "mode: random\nselected: 2147483647\n"},
+        {"random-same, the smallest selection", "random-same", "-2147483648", "",
+         "mode: random-same\nselected: -2147483648\n"},
+        {"one, the program's place wins", "one", "7", "xflame -root", "mode: one\nselected: 1\n"},
+        {"letter case as typed", "Random-Same", "3", "", "mode: Random-Same\nselected: 3\n"},
+        {"no lines at all", none, none, "", ""},
+        {"a programs line in the mode", "random\nprograms:\tevil-program -root\n", "3", "",
+         nullptr},
+        {"a lock line in the selection", "random", "3\nlock:\tTrue", "", nullptr},
+        {"a carriage return", "random\r", "3", "", nullptr},
+        {"a backslash joining the next line", "random\\", "3", "", nullptr},
+        {"5 MB of mode", "random" + std::string(5 << 20, ' '), "3", "", nullptr},
+        {"an unknown mode", "randomly", "3", "", nullptr},
+        {"an empty mode", "", "3", "", nullptr},
+        {"a mode with a blank around it", " random", "3", "", nullptr},
+        {"26 digits", "random", "12345678901234567890123456", "", nullptr},
+        {"past int", "random", "2147483648", "", nullptr},
+        {"below int", "random", "-2147483649", "", nullptr},
+        {"a blank after the number", "random", "3 ", "", nullptr},
+        {"a plus sign", "random", "+3", "", nullptr},
+        {"hexadecimal", "random", "0x3", "", nullptr},
+        {"a leading zero", "random", "03", "", nullptr},
+        {"minus zero", "random", "-0", "", nullptr},
+        {"an empty selection", "random", "", "", nullptr},
+        // Refused even where the program's place would be written instead.
+        {"one, with a selection not as written", "one", "1\nlock: True", "xflame -root", nullptr},
+    };
+    XScreenSaverConfig set(before);
+    ASSERT_TRUE(set.SetDefault(kSaver, kLabel));
+    XScreenSaverConfig nothingRemembered(set.Text());
+    ASSERT_TRUE(nothingRemembered.ClearDefault(kSaver));
+    ASSERT_EQ(nothingRemembered.Text(), "timeout: 0:05:00\nmode: blank\nselected: -1\n" + list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PriorChoice prior;
+        prior.mode = c.mode;
+        prior.selected = c.selected;
+        prior.selectedEntry = c.entry;
+        XScreenSaverConfig config(set.Text());
+        ASSERT_TRUE(config.ClearDefault(kSaver, &prior));
+        const std::string expected = c.head != nullptr
+                                         ? "timeout: 0:05:00\n" + std::string(c.head) + list
+                                         : nothingRemembered.Text();
+        // Compared whole, shown in part: a huge value is no help in the message.
+        EXPECT_TRUE(config.Text() == expected) << config.Text().substr(0, 200) << "\nwanted:\n"
+                                               << expected;
     }
 }
 
