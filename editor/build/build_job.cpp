@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "editor/build/build_decisions.h"
 #include "editor/build/editor_saver_writer.h"
 #include "editor/document/editor_strings.h"
+#include "runtime/archive/folder_removal.h"
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/path_names.h"
 #include "runtime/base/regular_file.h"
@@ -25,39 +27,106 @@ namespace {
 constexpr char kSiblingPrefix[] = ".glowmere-";
 constexpr char kNewSaverName[] = "saver";
 
-// The saver being written, its folder and the folder's owner record, for a
-// signal handler that must remove them: only plain arrays and one lock-free
-// atomic, which the handler may read. The state goes Free -> Filling -> Armed and
-// back to Free; one write at a time is recorded.
-enum PartialState : int { kFree, kFilling, kArmed };
-constexpr size_t kPathRoom = PATH_MAX + 64;
+// The private folder in which a saver is written beside its output, held by
+// descriptors from its making to its removal: the new saver leaves it through the
+// folder's own descriptor, and the folder goes (RemoveFolderTree) only while its
+// name still stands for the folder made, whatever was put under that name meanwhile.
+class SiblingFolder {
+  public:
+    SiblingFolder(const std::string& outputFolder, std::string* why) {
+        made_ = MakeOwnedFolder(outputFolder, kSiblingPrefix, why, &identity_);
+        if (made_.empty())
+            return;
+        const std::string trimmed = made_.substr(0, made_.size() - 1);
+        name_ = trimmed.substr(trimmed.rfind('/') + 1);
+        parent_ = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent_ >= 0)
+            folder_ =
+                ::openat(parent_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (folder_ < 0 || ::fstat(folder_, &st) != 0 || IdentityOf(st) != identity_) {
+            if (why != nullptr)
+                *why = made_ + ": " + std::strerror(folder_ < 0 ? errno : EEXIST);
+            Remove();
+            CloseAll();
+        }
+    }
+    ~SiblingFolder() {
+        Remove();
+        CloseAll();
+    }
+    SiblingFolder(const SiblingFolder&) = delete;
+    SiblingFolder& operator=(const SiblingFolder&) = delete;
+
+    bool IsOpen() const { return folder_ >= 0; }
+    // Its path, ending in '/'.
+    const std::string& Path() const { return made_; }
+    int Fd() const { return folder_; }
+    int ParentFd() const { return parent_; }
+    const std::string& Name() const { return name_; }
+    const FolderIdentity& Identity() const { return identity_; }
+
+    // The folder with what the write left in it: the new saver when it did not
+    // take the output's place, and the owner record.
+    void Remove() {
+        if (made_.empty())
+            return;
+        FolderRemoval rules;
+        rules.expected = identity_;
+        if (parent_ >= 0)
+            RemoveFolderTree(parent_, name_, rules);
+        else
+            RemoveFolderTreeAt(made_, rules);
+        made_.clear();
+    }
+
+  private:
+    void CloseAll() {
+        if (folder_ >= 0)
+            ::close(folder_);
+        if (parent_ >= 0)
+            ::close(parent_);
+        folder_ = parent_ = -1;
+    }
+
+    std::string made_;
+    std::string name_;
+    FolderIdentity identity_;
+    int parent_ = -1;
+    int folder_ = -1;
+};
+
+// The saver being written and its folder, for a signal handler that must remove
+// them: only plain values and one lock-free atomic, which the handler may read.
+// The state goes Free -> Filling -> Armed and back to Free; one write at a time
+// is recorded. A handler works with the state Removing, and the record waits for
+// it to end before its descriptors may close.
+enum PartialState : int { kFree, kFilling, kArmed, kRemoving };
 struct PartialSaver {
     std::atomic<int> state{kFree};
-    char file[kPathRoom];
-    char record[kPathRoom];
-    char folder[kPathRoom];
+    int parent = -1;  // the output's folder
+    int folder = -1;  // the private folder itself, wherever its name has gone
+    char name[NAME_MAX + 1] = {};
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 PartialSaver g_partial;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-bool CopyPath(char (&to)[kPathRoom], const std::string& from) {
-    if (from.size() >= kPathRoom)
-        return false;
-    std::memcpy(to, from.c_str(), from.size() + 1);
-    return true;
-}
-
-// Records the write in `folder` (ending in '/') while it lives; a path too long
-// to record, or a write already recorded, is left out.
+// Records the write in `folder` while it lives; a write already recorded is left
+// out.
 class PartialSaverRecord {
   public:
-    explicit PartialSaverRecord(const std::string& folder) {
+    explicit PartialSaverRecord(const SiblingFolder& folder) {
         int free = kFree;
         if (!g_partial.state.compare_exchange_strong(free, kFilling))
             return;
-        if (CopyPath(g_partial.file, folder + kNewSaverName) &&
-            CopyPath(g_partial.record, folder + kTempFolderOwnerFile) &&
-            CopyPath(g_partial.folder, folder)) {
+        if (folder.Name().size() < sizeof g_partial.name) {
+            std::memcpy(g_partial.name, folder.Name().c_str(), folder.Name().size() + 1);
+            g_partial.parent = folder.ParentFd();
+            g_partial.folder = folder.Fd();
+            g_partial.device = folder.Identity().device;
+            g_partial.inode = folder.Identity().inode;
             g_partial.state.store(kArmed);
             armed_ = true;
         } else {
@@ -65,8 +134,12 @@ class PartialSaverRecord {
         }
     }
     ~PartialSaverRecord() {
-        if (armed_)
-            g_partial.state.store(kFree);
+        if (!armed_)
+            return;
+        // A handler on another thread ends the program once it is done.
+        for (int armed = kArmed; !g_partial.state.compare_exchange_weak(armed, kFree);
+             armed = kArmed)
+            ::sched_yield();
     }
     PartialSaverRecord(const PartialSaverRecord&) = delete;
     PartialSaverRecord& operator=(const PartialSaverRecord&) = delete;
@@ -75,12 +148,31 @@ class PartialSaverRecord {
     bool armed_ = false;
 };
 
-// The folder `folder` (ending in '/') and what a write leaves in it: the new
-// saver when it did not take its place, and the owner record.
-void RemoveSiblingFolder(const std::string& folder) {
-    ::unlink((folder + kNewSaverName).c_str());
-    ::unlink((folder + kTempFolderOwnerFile).c_str());
-    ::rmdir(folder.c_str());
+// Moves the new saver, kNewSaverName in the folder open as `folder`, to `outputPath`
+// with what the file it replaces had: its permission bits (SaverModeInPlaceOf, as
+// when a saver is written over a file in place), and its group where this user
+// may give it that group. A set-ID bit stays only with the owner or the group it
+// was set for. With no file there (or a link, which the saver replaces, not what
+// it points to), the saver keeps the mode it was made with: 0777 less the umask.
+// The mode is set before the move, so the saver never stands under the output's
+// name with more permissions than it keeps. False, with errno, when it cannot be
+// done.
+bool TakeOutputsPlace(int folder, const std::string& outputPath) {
+    struct stat old {};
+    if (::lstat(outputPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        struct stat made {};
+        if (::fstatat(folder, kNewSaverName, &made, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        mode_t mode = SaverModeInPlaceOf(old.st_mode);
+        if (old.st_gid != made.st_gid && ::fchownat(folder, kNewSaverName, static_cast<uid_t>(-1),
+                                                    old.st_gid, AT_SYMLINK_NOFOLLOW) != 0)
+            mode &= ~S_ISGID;  // a group this user may not give: the saver keeps its own
+        if (old.st_uid != made.st_uid)
+            mode &= ~S_ISUID;
+        if (::fchmodat(folder, kNewSaverName, mode, 0) != 0)
+            return false;
+    }
+    return ::renameat(folder, kNewSaverName, AT_FDCWD, outputPath.c_str()) == 0;
 }
 
 void TellMissingFile(DialogService& dialogs, const std::string& path, int error) {
@@ -185,11 +277,17 @@ std::string ProjectFileAt(const KwelDocFields& doc, const std::string& path) {
 }
 
 void RemovePartialSaver() {
-    if (g_partial.state.load() != kArmed)
+    int armed = kArmed;
+    if (!g_partial.state.compare_exchange_strong(armed, kRemoving))
         return;
-    ::unlink(g_partial.file);
-    ::unlink(g_partial.record);
-    ::rmdir(g_partial.folder);
+    ::unlinkat(g_partial.folder, kNewSaverName, 0);
+    ::unlinkat(g_partial.folder, kTempFolderOwnerFile, 0);
+    // The folder goes while its name stands for it, and only empty.
+    struct stat st {};
+    if (::fstatat(g_partial.parent, g_partial.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == g_partial.device && st.st_ino == g_partial.inode)
+        ::unlinkat(g_partial.parent, g_partial.name, AT_REMOVEDIR);
+    g_partial.state.store(kArmed);
 }
 
 ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
@@ -207,8 +305,8 @@ ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
     // first; folders of builds that still run stay.
     const std::string outputFolder = ParentFolder(outputPath);
     RemoveAbandonedFolders(outputFolder, kSiblingPrefix);
-    const std::string folder = MakeOwnedFolder(outputFolder, kSiblingPrefix, &reason);
-    if (folder.empty()) {
+    SiblingFolder folder(outputFolder, &reason);
+    if (!folder.IsOpen()) {
         // Rewriting the file in place would destroy the saver it was to replace
         // whenever the write stops short: the output stays as it is.
         result = ArcCannotCreate;
@@ -216,15 +314,14 @@ ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
         // A new file in a folder of our own: nobody else can have put anything at
         // its name, and the writer creates it rather than truncating one.
         const PartialSaverRecord record(folder);
-        const std::string temp = folder + kNewSaverName;
-        result = WriteEditorSaver(job, runtime, temp, steps, progress);
+        result = WriteEditorSaver(job, runtime, folder.Path() + kNewSaverName, steps, progress);
         if (result != ArcOk && result != ArcCancelled)
             reason = WriteFaultText(job.WriteFault(), outputPath);
-        if (result == ArcOk && ::rename(temp.c_str(), outputPath.c_str()) != 0) {
+        if (result == ArcOk && !TakeOutputsPlace(folder.Fd(), outputPath)) {
             reason = outputPath + ": " + std::strerror(errno);
             result = ArcCannotCreate;
         }
-        RemoveSiblingFolder(folder);
+        folder.Remove();
     }
     if (why != nullptr)
         *why = reason;

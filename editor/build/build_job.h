@@ -48,6 +48,9 @@ std::string ProjectFileAt(const KwelDocFields& doc, const std::string& path);
 
 // Writes `job` as a saver at `outputPath`, whole or not at all: into a new file in
 // a private folder beside it, which replaces the output only once it is complete.
+// The saver that replaces a file keeps that file's permission bits, made runnable
+// by whoever may read it (SaverModeInPlaceOf), and its group where this user may
+// give it that group; a new one gets 0777 less the umask.
 // A failed or cancelled write leaves the output as it was and no temporary file.
 // The folder holds the owner record of the private temporary folders
 // (temp_folder.h), and every write first removes the folders beside the output
@@ -65,8 +68,10 @@ ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
 
 // Removes the new saver, its folder and the owner record of the write in
 // progress, if one is; for a handler of a signal that ends the program, so
-// async-signal-safe. The write itself goes on into a file that is no longer
-// there.
+// async-signal-safe. It works through the descriptors the write holds: the files
+// go from the folder made, wherever its name has gone, and the folder only while
+// its name still stands for it. The write itself goes on into a file that is no
+// longer there.
 void RemovePartialSaver();
 
 }  // namespace glowmere

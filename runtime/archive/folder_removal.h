@@ -6,9 +6,15 @@
 // (remove_all, rm -r on "folder/") resolves the last component through such a link
 // and empties the folder it points to.
 //
+// Nor does the removal leave the mount of the folder it was asked to remove (as
+// `rm --one-file-system`): a folder inside on another mount (a file system mounted
+// there, or a folder bound there from anywhere, even the same file system) is not
+// entered, and stays with what is in it, and so do the folders above it.
+//
 // The runtime's private temporary folder goes this way at exit, and so do the
-// folders that processes which ended by force left behind; any other folder that a
-// program made for itself and removes later can too.
+// folders that processes which ended by force left behind and the editor's folder
+// in which a saver is written; any other folder that a program made for itself and
+// removes later can too.
 #pragma once
 
 #include <sys/types.h>
@@ -51,7 +57,9 @@ struct FolderRemoval {
 // Removes the folder `name` (one component, no '/') inside the folder open as
 // `parentFd`, with everything in it, by `rules`. True when it is gone; false when it
 // was left: not there, not a folder (a link to one included), not the expected one,
-// refused, or something in it could not be removed (then what could go has gone).
+// refused, or something in it could not be removed (then what could go has gone: a
+// folder on another mount inside, for one). With `subfolders` rules, a folder
+// inside on another mount fails them.
 bool RemoveFolderTree(int parentFd, const std::string& name, const FolderRemoval& rules = {});
 
 // The same for the folder at `path` (a trailing '/' is allowed). Only its last

@@ -3,6 +3,8 @@
 // the member list and writes the runtime followed by the archive.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,11 @@ namespace glowmere {
 using TextList = std::vector<std::unique_ptr<CTxtEffect>>;
 
 class BackwardReader;
+
+// The mode of a saver written over a file of mode `before` (in place, or as the
+// new file that takes its place): its permission bits, and whoever may read it
+// may run it too, so it stays a program without anyone else gaining access.
+mode_t SaverModeInPlaceOf(mode_t before);
 
 // Why the last write made no saver, where its result alone does not say: the
 // system's error and the file it came from, or the limit of the format that was
@@ -100,8 +107,9 @@ class SelfExtractor {
     // opened.
     bool AddFile(const std::string& path);
 
-    // Writes the runtime from `stub` and then the archive into `outputPath` (made
-    // executable for whoever may read it). The callback gets codes 2, 6, 1 per
+    // Writes the runtime from `stub` and then the archive into `outputPath`: a new
+    // file gets mode 0777 less the umask; a file there already is written in place
+    // with SaverModeInPlaceOf its mode. The callback gets codes 2, 6, 1 per
     // member (8 or 11 around a picture conversion) and 5 at the end of every write.
     // ArcOk, ArcNoStub, ArcCannotCreate (also for a member's source that ends before
     // its recorded size or cannot be read), ArcCannotOpenInput or ArcCancelled.

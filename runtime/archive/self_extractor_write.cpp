@@ -29,14 +29,11 @@ bool Continuing(const ArchiveProgress* progress) {
     return progress == nullptr || progress->m_bContinue.load() != 0;
 }
 
-// A file that already existed (the build creates the output empty before it asks
-// for the write) keeps its mode through O_TRUNC: whoever may read it may now run
-// it too.
+// A file that was there already keeps its mode through O_TRUNC, made runnable.
 void MakeExecutable(int fd) {
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const mode_t mode = st.st_mode & 07777;
-        ::fchmod(fd, mode | ((mode & 0444) >> 2));
+        ::fchmod(fd, SaverModeInPlaceOf(st.st_mode));
     }
 }
 
@@ -47,6 +44,11 @@ void Report(const ArchiveCallback& callback, ArchiveProgress* progress, int code
 }
 
 }  // namespace
+
+mode_t SaverModeInPlaceOf(mode_t before) {
+    const mode_t mode = before & 07777;
+    return mode | ((mode & 0444) >> 2);
+}
 
 bool SEFileInfo::SetFromPath(const std::string& path) {
     PosixFile f;
@@ -327,12 +329,16 @@ ArchiveResult SelfExtractor::WriteScreenSaverFile(RuntimeStub& stub, const std::
     if (Settings == nullptr || Strings == nullptr || !StringsFit()) {
         return finish(ArcCannotCreate);
     }
-    // A saver file is a program: create it executable (as far as the umask allows).
+    // A saver file is a program: a new one gets every permission the umask leaves,
+    // as a linker's output does, so that the user's mask alone decides who may
+    // read and run it (and a mask that takes the execute bits away is obeyed).
     PosixFile fd;
-    if (!fd.Open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0755)) {
-        return finish(OutputFailed());
+    if (!fd.Open(outputPath, O_WRONLY | O_CREAT | O_EXCL, 0777)) {
+        if (errno != EEXIST || !fd.Open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0777)) {
+            return finish(OutputFailed());
+        }
+        MakeExecutable(fd.fd());
     }
-    MakeExecutable(fd.fd());
     std::FILE* out = ::fdopen(fd.fd(), "wb");
     if (out == nullptr) {
         return finish(OutputFailed());

@@ -358,9 +358,14 @@ int RemoveAbandonedTempFolders() {
     return removed;
 }
 
-std::string MakeOwnedFolder(const std::string& base, const std::string& prefix, std::string* why) {
-    FolderIdentity identity;
-    return MakeUnder(base, identity, why, prefix);
+std::string MakeOwnedFolder(const std::string& base, const std::string& prefix, std::string* why,
+                            FolderIdentity* identity) {
+    FolderIdentity made;
+    std::string path = MakeUnder(base, made, why, prefix);
+    if (identity != nullptr) {
+        *identity = made;
+    }
+    return path;
 }
 
 int RemoveAbandonedFolders(const std::string& base, const std::string& prefix) {

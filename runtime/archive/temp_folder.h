@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "runtime/archive/folder_removal.h"
+
 namespace glowmere {
 
 // Prefixes `name` with the private folder (which ends in '/') and returns 1;
@@ -39,9 +41,11 @@ int RemoveAbandonedTempFolders();
 // is written whole before it takes its place: a new folder `prefix` + six random
 // characters in `base` (mode 0700) holding the owner record, its path ending in
 // '/' ("" when it cannot be made, and then `why` names `base` and the system's
-// reason); and the removal of the folders so named in `base` that a process which
-// no longer exists left there, by the rules above.
-std::string MakeOwnedFolder(const std::string& base, const std::string& prefix, std::string* why);
+// reason), and in `identity`, when given, the folder made, for its removal
+// (RemoveFolderTree's `expected`); and the removal of the folders so named in
+// `base` that a process which no longer exists left there, by the rules above.
+std::string MakeOwnedFolder(const std::string& base, const std::string& prefix, std::string* why,
+                            FolderIdentity* identity = nullptr);
 int RemoveAbandonedFolders(const std::string& base, const std::string& prefix);
 
 // The name of a member's temporary copy: "ssq0D." followed by the text after the

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -22,6 +23,7 @@
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/forked.h"
 #include "tests/support/saver_read_back.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/platform/imaging/format_fixtures.h"
 #include "tests/unit/platform/imaging/picture_fixtures.h"
@@ -44,6 +46,12 @@ std::set<std::string> FilesIn(const std::string& folder) {
         ::closedir(d);
     }
     return names;
+}
+
+std::string Octal(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0%o", value);
+    return text;
 }
 
 std::string Png(int w, int h) {
@@ -451,6 +459,144 @@ TEST_F(WriteSaverTest, TheNextWriteRemovesWhatAStoppedWriteLeftAndNothingElse) {
         expected.insert(others.substr(others.rfind('/') + 1));
     EXPECT_EQ(privateFolders(dir.path()), expected);
     EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
+}
+
+// A file's permission bits as `ls` and chmod write them ("0750"); "" when it is not there.
+std::string ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? Octal(st.st_mode & 07777) : "";
+}
+
+// A saver rebuilt in place keeps the permissions it had, whatever the umask: a
+// private one stays private. A new one gets what the umask leaves of 0777; a file
+// that was no program becomes one for whoever could read it.
+TEST_F(WriteSaverTest, ARebuiltSaverKeepsThePermissionsOfTheOneItReplaces) {
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(Prepare());
+    constexpr mode_t kNew = 01000;  // no file there before
+    const struct {
+        mode_t before, after;
+    } replaced[] = {{kNew, 0},      {0700, 0700}, {0750, 0750}, {0711, 0711},
+                    {02750, 02750}, {0644, 0755}, {0600, 0700}};
+    for (const mode_t umask : {077, 022}) {
+        for (const auto& c : replaced) {
+            SCOPED_TRACE("umask " + Octal(umask) + ", before " + Octal(c.before));
+            const std::string out = dir.File("show.scr");
+            ::unlink(out.c_str());
+            if (c.before != kNew) {
+                ASSERT_TRUE(testing::WriteFileBytes(out, "the saver from before"));
+                ASSERT_EQ(::chmod(out.c_str(), c.before), 0);
+            }
+            {
+                const testing::ScopedUmask mask(umask);
+                ASSERT_EQ(Write(runtime, out), ArcOk);
+            }
+            EXPECT_EQ(ModeOf(out), Octal(c.before == kNew ? 0777 & ~umask : c.after));
+            EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
+        }
+    }
+}
+
+// The group of the saver replaced stays where this user may give it; where not,
+// the saver keeps its own, and a set-ID bit goes with an owner or a group that
+// did not stay. Needs root, to hand the old saver to others.
+TEST_F(WriteSaverTest, TheGroupStaysWhereItMayAndSetIdBitsOnlyWithTheirOwners) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give a file another owner and group";
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(Prepare());
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kOtherGroup = 4321;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // for the build as nobody
+    const struct {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t before;
+        bool asNobody;
+        gid_t groupAfter;
+        mode_t after;
+    } cases[] = {
+        {"another group, which root may give", 0, kOtherGroup, 02750, false, kOtherGroup, 02750},
+        {"another owner: its set-user-ID bit is not root's", kNobody, kNobody, 06755, false,
+         kNobody, 02755},
+        {"a group nobody may not give", 0, kOtherGroup, 06750, true, kNobody, 0750},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.File("show.scr");
+        ::unlink(out.c_str());
+        ASSERT_TRUE(testing::WriteFileBytes(out, "the saver from before"));
+        ASSERT_EQ(::chown(out.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(out.c_str(), c.before), 0);
+        if (c.asNobody) {
+            EXPECT_EQ(testing::RunAsNormalUser([&] {
+                          return WriteSaverFile(job, runtime, out, nullptr, &progress) == ArcOk ? 0
+                                                                                                : 1;
+                      }),
+                      0);
+        } else {
+            ASSERT_EQ(Write(runtime, out), ArcOk);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, c.groupAfter);
+        EXPECT_EQ(ModeOf(out), Octal(c.after));
+        EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
+    }
+}
+
+// The write's private folder is removed through its descriptors, at the end of the
+// write and by a stop signal's handler alike: should its name stand for a link by
+// then (to a folder holding files of the same names), nothing is removed through
+// it, and the new saver still comes from the folder made.
+TEST_F(WriteSaverTest, AFolderPutInPlaceOfThePrivateOneIsNotTouched) {
+    doc.PictureFiles = {dir.Write("a.jpg", Jpeg(16, 16))};
+    ASSERT_TRUE(Prepare());
+    TempDir victim;
+    const std::string out = dir.Write("show.scr", "the saver from before");
+    for (const bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled ? "a stop signal's handler" : "the write's end");
+        ASSERT_TRUE(testing::WriteFileBytes(victim.File("saver"), "not ours"));
+        ASSERT_TRUE(testing::WriteFileBytes(victim.File(kTempFolderOwnerFile), "not ours"));
+        std::string moved;
+        const ArchiveResult result = WriteSaverFile(
+            job, runtime, out,
+            [&](ArchiveProgress*, int code, int) {
+                if (code != ProgressMemberStart || !moved.empty())
+                    return;
+                for (const std::string& name : FilesIn(dir.path())) {
+                    if (name.rfind(".glowmere-", 0) == 0 && name != ".glowmere-moved") {
+                        moved = dir.File(".glowmere-moved");
+                        ASSERT_EQ(::rename(dir.File(name).c_str(), moved.c_str()), 0);
+                        ASSERT_EQ(::symlink(victim.path().c_str(), dir.File(name).c_str()), 0);
+                    }
+                }
+                if (signalled)
+                    RemovePartialSaver();
+            },
+            &progress);
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(ReadFileBytes(victim.File("saver")), "not ours");
+        EXPECT_EQ(ReadFileBytes(victim.File(kTempFolderOwnerFile)), "not ours");
+        if (signalled) {
+            EXPECT_FALSE(FileExists(moved + "/saver"));  // the partial saver went
+            EXPECT_EQ(result, ArcCannotCreate);
+            EXPECT_EQ(ReadFileBytes(out), "the saver from before");
+        } else {
+            EXPECT_EQ(result, ArcOk);
+            EXPECT_EQ(testing::SaverReadBack(out).result, ArcOk);
+        }
+        // What this test put there goes by hand.
+        for (const std::string& name : FilesIn(dir.path())) {
+            if (name.rfind(".glowmere-", 0) == 0 && name != ".glowmere-moved")
+                ::unlink(dir.File(name).c_str());
+        }
+        ::unlink((moved + "/saver").c_str());
+        ::unlink((moved + "/" + kTempFolderOwnerFile).c_str());
+        ASSERT_EQ(::rmdir(moved.c_str()), 0);
+        ASSERT_TRUE(testing::WriteFileBytes(out, "the saver from before"));
+    }
 }
 
 TEST_F(WriteSaverTest, ConvertedBackgroundsKeepTheNamesTheShowLooksFor) {

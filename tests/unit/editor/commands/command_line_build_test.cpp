@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/forked.h"
 #include "tests/support/saver_read_back.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/platform/imaging/picture_fixtures.h"
 
@@ -236,20 +238,29 @@ TEST_F(CommandLineBuildTest, AStopSignalLeavesNoPartialSaver) {
     }
 }
 
+// A private saver stays private when the umask would let others in.
 TEST_F(CommandLineBuildTest, ReplacesAnOutputThatIsThereAndTakesItFromTheCurrentFolder) {
     const std::string project = WriteProject();
     const std::string old = dir.Write("out.scr", "an older saver");
+    ASSERT_EQ(::chmod(old.c_str(), 0700), 0);
     const std::string here = std::filesystem::current_path().string();
     std::filesystem::current_path(dir.path());
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunCommandLineBuild({"--build", "holiday.lvx", "out.scr"}, out, err, &runtime);
+    int code = 0;
+    {
+        const testing::ScopedUmask mask(022);
+        code = RunCommandLineBuild({"--build", "holiday.lvx", "out.scr"}, out, err, &runtime);
+    }
     std::filesystem::current_path(here);
     EXPECT_EQ(code, 0) << err.str();
     EXPECT_EQ(err.str(), "");
     const testing::SaverReadBack saver(old);
     ASSERT_EQ(saver.result, ArcOk);
     EXPECT_EQ(saver.strings[OutputPath], old);
+    struct stat st {};
+    ASSERT_EQ(::stat(old.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << std::oct << (st.st_mode & 07777);
 }
 
 }  // namespace

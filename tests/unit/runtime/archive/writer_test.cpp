@@ -11,6 +11,7 @@
 #include "runtime/archive/self_extractor.h"
 #include "tests/support/cancelling_sink.h"
 #include "tests/support/saver_builder.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
 
 namespace glowmere {
@@ -80,9 +81,29 @@ TEST_F(WriterTest, ReportsEachStepInOrderAndMakesAProgram) {
     EXPECT_EQ(ReadBack(out), ArcOk);
 }
 
+// A new saver is a program as a linker makes one: every permission the user's
+// mask leaves, and no execute bit that the mask takes away.
+TEST_F(WriterTest, ANewOutputGetsEveryPermissionTheUmaskLeaves) {
+    const struct {
+        mode_t umask, mode;
+    } cases[] = {{022, 0755}, {077, 0700}, {027, 0750}, {002, 0775}, {0133, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const std::string out = dir.File("new.scr");
+        ::unlink(out.c_str());
+        {
+            const testing::ScopedUmask mask(c.umask);
+            ASSERT_EQ(Write(out), ArcOk);
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << st.st_mode;
+    }
+}
+
 TEST_F(WriterTest, AnOutputThatExistsAlreadyBecomesARunnableProgram) {
-    // The build creates the output empty before the write; whoever may read the
-    // saver may run it, and no one more.
+    // Written in place, the file keeps its mode; whoever may read the saver may
+    // run it, and no one more.
     struct Case {
         mode_t before, after;
     } cases[] = {{0644, 0755}, {0600, 0700}, {0640, 0750}};
