@@ -316,5 +316,35 @@ TEST_F(CommandLineBuildTest, ADotDotAfterALinkLeadsWhereTheSystemGoes) {
     }
 }
 
+// A Linux file name may be any bytes: a picture whose name is not UTF-8 is packed
+// under that very name, and a saver never replaces it.
+TEST_F(CommandLineBuildTest, APictureNamedInBytesThatAreNotUtf8IsPackedAndNeverReplaced) {
+    const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(fixtures::MakePattern(16, 16));
+    const std::string picture = dir.Write("caf\xE9.jpg", std::string(jpeg.begin(), jpeg.end()));
+    // Where the same name read as Windows text would lead lies another file.
+    dir.Write("caf\xC3\xA9.jpg", "not ours");
+    const std::string project = WriteProject([&](CKwelDoc& doc) { doc.PictureFiles = {picture}; });
+
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunCommandLineBuild({"--build", project, dir.File("out.scr")}, out, err, &runtime), 0)
+        << err.str();
+    EXPECT_EQ(err.str(), "");
+    const testing::SaverReadBack saver(dir.File("out.scr"));
+    ASSERT_EQ(saver.result, ArcOk);
+    ASSERT_EQ(saver.reader.GetFileCount(), 1);
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "caf\xE9.jpg");
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Size, jpeg.size());
+
+    std::ostringstream onItOut;
+    std::ostringstream onItErr;
+    EXPECT_EQ(RunCommandLineBuild({"--build", project, picture}, onItOut, onItErr, &runtime), 1);
+    EXPECT_NE(onItErr.str().find("would replace " + picture + ", a file of the project"),
+              std::string::npos)
+        << onItErr.str();
+    EXPECT_EQ(ReadFileBytes(picture), std::string(jpeg.begin(), jpeg.end()));
+    EXPECT_EQ(ReadFileBytes(dir.File("caf\xC3\xA9.jpg")), "not ours");
+}
+
 }  // namespace
 }  // namespace glowmere
