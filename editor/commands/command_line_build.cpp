@@ -1,12 +1,12 @@
 #include "editor/commands/command_line_build.h"
 
 #include <csignal>
-#include <filesystem>
 #include <memory>
 
 #include "editor/build/build_decisions.h"
 #include "editor/build/build_job.h"
 #include "editor/commands/saver_commands.h"
+#include "editor/document/command_line_helper.h"
 #include "editor/document/editor_strings.h"
 
 namespace glowmere {
@@ -131,11 +131,10 @@ class StopSignalHandlers {
 };
 
 // A relative output is taken from the current folder, as the project is; the
-// saver records the full path, as it does when the save dialog chose it.
+// saver records the full path, as it does when the save dialog chose it. A ".."
+// after a link leads where the system says, not where the text would.
 std::string FullOutputPath(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
+    return FullPathFromCurrentFolder(path);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace glowmere {
 
@@ -108,6 +110,47 @@ void Canonicalize(PathPieces& pieces) {
             }
             if (!pieces.root.empty())
                 continue;
+        }
+        kept.push_back(std::move(part));
+    }
+    pieces.parts = std::move(kept);
+}
+
+// Whether the system reads "<prefix>/.." as the folder that holds <prefix>: when
+// <prefix> is a folder and not a link (the system goes on from a link's target) nor
+// any other file. A name that is not there leaves the text as the only reading.
+bool UpStepFollowsTheText(const std::string& prefix) {
+    struct stat info {};
+    return ::lstat(prefix.c_str(), &info) != 0 || S_ISDIR(info.st_mode);
+}
+
+std::string JoinLinuxPath(const std::string& root, const std::vector<std::string>& parts) {
+    std::string out = root;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += '/';
+        out += parts[i];
+    }
+    return out;
+}
+
+// A Linux path as the system reads it: "." components dropped, and a ".." taking
+// away the component before it only where the system would go back the same way
+// (UpStepFollowsTheText); after a link it stays, for the system to follow. At the
+// root a ".." has nothing to take and goes, as "/.." is "/".
+void FoldAsTheSystemDoes(PathPieces& pieces) {
+    std::vector<std::string> kept;
+    for (std::string& part : pieces.parts) {
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (kept.empty() && !pieces.root.empty())
+                continue;
+            if (!kept.empty() && kept.back() != ".." &&
+                UpStepFollowsTheText(JoinLinuxPath(pieces.root, kept))) {
+                kept.pop_back();
+                continue;
+            }
         }
         kept.push_back(std::move(part));
     }
@@ -352,7 +395,12 @@ std::string CCommandLineHelper::GetAbsolutePath(const std::string& base) const {
     PathPieces whole = TakeApart(base, baseStyle);
     const PathPieces tail = TakeApart(GetPath(), style_);
     whole.parts.insert(whole.parts.end(), tail.parts.begin(), tail.parts.end());
-    Canonicalize(whole);
+    // A Windows path's ".." went back on its text, as Windows reads it; a Linux
+    // path's is the system's to read.
+    if (baseStyle == PathStyle::Posix && style_ == PathStyle::Posix)
+        FoldAsTheSystemDoes(whole);
+    else
+        Canonicalize(whole);
     const char sep = SeparatorOf(baseStyle);
     std::string out = whole.root;
     std::replace(out.begin(), out.end(), '/', sep);
@@ -369,12 +417,26 @@ std::string CCommandLineHelper::GetRelativePath(const std::string& base) const {
     PathPieces to = TakeApart(GetPath(), style_);
     if (!SameRoot(from.root, to.root, style_))
         return {};
-    Canonicalize(from);
-    Canonicalize(to);
+    const bool posix = style_ == PathStyle::Posix;
+    if (posix) {
+        FoldAsTheSystemDoes(from);
+        FoldAsTheSystemDoes(to);
+    } else {
+        Canonicalize(from);
+        Canonicalize(to);
+    }
     size_t common = 0;
     while (common < from.parts.size() && common < to.parts.size() &&
            SameText(from.parts[common], to.parts[common], style_)) {
         ++common;
+    }
+    // Each "../" must go back out of the folder the text says: not out of a
+    // link's target, nor out of a ".." the system reads itself.
+    for (size_t i = common; posix && i < from.parts.size(); ++i) {
+        const std::vector<std::string> upTo(from.parts.begin(),
+                                            from.parts.begin() + static_cast<long>(i) + 1);
+        if (from.parts[i] == ".." || !UpStepFollowsTheText(JoinLinuxPath(from.root, upTo)))
+            return {};
     }
     const char sep = SeparatorOf(style_);
     std::string out;
@@ -411,6 +473,21 @@ std::string ResolveRelativePath(const std::string& stored, const std::string& pr
     std::string full = path.GetAbsolutePath(project.GetLocation());
     // Without a folder to resolve against, the stored text is all there is.
     return full.empty() ? stored : full;
+}
+
+std::string FullPathFromCurrentFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/')
+        return path;
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    if (ec || here.empty())
+        return path;
+    PathPieces pieces = TakeApart(here + "/" + path, PathStyle::Posix);
+    FoldAsTheSystemDoes(pieces);
+    std::string full = JoinLinuxPath(pieces.root, pieces.parts);
+    if (pieces.endsWithSeparator && !pieces.parts.empty())
+        full += '/';
+    return full;
 }
 
 }  // namespace glowmere

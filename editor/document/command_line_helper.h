@@ -86,12 +86,15 @@ class CCommandLineHelper {
     // end.
     std::string GetArgument(int index, bool name);
 
-    // The full path of a relative path below the folder `base`, "." and ".."
-    // resolved, in the form of `base`; empty unless the path is relative and base
-    // is given.
+    // The full path of a relative path below the folder `base`, in the form of
+    // `base`; empty unless the path is relative and base is given. "." goes; a
+    // ".." of a Windows path goes back on the text, as Windows reads it, and one of
+    // a Linux path only where the system goes back the same way (not after a link,
+    // whose target the system goes on from).
     std::string GetAbsolutePath(const std::string& base) const;
     // The path relative to the folder `base`; empty when the path is relative
-    // itself or the two share no root (another drive, share or path form).
+    // itself, the two share no root (another drive, share or path form), or a Linux
+    // `base` could not be left by "../" the way its text says (a link on the way).
     std::string GetRelativePath(const std::string& base) const;
 
   private:
@@ -116,5 +119,10 @@ std::string MakeRelativePath(const std::string& path, const std::string& project
 // The full path of a stored path: a relative one below the project file's folder,
 // any other as it stands.
 std::string ResolveRelativePath(const std::string& stored, const std::string& projectFilePath);
+
+// The full path of a path named on the command line: a relative one below the
+// current folder, "." and ".." taken out as the system reads them
+// (GetAbsolutePath); an absolute one as it stands.
+std::string FullPathFromCurrentFolder(const std::string& path);
 
 }  // namespace glowmere

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <sys/stat.h>
 
 #include "editor/document/command_line_helper.h"
@@ -19,16 +18,6 @@ constexpr char kAllFilesFilter[] = "All Files (*.*)";
 bool FileStatusReadable(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
-}
-
-// A project path named on the command line may be relative to the current folder;
-// the document keeps the full path, the base of the media paths inside.
-std::string FullPath(const std::string& path) {
-    if (path.empty() || !CCommandLineHelper(path).IsRelative())
-        return path;
-    std::error_code ec;
-    const auto full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
 }
 
 // The part of `path` after its last separator.
@@ -91,7 +80,10 @@ int CKwelDoc::LoadProject() {
 }
 
 int CKwelDoc::LoadProjectFrom(const std::string& path) {
-    const std::string full = FullPath(path);
+    // A path named on the command line may be relative to the current folder; the
+    // document keeps the full path of the file the system opens for it, the base of
+    // the media paths inside.
+    const std::string full = FullPathFromCurrentFolder(path);
     std::vector<uint8_t> bytes;
     // The head is read first: a file that is no project is refused by it, unread.
     switch (ReadProjectFile(full, kMaxProjectFileBytes, kMagicBytes, IsReadableMagic, bytes)) {

@@ -141,6 +141,8 @@ class CKwelDoc : public KwelDocFields {
     void LoadVersion18(ProjectArchive& ar, int version);
     void WriteProjectHeader(ProjectArchive& ar);
     void ReadProjectHeader(ProjectArchive& ar);
+    // Field 12's strings; the extra image and the output are paths (StoredPath).
+    void ReadStoredStrings(ProjectArchive& ar);
     // A stored media list, each entry resolved against the project file.
     void ReadFileList(ProjectArchive& ar, std::vector<std::string>& list);
     void WriteFileList(ProjectArchive& ar, const std::vector<std::string>& list);

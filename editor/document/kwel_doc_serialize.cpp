@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstring>
 #include <span>
+#include <sys/stat.h>
 
 #include "editor/document/command_line_helper.h"
 #include "editor/document/kwel_doc.h"
+#include "runtime/base/code_page.h"
 
 namespace glowmere {
 
@@ -174,6 +176,26 @@ void ReadFields(SerialArchive& ar, SaverSettings& settings, std::span<const Vers
     }
 }
 
+// A stored path's bytes, read as the file name they stand for: a Linux name may be
+// any bytes, so bytes that name something that is there, as they stand, are that
+// name. Other bytes that are not UTF-8 were written on Windows, in its code page
+// (Windows-1252), and are read so, as they always were. With `relative`, a
+// relative path is taken below the project file's folder.
+std::string StoredPath(const std::string& bytes, const std::string& projectPath, bool relative) {
+    const auto full = [&](const std::string& path) {
+        return relative ? ResolveRelativePath(path, projectPath) : path;
+    };
+    const std::string asStored = full(bytes);
+    if (IsValidUtf8(bytes))
+        return asStored;
+    // Only a full path is looked for: a relative one would be looked for in
+    // whatever folder the editor runs in.
+    struct stat info {};
+    if (!asStored.empty() && asStored[0] == '/' && ::lstat(asStored.c_str(), &info) == 0)
+        return asStored;
+    return full(Windows1252ToUtf8(bytes));
+}
+
 // A negative transition time means the default; a time of 0 turns transitions off.
 void FixTransitions(int32_t& time, int32_t& transitions) {
     if (time < 0)
@@ -284,8 +306,7 @@ void CKwelDoc::SerializeCurrent(ProjectArchive& ar) {
         ReadFileList(ar, MovieFiles);
         ReadFileList(ar, FlashFiles);
         TextEffects = ar.ReadTextObjects();
-        for (int index : kStoredStrings)
-            Strings[index] = ar.ReadString();
+        ReadStoredStrings(ar);
         ReadImagePath(ar, PictureBgImagePath);
         ReadImagePath(ar, MovieBgImagePath);
         ReservedText = ar.ReadString();
@@ -318,8 +339,7 @@ void CKwelDoc::LoadVersion19(ProjectArchive& ar, int version) {
     if (version >= 40)
         ReadFileList(ar, FlashFiles);
     TextEffects = ar.ReadTextObjects();
-    for (int index : kStoredStrings)
-        Strings[index] = ar.ReadString();
+    ReadStoredStrings(ar);
     ReadImagePath(ar, PictureBgImagePath);
     ReadImagePath(ar, MovieBgImagePath);
     ReservedText = ar.ReadString();
@@ -344,8 +364,7 @@ void CKwelDoc::LoadVersion18(ProjectArchive& ar, int version) {
     ReadFileList(ar, SoundFiles);
     ReadFileList(ar, MovieFiles);
     TextEffects = ar.ReadTextObjects();
-    for (int index : kStoredStrings)
-        Strings[index] = ar.ReadString();
+    ReadStoredStrings(ar);
     ReservedText = ar.ReadString();
     ReadFields(ar, Settings, kSettings18, version);
     if (version == 18) {
@@ -377,9 +396,18 @@ void CKwelDoc::ReadProjectHeader(ProjectArchive& ar) {
     ar.ReadUInt32();  // the end mark
 }
 
+void CKwelDoc::ReadStoredStrings(ProjectArchive& ar) {
+    for (int index : kStoredStrings) {
+        if (index == ExtraImagePath || index == OutputPath)
+            Strings[index] = StoredPath(ar.ReadString(NarrowText::Bytes), ar.ProjectPath(), false);
+        else
+            Strings[index] = ar.ReadString();
+    }
+}
+
 void CKwelDoc::ReadFileList(ProjectArchive& ar, std::vector<std::string>& list) {
-    for (const std::string& stored : ar.ReadStringList())
-        list.push_back(ResolveRelativePath(stored, ar.ProjectPath()));
+    for (const std::string& stored : ar.ReadStringList(NarrowText::Bytes))
+        list.push_back(StoredPath(stored, ar.ProjectPath(), true));
 }
 
 void CKwelDoc::WriteFileList(ProjectArchive& ar, const std::vector<std::string>& list) {
@@ -391,9 +419,9 @@ void CKwelDoc::WriteFileList(ProjectArchive& ar, const std::vector<std::string>&
 }
 
 void CKwelDoc::ReadImagePath(ProjectArchive& ar, int index) {
-    const std::string stored = ar.ReadString();
+    const std::string stored = ar.ReadString(NarrowText::Bytes);
     if (!stored.empty())
-        Strings[index] = ResolveRelativePath(stored, ar.ProjectPath());
+        Strings[index] = StoredPath(stored, ar.ProjectPath(), true);
 }
 
 void CKwelDoc::WriteImagePath(ProjectArchive& ar, int index) {

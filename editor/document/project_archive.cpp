@@ -26,7 +26,7 @@ void ProjectArchive::WriteStringList(const std::vector<std::string>& list) {
         WriteString(s);
 }
 
-std::vector<std::string> ProjectArchive::ReadStringList() {
+std::vector<std::string> ProjectArchive::ReadStringList(NarrowText narrow) {
     const uint32_t count = ReadCount();
     // Every string takes at least its one-byte length.
     if (count > Remaining())
@@ -34,7 +34,7 @@ std::vector<std::string> ProjectArchive::ReadStringList() {
     std::vector<std::string> list;
     list.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
-        list.push_back(ReadString());
+        list.push_back(ReadString(narrow));
     return list;
 }
 

@@ -36,9 +36,9 @@ class ProjectArchive : public SerialArchive {
 
     const std::string& ProjectPath() const { return projectPath_; }
 
-    // A count, then the strings.
+    // A count, then the strings (read as `narrow` says, ReadString).
     void WriteStringList(const std::vector<std::string>& list);
-    std::vector<std::string> ReadStringList();
+    std::vector<std::string> ReadStringList(NarrowText narrow = NarrowText::Text);
 
     // A count, then each object: the first behind the class record of "CTxtEffect",
     // each later one behind a reference to that class.

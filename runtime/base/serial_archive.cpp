@@ -117,14 +117,14 @@ size_t SerialArchive::ReadLengthPrefix(bool* wide) {
     return ReadUInt32();
 }
 
-std::string SerialArchive::ReadString() {
+std::string SerialArchive::ReadString(NarrowText narrow) {
     bool wide = false;
     const size_t length = ReadLengthPrefix(&wide);
     if (!wide) {
         Need(length);
         const std::string_view bytes(reinterpret_cast<const char*>(data_.data() + pos_), length);
         pos_ += length;
-        return LegacyTextToUtf8(bytes);
+        return narrow == NarrowText::Bytes ? std::string(bytes) : LegacyTextToUtf8(bytes);
     }
     // Lengths count 16-bit units here; compare in units so a huge count cannot wrap.
     if (length > Remaining() / 2)

@@ -20,6 +20,11 @@ class SerialArchiveError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How a narrow string's bytes come back: as text (UTF-8 as it stands, anything else
+// taken as Windows-1252, in which old projects made on Windows hold their texts), or
+// as the bytes stored, for a file name, which on Linux may be any bytes.
+enum class NarrowText { Text, Bytes };
+
 class SerialArchive {
   public:
     // An archive that stores into its own, initially empty buffer.
@@ -60,10 +65,10 @@ class SerialArchive {
     int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
     // Accepts the narrow form above and the wide form (0xFF, the u16 0xFFFE, then a
     // prefix of the same kind counting UTF-16 units and the units themselves), which
-    // comes back as UTF-8. Narrow bytes that are not UTF-8 were written on Windows
-    // and are taken as Windows-1252. A length beyond the bytes left is refused before
-    // anything is allocated for it.
-    std::string ReadString();
+    // comes back as UTF-8. Narrow bytes come back as `narrow` says: as text, bytes
+    // that are not UTF-8 were written on Windows and are taken as Windows-1252. A
+    // length beyond the bytes left is refused before anything is allocated for it.
+    std::string ReadString(NarrowText narrow = NarrowText::Text);
     uint32_t ReadCount();
 
     // Both directions at once, for Serialize functions that share one field list.

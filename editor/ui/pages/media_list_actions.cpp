@@ -12,6 +12,7 @@
 
 #include "editor/document/dialog_service.h"
 #include "editor/document/main_wizard_rules.h"
+#include "editor/ui/widgets/ddx_list_box_strings.h"
 #include "editor/ui/widgets/drop_files_list_box.h"
 #include "editor/ui/pages/my_page.h"
 #include "editor/ui/pages/page_host.h"
@@ -44,7 +45,7 @@ std::string AddingFileText(int position, int total) {
 }
 
 void AppendLine(QListWidget& list, const std::string& path) {
-    list.addItem(QString::fromStdString(path));
+    list.addItem(NewStringLine(path));
 }
 
 bool IsSelected(const QListWidget& list, int line) {
@@ -54,7 +55,7 @@ bool IsSelected(const QListWidget& list, int line) {
 }  // namespace
 
 std::string LineText(const QListWidget& list, int line) {
-    return list.item(line)->text().toStdString();
+    return LineString(*list.item(line));
 }
 
 void DeleteLine(QListWidget& list, int line) {
@@ -95,9 +96,8 @@ void SelectOnlyLine(QListWidget& list, int line) {
 }
 
 bool ConfirmDuplicate(const QListWidget& list, const std::string& path, DialogService& dialogs) {
-    const QString text = QString::fromStdString(path);
     for (int i = 0; i < list.count(); ++i) {
-        if (list.item(i)->text() != text)
+        if (LineString(*list.item(i)) != path)
             continue;
         MessageBoxRequest box;
         box.text = FormatEditorString(EditorString::DuplicateQuestion, path);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "editor/ui/widgets/ddx_list_box_strings.h"
 #include "runtime/archive/posix_file.h"
 
 namespace glowmere {
@@ -75,6 +76,17 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
            });
 }
 
+// The path of a local file's address, byte for byte: the address escapes each
+// byte of a name that is not UTF-8 ("%E9"), which as text would be lost.
+std::string LocalPathBytes(const QUrl& url) {
+    std::string path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    // A file on another machine ("file://server/share/a.jpg") keeps its server.
+    if (!url.host().isEmpty())
+        path = "//" + url.host().toStdString() + path;
+    return path;
+}
+
 // The local files among the dragged addresses, in their order.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
     std::vector<std::string> paths;
@@ -82,7 +94,7 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
         return paths;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile())
-            paths.push_back(url.toLocalFile().toStdString());
+            paths.push_back(LocalPathBytes(url));
     }
     return paths;
 }
@@ -136,13 +148,12 @@ void CDropFilesListBox::OnDropFiles(const std::vector<std::string>& dropped) {
 int CDropFilesListBox::AddFile(const std::string& path) {
     // Whole paths are compared: "x.jpg" is not listed because "x.jpg.bak" is.
     if (!(Flags & kDropKeepDuplicates)) {
-        const QString text = QString::fromStdString(path);
         for (int i = 0; i < count(); ++i) {
-            if (item(i)->text() == text)
+            if (LineString(*item(i)) == path)
                 return -1;
         }
     }
-    insertItem(0, QString::fromStdString(path));
+    insertItem(0, NewStringLine(path));
     return 0;
 }
 
@@ -197,7 +208,7 @@ std::string CDropFilesListBox::ResolveShortcut(const std::string& path) {
     const QUrl link(QString::fromStdString(url));
     if (!link.isLocalFile())
         return {};
-    return link.toLocalFile().toStdString();
+    return LocalPathBytes(link);
 }
 
 int CDropFilesListBox::AcceptPath(const std::string& path, uint32_t& kind) const {

@@ -263,5 +263,99 @@ TEST_F(CommandLineBuildTest, ReplacesAnOutputThatIsThereAndTakesItFromTheCurrent
     EXPECT_EQ(st.st_mode & 07777, 0700u) << std::oct << (st.st_mode & 07777);
 }
 
+// A ".." after a link is the system's: the project and its media are the files the
+// system reads for their names, the output is the file it writes, and a saver never
+// replaces a file of the project under such a name. Where the text alone would
+// lead lies a file of the same name, which must stay as it is.
+TEST_F(CommandLineBuildTest, ADotDotAfterALinkLeadsWhereTheSystemGoes) {
+    // proj/pics is reached by the link picslink; the project's picture, stored as
+    // "link/../a.jpg", is other/a.jpg, as proj/link leads to other/sub.
+    for (const char* folder : {"proj/pics", "other/sub"})
+        std::filesystem::create_directories(dir.File(folder));
+    ASSERT_EQ(::symlink(dir.File("proj/pics").c_str(), dir.File("picslink").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.File("other/sub").c_str(), dir.File("proj/link").c_str()), 0);
+    const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(fixtures::MakePattern(16, 16));
+    const std::string picture = dir.Write("other/a.jpg", std::string(jpeg.begin(), jpeg.end()));
+    WriteProject([&](CKwelDoc& doc) {
+        doc.PathName = dir.File("proj/holiday.lvx");
+        doc.PictureFiles = {dir.File("proj/link/../a.jpg")};
+    });
+    for (const char* name : {"a.jpg", "notes.txt", "proj/a.jpg", "holiday.lvx"})
+        dir.Write(name, "not ours");
+    const std::string pictureBytes = ReadFileBytes(picture);
+
+    const struct {
+        const char* what;
+        std::string project, output;
+        std::string written;  // the saver, or "" when the build is refused
+    } cases[] = {
+        {"an output named through a link", "proj/holiday.lvx", "picslink/../notes.txt",
+         dir.File("proj/notes.txt")},
+        {"a project named through a link", "picslink/../holiday.lvx", "out.scr",
+         dir.File("out.scr")},
+        {"the picture by its own name", "proj/holiday.lvx", "other/a.jpg", ""},
+        {"the picture through a link", "proj/holiday.lvx", "picslink/../link/../a.jpg", ""},
+    };
+    // The names are the current folder's, as on a terminal; the test's own folder
+    // comes back however the loop ends.
+    struct InFolder {
+        explicit InFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+        ~InFolder() { std::filesystem::current_path(before); }
+        const std::filesystem::path before = std::filesystem::current_path();
+    } inFolder(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = RunCommandLineBuild({"--build", c.project, c.output}, out, err, &runtime);
+        if (c.written.empty()) {
+            EXPECT_EQ(code, 1);
+            EXPECT_NE(err.str().find("would replace " + dir.File("proj/link/../a.jpg")),
+                      std::string::npos)
+                << err.str();
+        } else {
+            EXPECT_EQ(code, 0) << err.str();
+            const testing::SaverReadBack saver(c.written);
+            ASSERT_EQ(saver.result, ArcOk);
+            // The picture was found and packed.
+            ASSERT_EQ(saver.reader.GetFileCount(), 1);
+            EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "a.jpg");
+        }
+        EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
+        for (const char* name : {"a.jpg", "notes.txt", "proj/a.jpg", "holiday.lvx"})
+            EXPECT_EQ(ReadFileBytes(dir.File(name)), "not ours") << name;
+    }
+}
+
+// A Linux file name may be any bytes: a picture whose name is not UTF-8 is packed
+// under that very name, and a saver never replaces it.
+TEST_F(CommandLineBuildTest, APictureNamedInBytesThatAreNotUtf8IsPackedAndNeverReplaced) {
+    const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(fixtures::MakePattern(16, 16));
+    const std::string picture = dir.Write("caf\xE9.jpg", std::string(jpeg.begin(), jpeg.end()));
+    // Where the same name read as Windows text would lead lies another file.
+    dir.Write("caf\xC3\xA9.jpg", "not ours");
+    const std::string project = WriteProject([&](CKwelDoc& doc) { doc.PictureFiles = {picture}; });
+
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunCommandLineBuild({"--build", project, dir.File("out.scr")}, out, err, &runtime), 0)
+        << err.str();
+    EXPECT_EQ(err.str(), "");
+    const testing::SaverReadBack saver(dir.File("out.scr"));
+    ASSERT_EQ(saver.result, ArcOk);
+    ASSERT_EQ(saver.reader.GetFileCount(), 1);
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Name, "caf\xE9.jpg");
+    EXPECT_EQ(saver.reader.GetFileInfo(0)->Size, jpeg.size());
+
+    std::ostringstream onItOut;
+    std::ostringstream onItErr;
+    EXPECT_EQ(RunCommandLineBuild({"--build", project, picture}, onItOut, onItErr, &runtime), 1);
+    EXPECT_NE(onItErr.str().find("would replace " + picture + ", a file of the project"),
+              std::string::npos)
+        << onItErr.str();
+    EXPECT_EQ(ReadFileBytes(picture), std::string(jpeg.begin(), jpeg.end()));
+    EXPECT_EQ(ReadFileBytes(dir.File("caf\xC3\xA9.jpg")), "not ours");
+}
+
 }  // namespace
 }  // namespace glowmere

@@ -3,9 +3,14 @@
 // of old projects; and the argument parser.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "editor/document/command_line_helper.h"
+#include "tests/support/temp_dir.h"
 
 namespace glowmere {
 namespace {
@@ -86,6 +91,59 @@ TEST(StoredPaths, LongPathsAreKeptWhole) {
     EXPECT_EQ(stored, std::string(200, 'n') + ".jpg");
     EXPECT_EQ(ResolveRelativePath(stored, project), path);
     EXPECT_EQ(MakeRelativePath(path, "/elsewhere/show.lvx"), ".." + path);
+}
+
+// A ".." after a link is the system's to follow, from the link's target: a stored
+// path comes back as the file the system opens for it below the project's folder,
+// and a path is stored in a form that the system reads as the same file. Beside
+// each file the text alone would lead to lies another one, which it must not.
+TEST(StoredPaths, ADotDotAfterALinkLeadsWhereTheSystemGoes) {
+    const testing::TempDir dir;
+    for (const char* folder : {"show/sub", "other/deep", "real/proj", "real/pics", "pics"})
+        std::filesystem::create_directories(dir.File(folder));
+    for (const char* file : {"other/a.jpg", "show/a.jpg", "pics/b.jpg", "real/pics/b.jpg"})
+        ASSERT_TRUE(testing::WriteFileBytes(dir.File(file), file));
+    ASSERT_EQ(::symlink(dir.File("other/deep").c_str(), dir.File("show/link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.File("real/proj").c_str(), dir.File("plink").c_str()), 0);
+    const std::string show = dir.File("show/my.lvx");
+    const struct {
+        const char* what;
+        std::string project;
+        std::string stored;  // in the project file
+        std::string full;    // what the document holds
+        std::string again;   // stored when it is saved
+    } cases[] = {
+        {"a link, then ..", show, "link/../a.jpg", dir.File("show/link/../a.jpg"), "link/../a.jpg"},
+        {"a link, then .. twice", show, "link/../../other/a.jpg",
+         dir.File("show/link/../../other/a.jpg"), "link/../../other/a.jpg"},
+        {"a folder, then ..", show, "sub/../a.jpg", dir.File("show/a.jpg"), "a.jpg"},
+        {"out of the project's folder", show, "../pics/b.jpg", dir.File("pics/b.jpg"),
+         "../pics/b.jpg"},
+        // Out of the folder the link leads to is not where "../" of its text goes.
+        {"a project named through a link", dir.File("plink/my.lvx"), dir.File("pics/b.jpg"),
+         dir.File("pics/b.jpg"), dir.File("pics/b.jpg")},
+        {"below a project named through a link", dir.File("plink/my.lvx"), "../pics/b.jpg",
+         dir.File("plink/../pics/b.jpg"), "../pics/b.jpg"},
+    };
+    // The file the system opens for a stored path below the project's folder.
+    const auto systemReading = [](const std::string& stored, const std::string& project) {
+        return stored[0] == '/' ? stored : project.substr(0, project.rfind('/') + 1) + stored;
+    };
+    const auto sameFile = [](const std::string& a, const std::string& b) {
+        struct stat x {
+        }, y{};
+        return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+               x.st_ino == y.st_ino;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string full = ResolveRelativePath(c.stored, c.project);
+        EXPECT_EQ(full, c.full);
+        EXPECT_TRUE(sameFile(full, systemReading(c.stored, c.project)));
+        const std::string again = MakeRelativePath(full, c.project);
+        EXPECT_EQ(again, c.again);
+        EXPECT_TRUE(sameFile(systemReading(again, c.project), full));
+    }
 }
 
 TEST(CommandLineHelper, SplitsBothForms) {

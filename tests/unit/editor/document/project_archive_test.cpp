@@ -134,7 +134,9 @@ TEST(ProjectArchive, StringListsRoundTrip) {
     EXPECT_TRUE(in.AtEnd());
 }
 
-TEST(ProjectArchive, TextsFromWindowsAreConvertedToUtf8) {
+// Texts are read as UTF-8 or as Windows text; file names, which the document reads
+// itself, as the bytes they are.
+TEST(ProjectArchive, TextsFromWindowsAreConvertedToUtf8AndNamesKeepTheirBytes) {
     struct Case {
         std::string stored;
         std::string read;
@@ -151,8 +153,12 @@ TEST(ProjectArchive, TextsFromWindowsAreConvertedToUtf8) {
     for (const Case& c : cases) {
         ProjectArchive out("/p.lvx");
         out.WriteString(c.stored);
+        out.WriteString(c.stored);
+        out.WriteStringList({c.stored});
         ProjectArchive in(out.Data(), "/p.lvx");
         EXPECT_EQ(in.ReadString(), c.read) << c.stored;
+        EXPECT_EQ(in.ReadString(NarrowText::Bytes), c.stored);
+        EXPECT_EQ(in.ReadStringList(NarrowText::Bytes), std::vector<std::string>{c.stored});
     }
 }
 

@@ -591,6 +591,60 @@ TEST_F(ProjectFileTest, QuotesInStoredPathsArePartOfTheNames) {
     }
 }
 
+// A Linux file name may be any bytes but '/' and NUL. Stored bytes that name a file
+// that is there, as they stand, are its name, and a save keeps them; other bytes
+// that are not UTF-8 come from a project made on Windows and are read as its code
+// page (Windows-1252, where 0xE9 is U+00E9, "\xC3\xA9" in UTF-8), as they always were.
+TEST_F(ProjectFileTest, AStoredNameIsItsBytesWhenTheyNameAFileAndWindowsTextOtherwise) {
+    const struct {
+        const char* what;
+        std::vector<std::string> files;  // below the project's folder
+        std::string stored;
+        std::string full;  // below the project's folder
+    } cases[] = {
+        {"a Linux name", {"caf\xE9.jpg"}, "caf\xE9.jpg", "caf\xE9.jpg"},
+        {"a Linux folder", {"caf\xE9/a.jpg"}, "caf\xE9/a.jpg", "caf\xE9/a.jpg"},
+        {"a name from Windows", {"caf\xC3\xA9.jpg"}, "caf\xE9.jpg", "caf\xC3\xA9.jpg"},
+        {"a path from Windows",
+         {"pics/caf\xC3\xA9.jpg"},
+         "pics\\caf\xE9.jpg",
+         "pics/caf\xC3\xA9.jpg"},
+        {"both there", {"caf\xE9.jpg", "caf\xC3\xA9.jpg"}, "caf\xE9.jpg", "caf\xE9.jpg"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "case" + std::to_string(n++) + "/";
+        for (const std::string& file : c.files)
+            Touch(folder + file);
+        const std::string path = dir.File(folder + "show.lvx");
+        const std::string full = dir.File(folder + c.full);
+        CKwelDoc doc(dialogs);
+        ASSERT_EQ(doc.LoadProjectBytes(ProjectStoring(c.stored), path), 1);
+        EXPECT_EQ(doc.PictureFiles, std::vector<std::string>{full});
+        EXPECT_EQ(doc.FlashFiles, std::vector<std::string>{full});
+        EXPECT_EQ(doc.Strings[PictureBgImagePath], full);
+        EXPECT_EQ(doc.Strings[MovieBgImagePath], full);
+
+        // Saved and opened again, by the project file on the disk: the same files,
+        // also where the document holds them by their full path.
+        doc.Strings[ExtraImagePath] = full;
+        doc.Strings[OutputPath] = full;
+        doc.PathName = path;
+        doc.Modified = 1;
+        ASSERT_EQ(doc.SaveProject(), CKwelDoc::kSaved);
+        CKwelDoc again(dialogs);
+        ASSERT_EQ(again.OpenProjectFile(path), 1);
+        EXPECT_EQ(again.PictureFiles, std::vector<std::string>{full});
+        EXPECT_EQ(again.SoundFiles, std::vector<std::string>{full});
+        EXPECT_EQ(again.Strings[MovieBgImagePath], full);
+        EXPECT_EQ(again.Strings[ExtraImagePath], full);
+        EXPECT_EQ(again.Strings[OutputPath], full);
+    }
+    // Nothing was missing.
+    EXPECT_TRUE(dialogs.Asked().empty());
+}
+
 TEST_F(ProjectFileTest, AProjectFolderMovedAsAWholeStillFindsItsMedia) {
     CKwelDoc doc(dialogs);
     doc.PathName = dir.File("show/show.lvx");

@@ -1,14 +1,16 @@
 // What the four media pages keep through their common base: a project's values
 // come back into the document unchanged, from a page never shown as from one shown
-// and left, each in its own fields.
+// and left or changed, each in its own fields, and file names byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "editor/ui/pages/media_list_actions.h"
 #include "editor/ui/pages/page2img.h"
 #include "editor/ui/pages/page3snd.h"
 #include "editor/ui/pages/page4avi.h"
 #include "editor/ui/pages/page6swf.h"
+#include "editor/ui/widgets/drop_files_list_box.h"
 #include "runtime/archive/media_background.h"
 #include "tests/gui/editor/ui/editor_fixture.h"
 #include "tests/gui/editor/ui/pages/lone_page_host.h"
@@ -61,10 +63,11 @@ void FillProject(CKwelDoc& doc, const testing::TempDir& dir) {
     }
     const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(fixtures::MakePattern(8, 8));
     const std::string picture(jpeg.begin(), jpeg.end());
-    doc.PictureFiles = {dir.Write("a.jpg", picture), dir.Write("b.jpg", picture)};
-    doc.SoundFiles = {"/s/a.mp3"};
-    doc.MovieFiles = {"/m/a.avi"};
-    doc.FlashFiles = {"/f/a.swf", "/f/b.swf"};
+    // A file's name may be any bytes, not only UTF-8.
+    doc.PictureFiles = {dir.Write("a.jpg", picture), dir.Write("caf\xE9.jpg", picture)};
+    doc.SoundFiles = {"/s/caf\xE9.mp3"};
+    doc.MovieFiles = {"/m/caf\xE9.avi"};
+    doc.FlashFiles = {"/f/a.swf", "/f/caf\xE9.swf"};
 }
 
 template <typename Page>
@@ -75,6 +78,7 @@ class MediaListPageTest : public ::testing::Test {
         FillProject(host.Document(), dir);
         loaded = host.Document().Settings;
         strings = host.Document().Strings;
+        lists = Lists(host.Document());
         page = std::make_unique<Page>(host);
         page->LoadFromDocument(host.Document());
         // The main window builds every page's controls when it is made.
@@ -84,8 +88,10 @@ class MediaListPageTest : public ::testing::Test {
         const CKwelDoc& doc = host.Document();
         EXPECT_EQ(std::memcmp(&doc.Settings, &loaded, sizeof loaded), 0);
         EXPECT_EQ(doc.Strings.s, strings.s);
-        EXPECT_EQ(doc.PictureFiles.size(), 2u);
-        EXPECT_EQ(doc.FlashFiles.size(), 2u);
+        EXPECT_EQ(Lists(doc), lists);
+    }
+    static std::vector<std::vector<std::string>> Lists(const CKwelDoc& doc) {
+        return {doc.PictureFiles, doc.SoundFiles, doc.MovieFiles, doc.FlashFiles};
     }
 
     testing::TempDir dir;
@@ -93,6 +99,7 @@ class MediaListPageTest : public ::testing::Test {
     LonePageHost host{dialogs};
     SaverSettings loaded;
     SaverStrings strings;
+    std::vector<std::vector<std::string>> lists;
     std::unique_ptr<Page> page;
 };
 
@@ -112,6 +119,19 @@ TYPED_TEST(MediaListPageTest, AProjectsValuesComeBackUnchangedShownOrNot) {
     ASSERT_TRUE(this->page->OnKillActive());
     this->host.active = nullptr;
     EXPECT_EQ(this->page->m_bModified, 0);
+    this->page->UpdateData(true);
+    this->page->SaveToProject(true);
+    this->ExpectDocumentAsLoaded();
+
+    // Shown again, its first line moved down and back up: the list goes back whole,
+    // each line as the bytes it stands for.
+    this->host.active = this->page.get();
+    this->page->OnSetActive();
+    SelectOnlyLine(*this->page->List(), 0);
+    this->page->OnDown();
+    this->page->OnUp();
+    ASSERT_TRUE(this->page->OnKillActive());
+    this->host.active = nullptr;
     this->page->UpdateData(true);
     this->page->SaveToProject(true);
     this->ExpectDocumentAsLoaded();

@@ -88,6 +88,26 @@ TEST_F(DropFilesListBoxTest, ADropReportsFilesInOrderAndSkipsWhatIsNotAccepted) 
     EXPECT_EQ(box.count(), 0);
 }
 
+// A file manager escapes each byte of a name that is not UTF-8 in the file's
+// address ("%E9"): the path dropped is the file's, byte for byte, and a line added
+// for it stands for those bytes.
+TEST_F(DropFilesListBoxTest, ANameThatIsNotUtf8IsDroppedByItsBytes) {
+    const std::string cafe = dir.Write("caf\xE9.jpg", "x");
+    const QUrl address =
+        QUrl::fromEncoded("file://" + QByteArray::fromStdString(cafe).toPercentEncoding("/"));
+    Collect(kDropAcceptFiles);
+    Drop(box, {address, Local(file)});
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], (std::vector<std::string>{cafe, file}));
+
+    box.Flags = kDropAcceptFiles;
+    Drop(box, {address});
+    Drop(box, {address});
+    std::vector<std::string> listed;
+    DDX_ListBoxStrings(true, box, listed);
+    EXPECT_EQ(listed, std::vector<std::string>{cafe});
+}
+
 TEST_F(DropFilesListBoxTest, WhatTheFlagsAccept) {
     struct Case {
         int flags;
@@ -219,6 +239,12 @@ TEST(ListBoxStringsTest, ExchangesLinesInOrderWithoutSignals) {
     std::vector<std::string> back = {"stale"};
     DDX_ListBoxStrings(true, list, back);
     EXPECT_EQ(back, (std::vector<std::string>{"/p/first.jpg", "/p/c.jpg", "/p/a.jpg", "/p/b.jpg"}));
+
+    // A file's name may be any bytes: its line keeps them, whatever it shows.
+    strings = {"/p/caf\xE9.jpg", "/p/caf\xC3\xA9.jpg"};
+    DDX_ListBoxStrings(false, list, strings);
+    DDX_ListBoxStrings(true, list, back);
+    EXPECT_EQ(back, strings);
 }
 
 }  // namespace
