@@ -11,6 +11,7 @@
 #include "editor/ui/qt_dialog_service.h"
 #include "editor/ui/qt_url_opener.h"
 #include "platform/media/media_device.h"
+#include "platform/qt/display_probe.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments;
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
     if (choice.request != glowmere::CommandLineRequest::Editor)
         return glowmere::AnswerCommandLine(choice, std::cout, std::cerr);
 
-    if (const std::string why = glowmere::NoDisplayReason(std::getenv); !why.empty()) {
+    // Qt aborts when it cannot open a display: try the display first, and say why.
+    const glowmere::DisplayProbes probes{std::getenv, glowmere::HasQtPlatformPlugin,
+                                         glowmere::XDisplayOpens};
+    if (const std::string why = glowmere::NoDisplayReason(probes); !why.empty()) {
         std::cerr << why;
         return 1;
     }

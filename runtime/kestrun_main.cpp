@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "platform/media/media_device.h"
+#include "platform/qt/display_probe.h"
 #include "runtime/app/qt_message_box_service.h"
 #include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
+#include "runtime/base/display_check.h"
 #include "runtime/window/exit_watchdog.h"
 
 namespace {
@@ -113,6 +116,17 @@ int main(int argc, char** argv) {
     // The arguments are the saver's own; Qt sees none of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     EnsureRuntimeDir();
+    // Every run mode shows a window or may show a box (an unreadable saver's, the
+    // uninstallation's question), and Qt aborts when it cannot open a display: try
+    // the display first, and say in one line why there is none. The desktop's
+    // screen saver daemon reads the standard error and the exit code.
+    const glowmere::DisplayProbes probes{std::getenv, glowmere::HasQtPlatformPlugin,
+                                         glowmere::XDisplayOpens};
+    if (const auto tries = glowmere::TryDisplays(probes); !glowmere::DisplayOpens(tries)) {
+        const std::string line = "KESTRUN: " + glowmere::NoDisplayText(tries) + "\n";
+        std::fputs(line.c_str(), stderr);
+        return 1;
+    }
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     QApplication qt(qtArgc, qtArgv);

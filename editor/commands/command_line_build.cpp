@@ -5,6 +5,7 @@
 
 #include "editor/build/build_decisions.h"
 #include "editor/build/build_job.h"
+#include "editor/commands/command_line_options.h"
 #include "editor/commands/saver_commands.h"
 #include "editor/document/command_line_helper.h"
 #include "editor/document/editor_strings.h"
@@ -139,27 +140,25 @@ std::string FullOutputPath(const std::string& path) {
 
 }  // namespace
 
-bool IsCommandLineBuild(const std::vector<std::string>& arguments) {
-    return !arguments.empty() && arguments.front() == kBuildOption;
-}
-
 int RunCommandLineBuild(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err, RuntimeStub* runtime) {
-    if (arguments.size() != 3 || !IsCommandLineBuild(arguments) || arguments[1].empty() ||
-        arguments[2].empty()) {
+    const CommandLineChoice choice = ReadCommandLine(arguments);
+    const std::vector<std::string>& operands = choice.operands;
+    if (choice.request != CommandLineRequest::Build || operands.size() != 2 ||
+        operands[0].empty() || operands[1].empty()) {
         err << LoadEditorString(EditorString::CommandLineUsage) << "\n";
         return 2;
     }
+    const std::string& project = operands[0];
     const StopSignalHandlers stopping;
     TerminalDialogs dialogs(err);
     TerminalWindow window(out);
     CKwelDoc doc(dialogs);
-    if (doc.LoadProjectFile(arguments[1]) != 1) {
-        err << "vomr: " << FormatEditorString(EditorString::CommandLineNoProject, arguments[1])
-            << "\n";
+    if (doc.LoadProjectFile(project) != 1) {
+        err << "vomr: " << FormatEditorString(EditorString::CommandLineNoProject, project) << "\n";
         return 1;
     }
-    const std::string output = FullOutputPath(arguments[2]);
+    const std::string output = FullOutputPath(operands[1]);
     doc.Strings[OutputPath] = output;
     RememberedFolders folders;
     SaverCommands commands(doc, folders, dialogs, window);

@@ -14,12 +14,10 @@ class RuntimeStub;
 
 inline constexpr char kBuildOption[] = "--build";
 
-// True when the command line (after the program's name) asks for a build without
-// a window.
-bool IsCommandLineBuild(const std::vector<std::string>& arguments);
-
-// Runs that build. The exit code: 0 when the saver was written, 1 when it was not
-// (the reason is on `err`), 2 when the arguments are not "--build PROJECT OUTPUT".
+// Runs the build that the command line (after the program's name) asks for, as
+// ReadCommandLine reads it. The exit code: 0 when the saver was written, 1 when it
+// was not (the reason is on `err`), 2 when the arguments are not "--build" with
+// two operands, PROJECT and OUTPUT.
 // A file at OUTPUT is replaced, as the command line asks, unless it is the
 // project file or one of its media files. `runtime` heads the saver (the embedded
 // runtime when null). SIGINT, SIGTERM or SIGHUP during the build remove the new

@@ -7,29 +7,38 @@
 namespace glowmere {
 
 CommandLineChoice ReadCommandLine(const std::vector<std::string>& arguments) {
-    if (IsCommandLineBuild(arguments))
-        return {CommandLineRequest::Build, {}};
+    CommandLineChoice choice;
+    bool build = false;
+    bool options = true;
     for (const std::string& argument : arguments) {
-        if (argument == "--")
-            break;
-        if (argument.size() < 2 || argument[0] != '-')
-            continue;
-        if (argument == kHelpOption || argument == "-h")
-            return {CommandLineRequest::Help, {}};
-        if (argument == kVersionOption)
-            return {CommandLineRequest::Version, {}};
-        return {CommandLineRequest::BadOption, argument};
+        if (options && argument == "--") {
+            options = false;
+        } else if (!options || argument.size() < 2 || argument[0] != '-') {
+            choice.operands.push_back(argument);
+        } else if (argument == kBuildOption) {
+            build = true;
+        } else if (choice.request == CommandLineRequest::Editor) {
+            if (argument == kHelpOption || argument == "-h") {
+                choice.request = CommandLineRequest::Help;
+            } else if (argument == kVersionOption) {
+                choice.request = CommandLineRequest::Version;
+            } else {
+                choice.request = CommandLineRequest::BadOption;
+                choice.option = argument;
+            }
+        }
     }
-    return {CommandLineRequest::Editor, {}};
+    if (build && choice.request == CommandLineRequest::Editor)
+        choice.request = CommandLineRequest::Build;
+    return choice;
 }
 
-std::string NoDisplayReason(const std::function<const char*(const char* name)>& environment) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = environment(name);
-        if (value != nullptr && *value != '\0')
-            return {};
-    }
-    return "vomr: " + LoadEditorString(EditorString::CommandLineNoDisplay) + "\n";
+std::string NoDisplayReason(const DisplayProbes& probes) {
+    const std::vector<DisplayTry> tries = TryDisplays(probes);
+    if (DisplayOpens(tries))
+        return {};
+    return "vomr: " + NoDisplayText(tries) + "; " +
+           LoadEditorString(EditorString::CommandLineNoDisplay) + "\n";
 }
 
 std::string CommandLineHelpText() {

@@ -3,10 +3,11 @@
 // window system; the rest goes to the build without a window or to the editor.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "runtime/base/display_check.h"
 
 namespace glowmere {
 
@@ -23,13 +24,16 @@ enum class CommandLineRequest {
 
 struct CommandLineChoice {
     CommandLineRequest request = CommandLineRequest::Editor;
-    std::string option;  // the option refused
+    std::string option;                 // the option refused
+    std::vector<std::string> operands;  // the arguments that are no option, in order
 };
 
-// What the command line (after the program's name) asks for. Options are read up
-// to "--", after which every argument is a file; "-" alone is an argument. The
-// first option decides: "--help" (or "-h"), "--version", or any other, which is
-// refused; "--build" is taken only as the first argument.
+// What the command line (after the program's name) asks for. Options are read
+// anywhere up to "--", after which every argument is an operand; "-" alone is an
+// operand. "--help" (or "-h"), "--version" and an option that is not the editor's
+// answer whatever else is there, the first of them deciding; else "--build" asks
+// for the build of its two operands (RunCommandLineBuild judges their number);
+// else the operands are projects for the editor.
 CommandLineChoice ReadCommandLine(const std::vector<std::string>& arguments);
 
 // Answers Help, Version and BadOption; the exit code: 0 for the first two, 2 for
@@ -37,10 +41,9 @@ CommandLineChoice ReadCommandLine(const std::vector<std::string>& arguments);
 int AnswerCommandLine(const CommandLineChoice& choice, std::ostream& out, std::ostream& err);
 
 // Without a display Qt ends the program with an abort; what to say instead, with
-// exit code 1: "" when the environment names a window system to show the editor on
-// (DISPLAY, WAYLAND_DISPLAY, or a Qt platform chosen with QT_QPA_PLATFORM).
-// `environment` answers a variable's value, or null when it is not set.
-std::string NoDisplayReason(const std::function<const char*(const char* name)>& environment);
+// exit code 1: "" when a platform Qt would try can start, else one line that names
+// the display that cannot be opened and offers the build without a window.
+std::string NoDisplayReason(const DisplayProbes& probes);
 
 // The text "--help" prints: the usage, the options and the exit codes.
 std::string CommandLineHelpText();

@@ -368,6 +368,17 @@ const std::map<EditorString, std::string>& Table() {
          "                       write the project's screen saver to OUTPUT, without a window\n"
          "  --help, -h           show this text and end\n"
          "  --version            show the version and end\n"
+         "Options are read anywhere before \"--\", after which every argument is a file.\n"
+         "\n"
+         "A screen saver file is a program; its first argument says what it does:\n"
+         "  /s                   the show full screen, in the window XScreenSaver names with\n"
+         "                       --window-id ID or XSCREENSAVER_WINDOW, else in its own\n"
+         "  /p WINDOW            the show inside the window WINDOW\n"
+         "  /c, or nothing       the information dialog\n"
+         "  /t                   the show full screen in a window of its own (Test)\n"
+         "  /i                   a saver named .exe installs itself as the screen saver\n"
+         "  /uninstall           remove the installed saver, once the user agrees\n"
+         "It too needs a display, and ends with 1 without one.\n"
          "\n"
          "Exit status:\n"
          "  0  the editor was left, or the screen saver was written\n"
@@ -377,8 +388,7 @@ const std::map<EditorString, std::string>& Table() {
         {EditorString::CommandLineBadOption, "unrecognized option '%s'"},
         {EditorString::FileNotOpened, "Cannot open file %s"},
         {EditorString::CommandLineNoDisplay,
-         "no display to show the editor on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-         "vomr --build PROJECT OUTPUT writes a screen saver without one"},
+         "vomr --build PROJECT OUTPUT writes a screen saver without a display"},
         {EditorString::SaverNameTip, "Your screen saver name"},
         {EditorString::AuthorTip, "Author of this screen saver"},
         {EditorString::DescriptionTip, "Descriptions to be shown in installation file"},

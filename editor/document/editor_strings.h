@@ -155,7 +155,8 @@ enum class EditorString : int {
     CommandLineHelp = 62130,
     CommandLineBadOption = 62131,
     FileNotOpened = 62132,
-    // The editor started where there is no display to show it on.
+    // The editor started where there is no display to show it on: what it can do
+    // without one.
     CommandLineNoDisplay = 62133,
     // Dialog 194's caption and text.
     FlashInstallCaption = 62004,

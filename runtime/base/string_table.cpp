@@ -56,6 +56,12 @@ const std::map<int, std::string>& Table() {
         {IdsDefaultNotCleared,
          "The screen saver settings in\n%1\ncould not be read or written, so they may still "
          "name this screen saver. They were left as they were."},
+        {IdsNoDisplay, "cannot open the display: %1"},
+        {IdsNoPlatformPlugin, "Qt has no platform plugin \"%1\""},
+        {IdsNoPlatformPluginFor, "Qt has no platform plugin \"%1\" to open the display %2"},
+        {IdsDisplayNotSet, "DISPLAY is not set"},
+        {IdsNoXServer, "no X server accepts a connection at %1"},
+        {IdsNoWaylandCompositor, "no Wayland compositor accepts a connection at %1"},
     };
     return table;
 }

@@ -42,6 +42,13 @@ enum RuntimeStringId : int {
     IdsDefaultNotSetCaption = 305,
     IdsSaverNotRemoved = 306,
     IdsDefaultNotCleared = 307,
+    // No display to open: the line that says so and why, for each platform tried.
+    IdsNoDisplay = 320,
+    IdsNoPlatformPlugin = 321,
+    IdsNoPlatformPluginFor = 322,
+    IdsDisplayNotSet = 323,
+    IdsNoXServer = 324,
+    IdsNoWaylandCompositor = 325,
 };
 
 // The text of string `id`; an empty string for an id the table does not hold.

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,18 @@ std::string FindXvfb() {
 
 bool XvfbServer::Available() {
     return !FindXvfb().empty();
+}
+
+std::string XvfbServer::UnusedDisplay() {
+    std::string sockets;
+    if (std::ifstream in{"/proc/net/unix"})
+        sockets.assign(std::istreambuf_iterator<char>(in), {});
+    for (int n = 97;; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (::access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) != 0 &&
+            ::access(socket.c_str(), F_OK) != 0 && sockets.find(socket + "\n") == std::string::npos)
+            return ":" + std::to_string(n);
+    }
 }
 
 bool XvfbServer::Start(std::string* error, const std::string& screen, int timeoutMs) {

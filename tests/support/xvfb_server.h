@@ -24,6 +24,10 @@ class XvfbServer {
 
     // True when an Xvfb program can be found at all.
     static bool Available();
+    // ":N" for a display number no X server uses here, 97 or above (servers take
+    // the lowest free ones): neither its lock file nor its socket, in the file
+    // system or the abstract namespace, is there.
+    static std::string UnusedDisplay();
 
   private:
     pid_t pid_ = -1;

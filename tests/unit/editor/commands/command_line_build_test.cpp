@@ -1,7 +1,8 @@
 // The build without a window, by its command line: what it writes, what it prints
 // where, and its exit code for a good project, a project that is not there, an
 // output that cannot be made or is the project's own file, a write the system
-// refuses, a command line that is not a build, and a build stopped by a signal.
+// refuses, a command line that is not a build, an output named like an option,
+// and a build stopped by a signal.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -92,6 +93,16 @@ TEST_F(CommandLineBuildTest, WritesTheSaverOrSaysWhyNot) {
          "Error creating output file"},
         {"no output named", {"--build", project}, "", 2, "usage: vomr"},
         {"an empty output", {"--build", project, ""}, "", 2, "usage: vomr"},
+        {"a third operand",
+         {"--build", project, dir.File("three.scr"), dir.File("more.scr")},
+         dir.File("three.scr"),
+         2,
+         "usage: vomr"},
+        {"the operands after \"--\"",
+         {"--build", "--", project, dir.File("ended.scr")},
+         dir.File("ended.scr"),
+         0,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,6 +366,27 @@ TEST_F(CommandLineBuildTest, APictureNamedInBytesThatAreNotUtf8IsPackedAndNeverR
         << onItErr.str();
     EXPECT_EQ(ReadFileBytes(picture), std::string(jpeg.begin(), jpeg.end()));
     EXPECT_EQ(ReadFileBytes(dir.File("caf\xC3\xA9.jpg")), "not ours");
+}
+
+// Options are read anywhere before "--": an output named like one is written only
+// after it, and taken from the current folder as any other.
+TEST_F(CommandLineBuildTest, AnOutputNamedLikeAnOptionComesAfterTheOptionsEnd) {
+    WriteProject();
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int asked = RunCommandLineBuild({"--build", "holiday.lvx", "--help"}, out, err, &runtime);
+    const bool writtenAsked = FileExists(dir.File("--help"));
+    const int ended =
+        RunCommandLineBuild({"--build", "holiday.lvx", "--", "--help"}, out, err, &runtime);
+    std::filesystem::current_path(here);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(writtenAsked);
+    EXPECT_EQ(ended, 0) << err.str();
+    const testing::SaverReadBack saver(dir.File("--help"));
+    ASSERT_EQ(saver.result, ArcOk);
+    EXPECT_EQ(saver.strings[OutputPath], dir.File("--help"));
 }
 
 }  // namespace
