@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 #include "bench/jpeg_members.h"
@@ -75,9 +76,15 @@ struct Session {
     }
 };
 
+// Made by the first benchmark that needs it; main ends it while the application
+// still runs (its window needs it), which removes the project, its pictures and the
+// savers built from them.
+std::unique_ptr<Session> theSession;
+
 Session& TheSession() {
-    static Session* session = new Session;
-    return *session;
+    if (!theSession)
+        theSession = std::make_unique<Session>();
+    return *theSession;
 }
 
 // Each round copies the files with cp and then builds, so both meet the same page
@@ -179,9 +186,11 @@ BENCHMARK(BM_CancelWhileBuilding)->Iterations(10)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const auto qtRuntime = bench::QtRuntimeFolder();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theSession.reset();
     return 0;
 }

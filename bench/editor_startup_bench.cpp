@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/scratch_folder.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "editor/ui/editor_app.h"
 #include "editor/ui/main_wizard_dlg.h"
@@ -63,28 +65,32 @@ int RunChild(int argc, char** argv) {
 
 struct Session {
     testing::XvfbServer xvfb;
-    testing::TempDir home;
+    bench::ScratchFolder home{"editor-startup-bench"};
     std::string self;
 };
 
+// Made by the first benchmark that needs it; main ends it, which stops its X server
+// and removes its home.
+std::unique_ptr<Session> theSession;
+
 Session& TheSession() {
-    static Session* session = [] {
-        auto* s = new Session;
-        std::string why;
-        if (!s->xvfb.Start(&why)) {
-            std::fprintf(stderr, "cannot start Xvfb: %s\n", why.c_str());
-            std::exit(1);
-        }
-        // A user who has seen the tip of the day and turned it off.
-        const std::string config = s->home.File("config");
-        std::system(("mkdir -p '" + config + "/Orvane'").c_str());
-        testing::WriteFileBytes(config + "/Orvane/Glowmere.conf", "[Settings]\nStartup=1\n");
-        char self[4096] = {};
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        s->self = n > 0 ? std::string(self, static_cast<size_t>(n)) : "";
-        return s;
-    }();
-    return *session;
+    if (theSession)
+        return *theSession;
+    theSession = std::make_unique<Session>();
+    Session& s = *theSession;
+    std::string why;
+    if (!s.xvfb.Start(&why)) {
+        std::fprintf(stderr, "cannot start Xvfb: %s\n", why.c_str());
+        std::exit(1);
+    }
+    // A user who has seen the tip of the day and turned it off.
+    const std::string config = s.home.File("config");
+    std::system(("mkdir -p '" + config + "/Orvane'").c_str());
+    testing::WriteFileBytes(config + "/Orvane/Glowmere.conf", "[Settings]\nStartup=1\n");
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    s.self = n > 0 ? std::string(self, static_cast<size_t>(n)) : "";
+    return s;
 }
 
 // Milliseconds from fork to the child's report; negative when it failed.
@@ -99,7 +105,7 @@ double StartOnce(Session& s) {
         ::close(out[0]);
         ::setenv("DISPLAY", s.xvfb.display().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ::setenv("HOME", s.home.path().c_str(), 1);
+        ::setenv("HOME", s.home.path.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", s.home.File("config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", s.home.File("data").c_str(), 1);
         ::execl(s.self.c_str(), s.self.c_str(), kChildFlag, nullptr);
@@ -135,7 +141,7 @@ BENCHMARK(BM_StartToFirstPaintedWindow)
     ->Iterations(20);
 
 void BM_OpenProjectOf1000Pictures(benchmark::State& state) {
-    testing::TempDir dir;
+    bench::ScratchFolder dir("editor-startup-bench");
     ScriptedDialogService dialogs;
     const std::string project = dir.File("thousand.lvx");
     {
@@ -177,9 +183,11 @@ int main(int argc, char** argv) {
         return RunChild(argc, argv);
     // The parent's own window work stays off screen.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const auto qtRuntime = bench::QtRuntimeFolder();  // the editor's children's too
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theSession.reset();
     return 0;
 }

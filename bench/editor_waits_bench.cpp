@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
         qputenv(kAudioOutputVariable, "null");
     for (const char* proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
         ::unsetenv(proxy);
+    const auto qtRuntime = bench::QtRuntimeFolder();
     QApplication app(argc, argv);
     PrepareMediaLocale();
 

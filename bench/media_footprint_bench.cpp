@@ -310,6 +310,7 @@ int main(int argc, char** argv) {
     }
     std::printf("Load average before: %.2f\n\n", LoadAverage());
     bench::ScratchFolder folder("media-footprint");
+    folder.HoldTemporaryFiles();
     bool ok = true;
     if (part != "movie") {
         const std::string picture = folder.path + "/picture.jpg";

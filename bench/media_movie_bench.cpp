@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "bench/scratch_folder.h"
 #include "platform/media/media_device.h"
-#include "tests/support/temp_dir.h"
 #include "tests/unit/platform/media/media_clips.h"
 
 using namespace glowmere;
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     if (!std::getenv(kAudioOutputVariable))
         ::setenv(kAudioOutputVariable, "null", 1);
 
-    testing::TempDir dir;
+    bench::ScratchFolder dir("media-movie-bench");
     struct Kind {
         const char* name;
         const char* file;

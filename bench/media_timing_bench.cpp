@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         return 2;
     PrepareMediaLocale();
     bench::ScratchFolder folder("media-timing-bench");
+    folder.HoldTemporaryFiles();
     const std::string dir = folder.path;
     testing::ClipSpec avi, sound, wave;
     sound.width = 0;

@@ -14,6 +14,7 @@
 
 #include "bench/run_program.h"
 #include "bench/saver_process.h"
+#include "bench/scratch_folder.h"
 #include "runtime/archive/saver_archive.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/saver_builder.h"
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start Xvfb: %s\n", why.c_str());
         return 1;
     }
-    testing::TempDir dir, tmp;
+    bench::ScratchFolder dir("music-idle-bench"), tmp("music-idle-bench-tmp");
+    dir.HoldTemporaryFiles();
 
     const std::string picture = dir.File("still.jpg");
     const int trackSeconds = static_cast<int>(seconds) + 30;
@@ -71,8 +73,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "convert or ffmpeg failed\n");
         return 1;
     }
-    dir.Write("melody.mid", LongMelody(trackSeconds));
-    dir.Write("short.mid", testing::MelodyMidi());
+    if (!testing::WriteFileBytes(dir.File("melody.mid"), LongMelody(trackSeconds)) ||
+        !testing::WriteFileBytes(dir.File("short.mid"), testing::MelodyMidi())) {
+        std::fprintf(stderr, "cannot write the melodies\n");
+        return 1;
+    }
 
     struct Show {
         const char* what;
@@ -98,8 +103,8 @@ int main(int argc, char** argv) {
         const std::string path = dir.File("Idle.scr");
         if (b.Write(path) != ArcOk)
             return 1;
-        const pid_t pid = bench::StartSaver(path, "/s", xvfb.display(), tmp.path(),
-                                            {"GLOWMERE_AUDIO_OUTPUT=null"});
+        const pid_t pid =
+            bench::StartSaver(path, "/s", xvfb.display(), tmp.path, {"GLOWMERE_AUDIO_OUTPUT=null"});
         // The picture's transition is over and the track plays.
         std::this_thread::sleep_for(std::chrono::seconds(8));
         const long before = testing::ProcessCpuMs(pid);

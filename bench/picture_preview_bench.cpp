@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto qtRuntime = bench::QtRuntimeFolder();
     QApplication app(argc, argv);
 
     bench::ScratchFolder dir("picture-preview-bench");

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     bench::ScratchFolder folder("show-dead");
+    folder.HoldTemporaryFiles();
     testing::XvfbServer xvfb;
     std::string why;
     if (!xvfb.Start(&why, "1024x768x24")) {

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     bench::ScratchFolder folder("show-idle");
+    folder.HoldTemporaryFiles();
     std::printf("| screen | footer | CPU, one core |\n|---|---|---|\n");
     bool ok = true;
     for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {

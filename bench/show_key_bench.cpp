@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::ScratchFolder folder("show-key");
+    folder.HoldTemporaryFiles();
 
     // Five pictures, two texts and a ticking footer; a transition and a delay of 1 s.
     testing::SaverBuilder pictures;

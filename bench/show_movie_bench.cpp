@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::ScratchFolder folder("show-movie");
+    folder.HoldTemporaryFiles();
     struct Codec {
         const char* name;
         const char* file;

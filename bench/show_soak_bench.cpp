@@ -21,10 +21,10 @@
 #include <jpeglib.h>
 
 #include "bench/saver_process.h"
+#include "bench/scratch_folder.h"
 #include "runtime/archive/saver_archive.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/saver_builder.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_server.h"
 
 using namespace glowmere;
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start Xvfb: %s\n", why.c_str());
         return 1;
     }
-    testing::TempDir dir, tmp;
+    bench::ScratchFolder dir("show-soak-bench"), tmp("show-soak-bench-tmp");
+    dir.HoldTemporaryFiles();
 
     // The soak show: many large pictures, short delays, two texts and a ticking footer.
     std::printf("making %d pictures...\n", pictures);
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
 
     std::printf("soak: %.1f min, %d pictures of 1600x1200, screen 1280x1024\n", minutes, pictures);
-    const pid_t pid = bench::StartSaver(soakPath, "/t", xvfb.display(), tmp.path());
+    const pid_t pid = bench::StartSaver(soakPath, "/t", xvfb.display(), tmp.path);
     const auto start = Clock::now();
     const double total = minutes * 60.0;
     long atMinute = -1, peak = 0, last = 0;
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
         atMinute >= 0 ? 100.0 * (cpuEnd - cpuAtMinute) / (total - 60.0) : 100.0 * cpuEnd / total;
 
     // Idle: wait until the single picture is up, then measure a quiet stretch.
-    const pid_t still = bench::StartSaver(idlePath, "/t", xvfb.display(), tmp.path());
+    const pid_t still = bench::StartSaver(idlePath, "/t", xvfb.display(), tmp.path);
     SleepSeconds(8.0);
     const double idleCpu = bench::CpuShare(still, 20.0);
     const long idleRss = ResidentKb(still);

@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
         return 2;
     QCoreApplication app(argc, argv);
     bench::ScratchFolder folder("stop-times-bench");
+    folder.HoldTemporaryFiles();
 
     std::printf("%d runs of each, %u processors online\n\n", runs,
                 std::thread::hardware_concurrency());

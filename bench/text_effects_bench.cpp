@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <ctime>
 
+#include "bench/scratch_folder.h"
 #include "platform/qt/qt_text_drawer.h"
 #include "platform/qt/qt_text_services.h"
 #include "runtime/base/show_clock.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char name[] = "text_effects_bench";
     char* qtArgv[] = {name, nullptr};
+    const auto qtRuntime = bench::QtRuntimeFolder();
     QGuiApplication app(qtArgc, qtArgv);
     InstallQtTextServices();
     benchmark::Initialize(&argc, argv);
