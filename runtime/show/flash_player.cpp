@@ -11,6 +11,7 @@
 #include "runtime/base/draw_lock.h"
 #include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
+#include "runtime/base/string_table.h"
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/show/show_globals.h"
 #include "runtime/show/show_state.h"
@@ -89,7 +90,7 @@ void FlashPlayer::StepPrepare() {
         return;
     FlashTempPath = FlashCopyJob.OutPath();
     if (!FlashCopyJob.Collect()) {
-        GiveUpFlash();
+        GiveUpFlash(LoadRuntimeString(IdsSkippedNotCopied));
         return;
     }
     MediaGroup& group = Group();
@@ -98,7 +99,7 @@ void FlashPlayer::StepPrepare() {
         FillDib(stage_.NextFrame(), TheShow.ScreenRect.Width(), TheShow.ScreenRect.Height(),
                 bg.StartColor);
     if (!CreateFlash()) {
-        GiveUpFlash();
+        GiveUpFlash(LoadRuntimeString(IdsSkippedCannotOpen));
         return;
     }
     group.NoteSuccess(group.Current());
@@ -107,9 +108,11 @@ void FlashPlayer::StepPrepare() {
     stage_.FirstItem();
 }
 
-void FlashPlayer::GiveUpFlash() {
+void FlashPlayer::GiveUpFlash(const std::string& reason) {
     DeleteFlashTempFile();
     MediaGroup& group = Group();
+    if (const SEFileInfo* item = group.CurrentItem())
+        stage_.ReportSkipped(*item, reason);
     group.NoteFailure(group.Current());
     // Without a player that can load them, the items would be copied and given up
     // again in every cycle.
