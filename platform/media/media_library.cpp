@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/media/library_file.h"
+
 namespace glowmere::media_internal {
 namespace {
 
@@ -40,7 +42,18 @@ const Table* LoadTable(const std::string& name, std::string& error) {
     std::lock_guard<std::mutex> guard(lock);
     if (const auto found = loaded.find(name); found != loaded.end())
         return found->second.get();
-    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Loaded already (by anyone): nothing more is mapped.
+    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (library == nullptr) {
+        // The file is looked at before the loader maps it, and that same file is
+        // loaded: one cut short would end the program at its first touch.
+        const std::string file = FindLibraryFile(name);
+        if (!file.empty() && ShorterThanItsHeaders(file)) {
+            error = file + " is damaged (shorter than its headers say)";
+            return nullptr;
+        }
+        library = ::dlopen(file.empty() ? name.c_str() : file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (library == nullptr) {
         const char* why = ::dlerror();
         error = why != nullptr ? why : name + " cannot be loaded";

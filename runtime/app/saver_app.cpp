@@ -1,6 +1,7 @@
 #include "runtime/app/saver_app.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -292,6 +293,15 @@ ShowInputs CSaverApp::MakeShowInputs() {
     inputs.RunMode = TheProgram.RunMode;
     inputs.OwnPath = TheProgram.OwnPath;
     inputs.Media = Media;
+    // Whoever started the saver (the desktop's screen saver daemon, a terminal)
+    // reads its standard error: one line for each item the show leaves out, why in
+    // the player's words, as the editor's box gives them.
+    inputs.SkippedItem = [](const std::string& name, const std::string& reason) {
+        std::string line = "KESTRUN: skipped " + name + ": " + reason;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        line += '\n';
+        std::fputs(line.c_str(), stderr);
+    };
     // Every saver of the user shares them, as the system keeps them for all.
     inputs.SaverValues = [path = SharedSaverSettingsPath()](const std::string& key, int& value) {
         return !path.empty() && SettingsStore(path).ReadInt(kScreenSaversSection, key, value);

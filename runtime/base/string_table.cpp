@@ -56,6 +56,10 @@ const std::map<int, std::string>& Table() {
         {IdsDefaultNotCleared,
          "The screen saver settings in\n%1\ncould not be read or written, so they may still "
          "name this screen saver. They were left as they were."},
+        {IdsSkippedNotCopied, "it cannot be copied out of the saver file"},
+        {IdsSkippedNoThread, "no thread can be started for it"},
+        // The words the editor shows for a file no player takes.
+        {IdsSkippedCannotOpen, "invalid file data or unsupported type"},
         {IdsNoDisplay, "cannot open the display: %1"},
         {IdsNoPlatformPlugin, "Qt has no platform plugin \"%1\""},
         {IdsNoPlatformPluginFor, "Qt has no platform plugin \"%1\" to open the display %2"},

@@ -42,6 +42,10 @@ enum RuntimeStringId : int {
     IdsDefaultNotSetCaption = 305,
     IdsSaverNotRemoved = 306,
     IdsDefaultNotCleared = 307,
+    // Why the show skipped an item, where its player gives no words of its own.
+    IdsSkippedNotCopied = 308,
+    IdsSkippedNoThread = 309,
+    IdsSkippedCannotOpen = 310,
     // No display to open: the line that says so and why, for each platform tried.
     IdsNoDisplay = 320,
     IdsNoPlatformPlugin = 321,

@@ -38,7 +38,8 @@ CDrawWnd::CDrawWnd(ShowInputs inputs, bool autoDelete)
       boxes_(inputs.Boxes),
       saverValues_(std::move(inputs.SaverValues)),
       media_(inputs.Media),
-      musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media)),
+      skipped_(std::make_shared<SkippedItems>(std::move(inputs.SkippedItem))),
+      musicPlayer_(std::make_shared<CMusicPlayer>(inputs.Media, skipped_)),
       NextFrame(std::make_shared<CDisplayDib>()),
       stage_(*this),
       players_(MakeItemPlayers(stage_)) {}

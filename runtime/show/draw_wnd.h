@@ -31,6 +31,7 @@
 #include "runtime/show/show_inputs.h"
 #include "runtime/show/show_state.h"
 #include "runtime/show/show_timer.h"
+#include "runtime/show/skipped_items.h"
 #include "runtime/text/text_drawer.h"
 #include "runtime/text/txt_effect.h"
 
@@ -246,6 +247,8 @@ class CDrawWnd {
 
     ShowTimer timer_;
     std::string startFailure_;
+    // The items skipped, told once each; shared with the music thread.
+    const std::shared_ptr<SkippedItems> skipped_;
     // Shared with its thread, which may outlive the show when it is stuck in a device.
     std::shared_ptr<CMusicPlayer> musicPlayer_;
     std::thread MusicThreadHandle;

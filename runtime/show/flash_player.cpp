@@ -11,6 +11,7 @@
 #include "runtime/base/draw_lock.h"
 #include "runtime/base/run_mode.h"
 #include "runtime/base/show_clock.h"
+#include "runtime/base/string_table.h"
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/show/show_state.h"
 #include "runtime/transitions/transition_factory.h"
@@ -87,7 +88,7 @@ void FlashPlayer::StepPrepare() {
         return;
     FlashTempPath = FlashCopyJob.OutPath();
     if (!FlashCopyJob.Collect()) {
-        GiveUpFlash();
+        GiveUpFlash(LoadRuntimeString(IdsSkippedNotCopied));
         return;
     }
     MediaGroup& group = Group();
@@ -96,7 +97,7 @@ void FlashPlayer::StepPrepare() {
         FillDib(stage_.NextFrame(), stage_.ScreenRect().Width(), stage_.ScreenRect().Height(),
                 bg.StartColor);
     if (!CreateFlash()) {
-        GiveUpFlash();
+        GiveUpFlash(LoadRuntimeString(IdsSkippedCannotOpen));
         return;
     }
     group.NoteSuccess(group.Current());
@@ -105,9 +106,11 @@ void FlashPlayer::StepPrepare() {
     stage_.FirstItem();
 }
 
-void FlashPlayer::GiveUpFlash() {
+void FlashPlayer::GiveUpFlash(const std::string& reason) {
     DeleteFlashTempFile();
     MediaGroup& group = Group();
+    if (const SEFileInfo* item = group.CurrentItem())
+        stage_.ReportSkipped(*item, reason);
     group.NoteFailure(group.Current());
     // Without a player that can load them, the items would be copied and given up
     // again in every cycle.

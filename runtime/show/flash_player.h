@@ -81,10 +81,10 @@ class FlashPlayer : public ItemPlayer {
     void StopFlash();
     void CaptureFlashPicture();
     void EndFlash();
-    // An item that cannot be copied or created counts as shown and the scheduler
-    // chooses again; once every Flash item has failed, the list is dropped for the
-    // rest of the show.
-    void GiveUpFlash();
+    // An item that cannot be copied or created, for `reason`, counts as shown, is
+    // reported as skipped, and the scheduler chooses again; once every Flash item
+    // has failed, the list is dropped for the rest of the show.
+    void GiveUpFlash(const std::string& reason);
     void DeleteFlashTempFile();
 
     Hooks hooks_;

@@ -95,6 +95,8 @@ class PlayerStage {
     void SetState(int state) const;
     // The state to go to after an item failed and its kind may have dropped items.
     int AfterDrop() const;
+    // `item` is skipped for `reason`: whoever runs the show hears of it once.
+    void ReportSkipped(const SEFileInfo& item, const std::string& reason) const;
     // The next item (its state).
     int ChooseNextItem() const;
     // The first item comes: the pointer's start and the show's first item's time.

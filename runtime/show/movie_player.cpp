@@ -11,6 +11,7 @@
 #include "runtime/base/crt_random.h"
 #include "runtime/base/draw_lock.h"
 #include "runtime/base/path_names.h"
+#include "runtime/base/string_table.h"
 #include "runtime/graphics/draw_context.h"
 #include "runtime/graphics/graphics_helpers.h"
 #include "runtime/base/run_mode.h"
@@ -90,7 +91,7 @@ int MoviePlayer::StartCopy(int listIndex) {
     const SEFileInfo& item = movies[static_cast<size_t>(listIndex)];
     std::shared_ptr<MediaDevice> device = media->CreateDevice(TempCopyName(item.Name));
     if (!device)
-        return GiveUpMovie();
+        return GiveUpMovie(std::string());
     auto signals = std::make_shared<MovieSignals>(&stage_.Host());
     // Frames hold only what the screen shows of the movie, whatever its size.
     device->SetVisibleArea(stage_.ScreenRect());
@@ -111,7 +112,7 @@ int MoviePlayer::StartCopy(int listIndex) {
     request.ScreenWidth = stage_.ScreenRect().Width();
     request.ScreenHeight = stage_.ScreenRect().Height();
     if (!MovieCopyJob.Start(std::move(request)))
-        return GiveUpMovie();
+        return GiveUpMovie(LoadRuntimeString(IdsSkippedNoThread));
     openingMovie_ = std::move(device);
     movieSignals_ = std::move(signals);
     return ShowMoviePrepare;
@@ -125,7 +126,7 @@ void MoviePlayer::StepPrepare() {
     const bool copied = MovieCopyJob.Collect();
     MovieTempPath = copy;
     if (!copied) {
-        stage_.SetState(GiveUpMovie());
+        stage_.SetState(GiveUpMovie(LoadRuntimeString(IdsSkippedNotCopied)));
         return;
     }
     const BackgroundRecord& bg = Group().Background();
@@ -133,13 +134,18 @@ void MoviePlayer::StepPrepare() {
         FillDib(stage_.NextFrame(), stage_.ScreenRect().Width(), stage_.ScreenRect().Height(),
                 bg.StartColor);
     }
-    stage_.SetState(OpenMovie() ? ShowMovieTransition : GiveUpMovie());
+    // Why its player could not open it, should it not have.
+    const std::string why = openingMovie_ ? openingMovie_->ErrorText() : std::string();
+    stage_.SetState(OpenMovie() ? ShowMovieTransition : GiveUpMovie(why));
 }
 
-int MoviePlayer::GiveUpMovie() {
+int MoviePlayer::GiveUpMovie(const std::string& reason) {
     // No copy, no player: it counts as shown and another item is chosen.
     openingMovie_.reset();
     DeleteMovieCopy();
+    if (const SEFileInfo* item = Group().CurrentItem())
+        stage_.ReportSkipped(*item,
+                             reason.empty() ? LoadRuntimeString(IdsSkippedCannotOpen) : reason);
     // One that fails again in the next cycle is dropped: a file no player can open
     // would otherwise be copied and probed in every cycle, for as long as the
     // player's time limit each time.

@@ -120,10 +120,11 @@ class MoviePlayer : public ItemPlayer {
     void StopMovie();
     void CloseMovieDevice();
     void CloseMovie();
-    // The current movie could not be copied or opened: it counts as shown, and one
-    // that failed kMovieFailuresToDrop times in a row is dropped for the rest of the
+    // The current movie could not be copied or opened, for `reason` (empty: the
+    // player gave none): it counts as shown, is reported as skipped, and one that
+    // failed kMovieFailuresToDrop times in a row is dropped for the rest of the
     // show. Returns the next state.
-    int GiveUpMovie();
+    int GiveUpMovie(const std::string& reason);
     // The end of a play: any notice of the open movie's play ends the movie, so a
     // play that breaks off never holds the show. 0 when handled, else 1.
     int OnMciNotify(int notice);

@@ -11,6 +11,7 @@
 #include "runtime/archive/temp_folder.h"
 #include "runtime/base/crt_random.h"
 #include "runtime/base/show_clock.h"
+#include "runtime/base/string_table.h"
 
 namespace glowmere {
 
@@ -49,7 +50,8 @@ int ExtractTrackThread(TrackCopyJob& job) {
     return result;
 }
 
-CMusicPlayer::CMusicPlayer(MediaFactory* media) : media_(media) {}
+CMusicPlayer::CMusicPlayer(MediaFactory* media, std::shared_ptr<SkippedItems> skipped)
+    : media_(media), skipped_(std::move(skipped)) {}
 
 CMusicPlayer::~CMusicPlayer() {
     EndMusic();
@@ -282,6 +284,7 @@ void CMusicPlayer::StartExtraction() {
         });
     } catch (const std::system_error&) {
         // No thread for the copy: the track is skipped, as a failed copy would be.
+        ReportSkipped(LoadRuntimeString(IdsSkippedNoThread));
         return;
     }
     copyJob_ = std::move(job);
@@ -296,6 +299,7 @@ void CMusicPlayer::FinishExtraction() {
         TrackExtracted = 1;
         State = OpenAndPlay();
     } else {
+        ReportSkipped(LoadRuntimeString(IdsSkippedNotCopied));
         State = MusicNextTrack;
     }
 }
@@ -370,12 +374,15 @@ int CMusicPlayer::OpenAndPlay() {
     MediaDevice* device = DeviceFor(TrackTempPath);
     // The layer's open has a time limit, so a damaged file fails here instead of
     // holding the music.
-    if (!device || device->Open(TrackTempPath, MediaUse::Sound) != MediaResult::Ok)
+    if (!device || device->Open(TrackTempPath, MediaUse::Sound) != MediaResult::Ok) {
+        ReportSkipped(device ? device->ErrorText() : std::string());
         return MusicNextTrack;
+    }
     Device = device;
     // A lone track repeats by itself; a lone MIDI track is opened again at its end.
     repeatPlay_ = Playlist.size() == 1 && !IsMidiFile(TrackTempPath);
     if (PlayDevice() != MediaResult::Ok) {
+        ReportSkipped(Device->ErrorText());
         CloseDevice();
         return MusicNextTrack;
     }
@@ -388,6 +395,13 @@ int CMusicPlayer::OpenAndPlay() {
 MediaResult CMusicPlayer::PlayDevice() {
     // The end notice comes on the device's thread and only wakes this one.
     return Device->Play(repeatPlay_, [this](MediaNotice) { Wake(); });
+}
+
+void CMusicPlayer::ReportSkipped(const std::string& reason) {
+    if (!skipped_ || CurTrack < 0 || CurTrack >= static_cast<int>(Playlist.size()))
+        return;
+    skipped_->Report(Playlist[static_cast<size_t>(CurTrack)],
+                     reason.empty() ? LoadRuntimeString(IdsSkippedCannotOpen) : reason);
 }
 
 void CMusicPlayer::Pause() {

@@ -2,7 +2,8 @@
 // steps a small state machine: choose the next track, copy it out of the saver file
 // into the private temporary folder, play it, wait between tracks, and hold the
 // music while a movie or Flash item with sound plays. Music errors never reach the
-// user and never stop the show: a track that fails is skipped.
+// user as a box and never stop the show: a track that fails is skipped, and told
+// once as skipped (SkippedItems).
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "runtime/archive/member_copy.h"
 #include "runtime/archive/se_file_info.h"
 #include "runtime/archive/self_extractor.h"
+#include "runtime/show/skipped_items.h"
 
 namespace glowmere {
 
@@ -51,8 +53,9 @@ int ExtractTrackThread(TrackCopyJob& job);
 
 class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
   public:
-    // `media` makes the player's devices; none: no music plays.
-    explicit CMusicPlayer(MediaFactory* media);
+    // `media` makes the player's devices; none: no music plays. A track skipped is
+    // told to `skipped`, when there is one.
+    explicit CMusicPlayer(MediaFactory* media, std::shared_ptr<SkippedItems> skipped = nullptr);
     // Closes the device, deletes the temporary track and waits for a copy worker.
     ~CMusicPlayer();
     CMusicPlayer(const CMusicPlayer&) = delete;
@@ -154,6 +157,8 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     void FinishExtraction();
     void JoinCopyWorker();
     MediaResult PlayDevice();
+    // The current track is skipped for `reason`.
+    void ReportSkipped(const std::string& reason);
     MediaDevice* DeviceFor(const std::string& path) const;
 
     // First, so that it outlives the devices, whose last notices wake the thread.
@@ -164,6 +169,7 @@ class CMusicPlayer : public std::enable_shared_from_this<CMusicPlayer> {
     bool threadEnded_ = false;
 
     MediaFactory* const media_;
+    const std::shared_ptr<SkippedItems> skipped_;
     std::string saverPath_;
     std::vector<bool> inBounds_;
     // Made by Setup, so the thread never needs the factory: one device for MIDI

@@ -134,6 +134,10 @@ int PlayerStage::AfterDrop() const {
     return show_.AfterDrop();
 }
 
+void PlayerStage::ReportSkipped(const SEFileInfo& item, const std::string& reason) const {
+    show_.skipped_->Report(item, reason);
+}
+
 int PlayerStage::ChooseNextItem() const {
     return show_.ChooseNextItem();
 }

@@ -18,6 +18,10 @@ namespace glowmere {
 // Threshold"); false when it is not set.
 using SaverValueReader = std::function<bool(const std::string& name, int& value)>;
 
+// Told that the show skipped an item, with the item's name as the saver stores it
+// and why, in the words of the player that failed (as the editor shows them).
+using SkippedItemSink = std::function<void(const std::string& name, const std::string& reason)>;
+
 struct ShowInputs {
     // The application's records, read from the archive; they outlive the show. The
     // show changes some settings and strings as it starts.
@@ -38,6 +42,9 @@ struct ShowInputs {
     // Opens the show's music and movie files: the real players in the program, a
     // fake in tests; none: music and movies are not played.
     MediaFactory* Media = nullptr;
+    // Where the show tells each item it skipped, once per item, from the UI thread
+    // or the music's; none: it tells nobody.
+    SkippedItemSink SkippedItem = nullptr;
 };
 
 }  // namespace glowmere

@@ -1,10 +1,19 @@
 // The media libraries are loaded when a show first plays a sound or a movie: a
 // saver of pictures, a text and a Flash item never maps libmpv, libfluidsynth or
-// FFmpeg's libraries, and a saver with music maps libmpv once its track plays.
+// FFmpeg's libraries, and a saver with music maps libmpv once its track plays. A
+// library that cannot be used (empty, or cut short by a full disk) costs the show
+// its music and movies, and the saver says why on its standard error.
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/graphics/geometry.h"
 #include "tests/e2e/show_on_xvfb.h"
@@ -111,6 +120,102 @@ TEST_F(MediaLibrariesOnXvfb, MusicLoadsTheMediaPlayerLibraryWhenItsTrackPlays) {
     saver.terminate();
     EXPECT_TRUE(EndsWithin());
     EXPECT_EQ(saver.exitCode(), 0);
+}
+
+// The file the loader maps for `name` in this process; "" when it cannot load it.
+std::string InstalledLibrary(const char* name) {
+    void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr)
+        return "";
+    link_map* map = nullptr;
+    std::string file;
+    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
+        file = map->l_name;
+    ::dlclose(library);
+    return file;
+}
+
+// The lines of `text` that begin with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The loader finds the media player library first in LD_LIBRARY_PATH, where each
+// case puts a copy that cannot be used: the show plays its pictures on without its
+// movie and its track, says once for each on its standard error why it skipped
+// it, however often it comes round to them, and ends with 0 when asked to.
+TEST_F(MediaLibrariesOnXvfb, AnUnusableMediaLibrarySkipsItsItemsAndTheSaverSaysWhyOnce) {
+    const std::string installed = InstalledLibrary("libmpv.so.2");
+    ASSERT_FALSE(installed.empty()) << dlerror();
+    const std::string whole = testing::ReadFileBytes(installed);
+    ASSERT_GT(whole.size(), 4096u);
+    SaverBuilder b;
+    b.AddFile(MakeJpeg(kPictureColours[0]));
+    b.AddFile(MakeJpeg(kPictureColours[2]));
+    // The library is refused before a file is looked at: any bytes will do.
+    b.AddBlob("clip.avi", "movie bytes");
+    b.AddBlob("tone.wav", "track bytes");
+    SaverSettings& s = b.settings();
+    s.PictureResize = 1;
+    s.PictureShuffle = 0;
+    s.PictureDelay = 1;
+    s.PictureTransitionTime = 1;
+    s.MovieDelay = 0;
+    s.MusicPause = 0;
+    const std::string path = dir.File("Skipping.scr");
+    ASSERT_EQ(b.Write(path), ArcOk);
+
+    const struct Case {
+        const char* what;
+        std::string library;
+        const char* loaderSays;  // after the copy's path
+    } cases[] = {
+        {"empty", "", ": file too short"},
+        {"cut short", whole.substr(0, whole.size() / 2),
+         " is damaged (shorter than its headers say)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.File(std::string("lib-") + c.what);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string copy = folder + "/libmpv.so.2";
+        ASSERT_TRUE(testing::WriteFileBytes(copy, c.library));
+        const std::string errors = dir.File(std::string("errors-") + c.what + ".txt");
+        QProcessEnvironment withCopy = env;
+        withCopy.insert("LD_LIBRARY_PATH", QString::fromStdString(folder));
+        saver.setProcessEnvironment(withCopy);
+        saver.setStandardErrorFile(QString::fromStdString(errors));
+        saver.start(QString::fromStdString(path), {"/s"});
+        ASSERT_TRUE(saver.waitForStarted());
+
+        const std::string reason =
+            "the media player library cannot be loaded: " + copy + c.loaderSays;
+        const std::vector<std::string> expected = {"KESTRUN: skipped clip.avi: " + reason,
+                                                   "KESTRUN: skipped tone.wav: " + reason};
+        QElapsedTimer t;
+        t.start();
+        while (LinesStartingWith(testing::ReadFileBytes(errors), "KESTRUN: skipped ").size() < 2 &&
+               t.elapsed() < kShowLimitMs && saver.state() == QProcess::Running)
+            QThread::msleep(100);
+        // The pictures go on meanwhile, round and round, and the show comes back to
+        // the movie and the track.
+        const std::vector<std::string> seen =
+            WatchPictures(QRect(0, 0, 1024, 768), 200000, kShowLimitMs, 4);
+        EXPECT_EQ(seen.size(), 4u);
+
+        saver.terminate();
+        EXPECT_TRUE(EndsWithin());
+        EXPECT_EQ(saver.exitCode(), 0);
+        const std::string said = testing::ReadFileBytes(errors);
+        EXPECT_EQ(LinesStartingWith(said, "KESTRUN: "), expected) << said;
+    }
 }
 
 }  // namespace

@@ -152,7 +152,9 @@ class ShowFixture : public ::testing::Test {
         saver_ = std::make_unique<SaverReadBack>(path_);
         EXPECT_TRUE(saver_->result == ArcOk || saver_->result == ArcNothingToShow)
             << saver_->result;
-        show_ = std::make_unique<ProbeShow>(saver_->Inputs(runMode, path_, media));
+        ShowInputs inputs = saver_->Inputs(runMode, path_, media);
+        inputs.SkippedItem = skippedItem_;
+        show_ = std::make_unique<ProbeShow>(std::move(inputs));
         show_->musicByHand = musicByHand_;
         return show_->OnCreate(&host_, width, height);
     }
@@ -188,6 +190,8 @@ class ShowFixture : public ::testing::Test {
     std::string path_;
     RecordingHost host_;
     bool musicByHand_ = false;
+    // Where the show tells the items it skips; none by default.
+    SkippedItemSink skippedItem_;
     std::unique_ptr<SaverReadBack> saver_;  // outlives the show
     std::unique_ptr<ProbeShow> show_;
     std::vector<int> trace_;
