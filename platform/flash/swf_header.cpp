@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/base/posix_io.h"
+
 namespace glowmere {
 namespace {
 
@@ -273,17 +275,9 @@ SwfHeaderResult ReadSwfHeaderFile(const std::string& path, SwfHeader& out) {
     const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
     std::vector<uint8_t> head(
         static_cast<size_t>(std::min<uint64_t>(fileSize, kLzmaDataOffset + kSwfCompressedProbe)));
-    size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n =
-            ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
+    const int64_t got = ReadUpToAt(fd, head.data(), head.size(), 0);
     ::close(fd);
-    head.resize(got);
+    head.resize(got < 0 ? 0 : static_cast<size_t>(got));
     return ReadSwfHeader(head, fileSize, out);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/base/posix_io.h"
 #include "runtime/base/regular_file.h"
 
 namespace glowmere {
@@ -63,21 +64,10 @@ void FileRangeSource::Close() {
 size_t FileRangeSource::ReadAt(uint64_t pos, uint8_t* buf, size_t n) {
     if (fd_ < 0 || pos >= size_)
         return 0;
-    size_t want = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos));
-    size_t done = 0;
-    while (done < want) {
-        const ssize_t r =
-            ::pread(fd_, buf + done, want - done, static_cast<off_t>(offset_ + pos + done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (r == 0)
-            break;  // the file shrank under us
-        done += static_cast<size_t>(r);
-    }
-    return done;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos));
+    // A file that shrank under us ends the range early; an error reads as its end.
+    const int64_t got = ReadUpToAt(fd_, buf, want, static_cast<int64_t>(offset_ + pos));
+    return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
 bool ReadAllBytes(ByteSource& src, std::vector<uint8_t>& out) {

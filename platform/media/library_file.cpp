@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/media/media_internal.h"
+#include "runtime/base/posix_io.h"
 #include "runtime/base/regular_file.h"
 
 // The program's own ELF header, placed by the linker; its class and machine are
@@ -44,28 +45,13 @@ struct NewCacheEntry {
 };
 static_assert(sizeof(NewCacheEntry) == kNewEntryBytes);
 
-// Exactly `size` bytes at `offset`; false on a short read or an error.
-bool ReadAt(int fd, uint64_t offset, void* data, size_t size) {
-    auto* out = static_cast<uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
 // Whether the program header table or a loadable segment of the ELF object open
 // on `fd` (of class Ehdr/Phdr) reaches past `fileSize`. Headers the loader would
 // refuse on their own (a table entry of another size) are left to it.
 template <class Ehdr, class Phdr>
 bool SegmentsPastEnd(int fd, uint64_t fileSize) {
     Ehdr header;
-    if (!ReadAt(fd, 0, &header, sizeof header) || header.e_phentsize != sizeof(Phdr))
+    if (!ReadExactlyAt(fd, &header, sizeof header, 0) || header.e_phentsize != sizeof(Phdr))
         return false;
     const uint64_t count = header.e_phnum;
     uint64_t tableEnd = 0;
@@ -78,7 +64,8 @@ bool SegmentsPastEnd(int fd, uint64_t fileSize) {
     Phdr batch[kBatch];
     for (uint64_t first = 0; first < count; first += kBatch) {
         const uint64_t n = std::min(kBatch, count - first);
-        if (!ReadAt(fd, header.e_phoff + first * sizeof(Phdr), batch, n * sizeof(Phdr)))
+        if (!ReadExactlyAt(fd, batch, n * sizeof(Phdr),
+                           static_cast<int64_t>(header.e_phoff + first * sizeof(Phdr))))
             return false;  // changed under us: the loader will see for itself
         for (uint64_t i = 0; i < n; ++i) {
             if (batch[i].p_type != PT_LOAD)
@@ -105,7 +92,7 @@ Found Examine(const std::string& path) {
     // e_ident, e_type and e_machine lie at the same places in both classes.
     unsigned char head[EI_NIDENT + 4];
     Found found = Found::This;
-    if (ReadAt(fd, 0, head, sizeof head) && std::memcmp(head, ELFMAG, SELFMAG) == 0) {
+    if (ReadExactlyAt(fd, head, sizeof head, 0) && std::memcmp(head, ELFMAG, SELFMAG) == 0) {
         uint16_t machine = 0;
         std::memcpy(&machine, head + EI_NIDENT + 2, sizeof machine);
         if (head[EI_CLASS] != __ehdr_start.e_ident[EI_CLASS] ||
@@ -242,7 +229,7 @@ bool ShorterThanItsHeaders(const std::string& path) {
     bool shorter = false;
     struct stat info {};
     unsigned char ident[EI_NIDENT];
-    if (::fstat(fd, &info) == 0 && ReadAt(fd, 0, ident, sizeof ident) &&
+    if (::fstat(fd, &info) == 0 && ReadExactlyAt(fd, ident, sizeof ident, 0) &&
         std::memcmp(ident, ELFMAG, SELFMAG) == 0 && ident[EI_DATA] == kHostByteOrder) {
         const auto size = static_cast<uint64_t>(info.st_size);
         if (ident[EI_CLASS] == ELFCLASS64)

@@ -55,23 +55,4 @@ int64_t PosixFile::Size() const {
     return static_cast<int64_t>(st.st_size);
 }
 
-bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset) {
-    auto* p = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (r == 0) {
-            return false;
-        }
-        done += static_cast<size_t>(r);
-    }
-    return true;
-}
-
 }  // namespace glowmere

@@ -39,7 +39,4 @@ class PosixFile {
     int fd_ = -1;
 };
 
-// Reads exactly `n` bytes at `offset` without moving the file position.
-bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset);
-
 }  // namespace glowmere

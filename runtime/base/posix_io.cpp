@@ -24,6 +24,27 @@ int64_t ReadUpTo(int fd, void* buffer, size_t n) {
     return static_cast<int64_t>(done);
 }
 
+int64_t ReadUpToAt(int fd, void* buffer, size_t n, int64_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset) {
+    return ReadUpToAt(fd, buffer, n, offset) == static_cast<int64_t>(n);
+}
+
 bool WriteAll(int fd, const void* buffer, size_t n) {
     const auto* p = static_cast<const char*>(buffer);
     size_t done = 0;

@@ -13,6 +13,14 @@ namespace glowmere {
 // the end of the file, or -1 on an error.
 int64_t ReadUpTo(int fd, void* buffer, size_t n);
 
+// Reads up to `n` bytes at `offset`, leaving the file's position alone; returns how
+// many were read before the end of the file, or -1 on an error.
+int64_t ReadUpToAt(int fd, void* buffer, size_t n, int64_t offset);
+
+// Reads exactly `n` bytes at `offset`; false on an error or when the file ends
+// first.
+bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset);
+
 // Writes all `n` bytes at the current position; false on an error (a write that
 // takes nothing counts as one: it would never end).
 bool WriteAll(int fd, const void* buffer, size_t n);

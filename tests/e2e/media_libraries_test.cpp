@@ -4,7 +4,6 @@
 // library that cannot be used (empty, or cut short by a full disk) costs the show
 // its music and movies, and the saver says why on its standard error.
 #include <dlfcn.h>
-#include <link.h>
 #include <sys/stat.h>
 
 #include <QElapsedTimer>
@@ -17,6 +16,7 @@
 
 #include "runtime/graphics/geometry.h"
 #include "tests/e2e/show_on_xvfb.h"
+#include "tests/support/process_stats.h"
 #include "tests/unit/platform/flash/swf_fixtures.h"
 #include "tests/unit/platform/media/media_clips.h"
 
@@ -122,19 +122,6 @@ TEST_F(MediaLibrariesOnXvfb, MusicLoadsTheMediaPlayerLibraryWhenItsTrackPlays) {
     EXPECT_EQ(saver.exitCode(), 0);
 }
 
-// The file the loader maps for `name` in this process; "" when it cannot load it.
-std::string InstalledLibrary(const char* name) {
-    void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr)
-        return "";
-    link_map* map = nullptr;
-    std::string file;
-    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
-        file = map->l_name;
-    ::dlclose(library);
-    return file;
-}
-
 // The lines of `text` that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
     std::vector<std::string> lines;
@@ -152,7 +139,7 @@ std::vector<std::string> LinesStartingWith(const std::string& text, const std::s
 // movie and its track, says once for each on its standard error why it skipped
 // it, however often it comes round to them, and ends with 0 when asked to.
 TEST_F(MediaLibrariesOnXvfb, AnUnusableMediaLibrarySkipsItsItemsAndTheSaverSaysWhyOnce) {
-    const std::string installed = InstalledLibrary("libmpv.so.2");
+    const std::string installed = testing::LoadedLibraryFile("libmpv.so.2");
     ASSERT_FALSE(installed.empty()) << dlerror();
     const std::string whole = testing::ReadFileBytes(installed);
     ASSERT_GT(whole.size(), 4096u);

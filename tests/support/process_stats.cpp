@@ -1,5 +1,7 @@
 #include "tests/support/process_stats.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,6 +42,18 @@ long ProcessCpuMs(pid_t pid) {
     }
     return static_cast<long>((utime + stime) * 1000 /
                              static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
+}
+
+std::string LoadedLibraryFile(const char* name) {
+    void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr)
+        return "";
+    link_map* map = nullptr;
+    std::string file;
+    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
+        file = map->l_name;
+    ::dlclose(library);
+    return file;
 }
 
 }  // namespace glowmere::testing

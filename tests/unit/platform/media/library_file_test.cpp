@@ -5,7 +5,6 @@
 
 #include <dlfcn.h>
 #include <elf.h>
-#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "platform/media/fluid_device.h"
 #include "platform/media/library_file.h"
 #include "platform/media/mpv_device.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/forked.h"
 #include "tests/support/temp_dir.h"
 #include "tests/unit/platform/media/media_clips.h"
@@ -110,19 +110,6 @@ TEST(LibraryFile, AFileIsShortWhenALoadedSegmentOrItsHeadersReachPastItsEnd) {
     EXPECT_FALSE(ShorterThanItsHeaders(dir.File("absent.so")));
 }
 
-// The file the loader mapped for `name` (loading it), or "" when it cannot load it.
-std::string LoadedFile(const char* name) {
-    void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr)
-        return "";
-    link_map* map = nullptr;
-    std::string file;
-    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
-        file = map->l_name;
-    ::dlclose(library);
-    return file;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {
     }, sb{};
@@ -133,7 +120,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 TEST(LibraryFile, TheFileFoundIsTheOneTheLoaderLoadsAndIsWhole) {
     for (const char* name : {"libc.so.6", "libmpv.so.2", "libfluidsynth.so.3"}) {
         SCOPED_TRACE(name);
-        const std::string loaded = LoadedFile(name);
+        const std::string loaded = testing::LoadedLibraryFile(name);
         ASSERT_FALSE(loaded.empty()) << dlerror();
         const std::string found = FindLibraryFile(name);
         EXPECT_TRUE(SameFile(found, loaded)) << found << " is not " << loaded;
@@ -269,7 +256,7 @@ TEST(LibraryFile, ADeviceWhoseLibraryIsCutShortFailsItsOpenAndTheProgramLivesOn)
          midi, "the MIDI synthesiser library cannot be loaded: "},
     };
     for (const Library& library : libraries) {
-        const std::string installed = LoadedFile(library.name);
+        const std::string installed = testing::LoadedLibraryFile(library.name);
         ASSERT_FALSE(installed.empty()) << dlerror();
         const std::string whole = testing::ReadFileBytes(installed);
         const uint64_t lastEnd = LastSegmentEnd(whole);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <thread>
 
@@ -75,6 +76,37 @@ TEST(ReadUpTo, StopsAtTheCountOrTheEndAndTellsAnError) {
     const Fd folder{::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     EXPECT_EQ(ReadUpTo(folder.fd, &byte, 1), -1);  // EISDIR
     EXPECT_EQ(ReadUpTo(-1, &byte, 1), -1);
+}
+
+TEST(ReadAt, ReadsFromTheOffsetAndLeavesThePositionAlone) {
+    TempDir dir;
+    const Fd file{::open(dir.Write("ten", "abcdefghij").c_str(), O_RDONLY | O_CLOEXEC)};
+    ASSERT_GE(file.fd, 0);
+    const struct {
+        int64_t offset;
+        size_t count;
+        int64_t upTo;  // what ReadUpToAt gives
+        bool exactly;  // whether ReadExactlyAt succeeds
+        const char* text;
+    } cases[] = {
+        {0, 4, 4, true, "abcd"},       {6, 4, 4, true, "ghij"},
+        {6, 8, 4, false, "ghij"},  // the end comes first
+        {10, 1, 0, false, ""},         {64, 1, 0, false, ""},
+        {-1, 1, -1, false, ""},  // offsets the system refuses
+        {INT64_MAX, 1, -1, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string buffer(c.count, '\0');
+        EXPECT_EQ(ReadUpToAt(file.fd, buffer.data(), c.count, c.offset), c.upTo) << c.offset;
+        if (c.upTo > 0) {
+            EXPECT_EQ(buffer.substr(0, static_cast<size_t>(c.upTo)), c.text);
+        }
+        EXPECT_EQ(ReadExactlyAt(file.fd, buffer.data(), c.count, c.offset), c.exactly) << c.offset;
+    }
+    EXPECT_EQ(::lseek(file.fd, 0, SEEK_CUR), 0);
+    char byte = 0;
+    EXPECT_EQ(ReadUpToAt(-1, &byte, 1, 0), -1);
+    EXPECT_FALSE(ReadExactlyAt(-1, &byte, 1, 0));
 }
 
 TEST(ReadUpTo, GathersWhatArrivesInPieces) {
