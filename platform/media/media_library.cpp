@@ -34,13 +34,16 @@ void LowerDefaultThreadStack() {
 }
 
 // One table per library file, made once; a failure is not kept, so that a library
-// refused for want of memory may load later.
+// refused for want of memory may load later. Like the libraries, the tables stay
+// until the process is gone: a worker that a show's close let go may still be
+// opening a device, and calling through its table, while the program's end
+// destroys its statics.
 template <typename Table>
 const Table* LoadTable(const std::string& name, std::string& error) {
-    static std::mutex lock;
-    static std::map<std::string, std::unique_ptr<Table>> loaded;
-    std::lock_guard<std::mutex> guard(lock);
-    if (const auto found = loaded.find(name); found != loaded.end())
+    static auto* lock = new std::mutex;  // outlives every static destructor
+    static auto* loaded = new std::map<std::string, std::unique_ptr<Table>>;  // likewise
+    std::lock_guard<std::mutex> guard(*lock);
+    if (const auto found = loaded->find(name); found != loaded->end())
         return found->second.get();
     // Loaded already (by anyone): nothing more is mapped.
     void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
@@ -67,7 +70,7 @@ const Table* LoadTable(const std::string& name, std::string& error) {
         error = name + " has no function " + missing;
         return nullptr;
     }
-    return (loaded[name] = std::move(table)).get();
+    return ((*loaded)[name] = std::move(table)).get();
 }
 
 }  // namespace

@@ -80,8 +80,10 @@ struct FluidSynthLibrary {
 #undef GLOWMERE_MEDIA_FUNCTION
 
 // The table of the library file `name`, loaded on the first call for that name and
-// kept for the program's life (the libraries run threads of their own, so they are
-// never unloaded). Null, with the reason in `error`, when the library cannot be
+// kept until the process is gone, past the destruction of the program's statics
+// (the libraries run threads of their own, so they are never unloaded, and a
+// worker let go by a show's close may still call through a table as the program
+// ends). Null, with the reason in `error`, when the library cannot be
 // loaded or lacks a function; a later call tries again. Safe on any thread.
 //
 // From the first load on, a thread started without a stack size of its own gets
