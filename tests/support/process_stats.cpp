@@ -45,7 +45,9 @@ long ProcessCpuMs(pid_t pid) {
 }
 
 std::string LoadedLibraryFile(const char* name) {
-    void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL);
+    // Kept loaded: the thread checker stops the test when a library its suppressions
+    // name (libgomp, which libmpv pulls in) is unloaded.
+    void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr)
         return "";
     link_map* map = nullptr;
