@@ -21,6 +21,7 @@
 #include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
 #include "runtime/base/display_check.h"
+#include "runtime/base/session_bus.h"
 #include "runtime/window/exit_watchdog.h"
 
 namespace {
@@ -52,6 +53,14 @@ void EnsureRuntimeDir() {
         (st.st_mode & 0777) == 0700) {
         ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
     }
+}
+
+// No bus daemon started for the saver and left behind it (session_bus.h). Needs the
+// runtime folder, so it comes after EnsureRuntimeDir.
+void KeepSessionBusFromLaunching() {
+    const std::string address = glowmere::SessionBusAddressToSet(std::getenv);
+    if (!address.empty())
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 // The program's own file, whatever name or link started it.
@@ -116,6 +125,7 @@ int main(int argc, char** argv) {
     // The arguments are the saver's own; Qt sees none of them.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     EnsureRuntimeDir();
+    KeepSessionBusFromLaunching();
     // Every run mode shows a window or may show a box (an unreadable saver's, the
     // uninstallation's question), and Qt aborts when it cannot open a display: try
     // the display first, and say in one line why there is none. The desktop's

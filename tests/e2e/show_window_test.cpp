@@ -4,6 +4,9 @@
 #include <QProcess>
 #include <QRect>
 #include <QSize>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/e2e/show_on_xvfb.h"
 
@@ -25,6 +28,32 @@ TEST_F(ShowOnXvfb, TheFullScreenShowChangesPicturesAndAKeyEndsIt) {
     ASSERT_TRUE(PressKey(window));
     ASSERT_TRUE(EndsWithin()) << "a key did not end the show";
     EXPECT_EQ(saver.exitCode(), 0);
+}
+
+// Where the session names no bus, the show starts none: the bus library would
+// run dbus-launch from PATH, which leaves a bus daemon behind for the display. A
+// stand-in on PATH notes whether it was run.
+TEST_F(ShowOnXvfb, AShowInASessionWithoutABusStartsNoBusDaemon) {
+    const std::string path = MakeSaver();
+    const std::string tools = dir.File("tools");
+    const std::string ran = dir.File("dbus-launch-ran");
+    ASSERT_EQ(::mkdir(tools.c_str(), 0700), 0);
+    {
+        std::ofstream script(tools + "/dbus-launch");
+        script << "#!/bin/sh\ntouch '" << ran << "'\nexit 1\n";
+    }
+    ASSERT_EQ(::chmod((tools + "/dbus-launch").c_str(), 0700), 0);
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("PATH", QString::fromStdString(tools) + ":" + env.value("PATH"));
+    StartSaver(path, {"/s"});
+    ASSERT_FALSE(FindWindow({"--pid", QString::number(saver.processId())}).isEmpty());
+    // Qt has asked for its bus long before the show's second picture.
+    ASSERT_GE(WatchPictures(QRect(0, 0, 1024, 768), 20000, kShowLimitMs).size(), 2u);
+    saver.terminate();
+    ASSERT_TRUE(EndsWithin());
+    EXPECT_EQ(saver.exitCode(), 0);
+    EXPECT_NE(::access(ran.c_str(), F_OK), 0) << "the show ran dbus-launch";
 }
 
 TEST_F(PreviewOnXvfb, ThePreviewFillsItsHostFollowsItsSizeAndEndsOnSigterm) {
