@@ -10,6 +10,7 @@
 #include "editor/ui/editor_app.h"
 #include "editor/ui/qt_dialog_service.h"
 #include "editor/ui/qt_url_opener.h"
+#include "platform/qt/qt_start_guard.h"
 #include "platform/media/media_device.h"
 #include "platform/qt/display_probe.h"
 
@@ -28,11 +29,21 @@ int main(int argc, char** argv) {
     // Qt aborts when it cannot open a display: try the display first, and say why.
     const glowmere::DisplayProbes probes{std::getenv, glowmere::HasQtPlatformPlugin,
                                          glowmere::XDisplayOpens};
-    if (const std::string why = glowmere::NoDisplayReason(probes); !why.empty()) {
+    const auto tries = glowmere::TryDisplays(probes);
+    if (const std::string why = glowmere::NoDisplayReason(tries); !why.empty()) {
         std::cerr << why;
         return 1;
     }
-    QApplication app(argc, argv);
+    // What the check cannot see ahead ends the start the same way.
+    glowmere::QtStartGuard guard([&tries](const std::string& qtWords) {
+        return glowmere::PlatformDidNotStartReason(tries, qtWords);
+    });
+    // The command line is the editor's alone: after "--" every word is a project,
+    // and Qt's own options are refused above, so Qt sees none of it.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    guard.LiftOnceRunning();
     // The sound and movie previews' player needs the C numeric locale, which
     // QApplication has just set from the user's.
     glowmere::PrepareMediaLocale();

@@ -17,6 +17,7 @@
 
 #include "platform/media/media_device.h"
 #include "platform/qt/display_probe.h"
+#include "platform/qt/qt_start_guard.h"
 #include "runtime/app/qt_message_box_service.h"
 #include "runtime/app/runtime_run_modes.h"
 #include "runtime/app/saver_app.h"
@@ -132,14 +133,20 @@ int main(int argc, char** argv) {
     // screen saver daemon reads the standard error and the exit code.
     const glowmere::DisplayProbes probes{std::getenv, glowmere::HasQtPlatformPlugin,
                                          glowmere::XDisplayOpens};
-    if (const auto tries = glowmere::TryDisplays(probes); !glowmere::DisplayOpens(tries)) {
+    const auto tries = glowmere::TryDisplays(probes);
+    if (!glowmere::DisplayOpens(tries)) {
         const std::string line = "KESTRUN: " + glowmere::NoDisplayText(tries) + "\n";
         std::fputs(line.c_str(), stderr);
         return 1;
     }
+    // What the check cannot see ahead ends the start the same way.
+    glowmere::QtStartGuard guard([&tries](const std::string& qtWords) {
+        return "KESTRUN: " + glowmere::PlatformDidNotStartText(tries, qtWords) + "\n";
+    });
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     QApplication qt(qtArgc, qtArgv);
+    guard.LiftOnceRunning();
     // The media layer's players read numbers the C way whatever the user's locale.
     glowmere::PrepareMediaLocale();
     QuitOnTerminate(qt);

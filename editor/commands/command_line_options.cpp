@@ -34,10 +34,19 @@ CommandLineChoice ReadCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string NoDisplayReason(const DisplayProbes& probes) {
-    const std::vector<DisplayTry> tries = TryDisplays(probes);
+    return NoDisplayReason(TryDisplays(probes));
+}
+
+std::string NoDisplayReason(const std::vector<DisplayTry>& tries) {
     if (DisplayOpens(tries))
         return {};
     return "vomr: " + NoDisplayText(tries) + "; " +
+           LoadEditorString(EditorString::CommandLineNoDisplay) + "\n";
+}
+
+std::string PlatformDidNotStartReason(const std::vector<DisplayTry>& tries,
+                                      const std::string& qtWords) {
+    return "vomr: " + PlatformDidNotStartText(tries, qtWords) + "; " +
            LoadEditorString(EditorString::CommandLineNoDisplay) + "\n";
 }
 

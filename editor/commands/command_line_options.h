@@ -44,6 +44,12 @@ int AnswerCommandLine(const CommandLineChoice& choice, std::ostream& out, std::o
 // exit code 1: "" when a platform Qt would try can start, else one line that names
 // the display that cannot be opened and offers the build without a window.
 std::string NoDisplayReason(const DisplayProbes& probes);
+std::string NoDisplayReason(const std::vector<DisplayTry>& tries);
+
+// The same line for a platform that passed the check but that Qt could not start
+// after all (`qtWords`: what Qt said last, when anything).
+std::string PlatformDidNotStartReason(const std::vector<DisplayTry>& tries,
+                                      const std::string& qtWords);
 
 // The text "--help" prints: the usage, the options and the exit codes.
 std::string CommandLineHelpText();

@@ -165,4 +165,23 @@ std::string NoDisplayText(const std::vector<DisplayTry>& tries) {
     return FormatRuntimeString(IdsNoDisplay, why);
 }
 
+std::string PlatformDidNotStartText(const std::vector<DisplayTry>& tries,
+                                    const std::string& qtWords) {
+    std::string why;
+    if (tries.empty()) {
+        why = LoadRuntimeString(IdsPlatformDidNotStart);
+    } else {
+        const DisplayTry& started = tries.back();
+        why = FormatRuntimeString(
+            started.display.empty() ? IdsPlatformPluginDidNotStart : IdsPlatformPluginDidNotStartOn,
+            started.platform);
+        const size_t at = why.find("%2");
+        if (at != std::string::npos)
+            why.replace(at, 2, started.display);
+    }
+    if (!qtWords.empty())
+        why += " (" + qtWords + ")";
+    return FormatRuntimeString(IdsNoDisplay, why);
+}
+
 }  // namespace glowmere

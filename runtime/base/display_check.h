@@ -56,4 +56,11 @@ bool UnixSocketAnswers(const std::string& path);
 // without its end.
 std::string NoDisplayText(const std::vector<DisplayTry>& tries);
 
+// The same line for the platform that passed the check (the last of `tries`) but
+// that Qt could not start after all: a plugin that needs a device this machine
+// lacks, an X server that refused the connection a moment later. `qtWords` is what
+// Qt said last before it gave up, when anything.
+std::string PlatformDidNotStartText(const std::vector<DisplayTry>& tries,
+                                    const std::string& qtWords);
+
 }  // namespace glowmere

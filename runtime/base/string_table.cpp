@@ -66,6 +66,9 @@ const std::map<int, std::string>& Table() {
         {IdsDisplayNotSet, "DISPLAY is not set"},
         {IdsNoXServer, "no X server accepts a connection at %1"},
         {IdsNoWaylandCompositor, "no Wayland compositor accepts a connection at %1"},
+        {IdsPlatformDidNotStart, "Qt's platform plugin did not start"},
+        {IdsPlatformPluginDidNotStart, "Qt's platform plugin \"%1\" did not start"},
+        {IdsPlatformPluginDidNotStartOn, "Qt's platform plugin \"%1\" did not start on %2"},
     };
     return table;
 }

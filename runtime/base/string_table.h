@@ -53,6 +53,9 @@ enum RuntimeStringId : int {
     IdsDisplayNotSet = 323,
     IdsNoXServer = 324,
     IdsNoWaylandCompositor = 325,
+    IdsPlatformDidNotStart = 326,
+    IdsPlatformPluginDidNotStart = 327,
+    IdsPlatformPluginDidNotStartOn = 328,
 };
 
 // The text of string `id`; an empty string for an id the table does not hold.

@@ -4,7 +4,9 @@
 // with 1, in every run mode of a saver, instead of being aborted by Qt.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <map>
 #include <string>
 
@@ -61,6 +63,11 @@ TEST(NoDisplay, BothProgramsSayWhichDisplayCannotBeOpenedAndEndWithOne) {
         {"a Qt platform that does not exist",
          {{"QT_QPA_PLATFORM", "bogus"}, {"DISPLAY", QString::fromStdString(dead)}},
          "\"bogus\""},
+        // Its plugin is there, but the framebuffer it is given is not: only Qt's own
+        // start can tell.
+        {"a Qt platform that cannot start here",
+         {{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent/fb0"}},
+         "\"linuxfb\""},
     };
     const struct {
         std::string program;
@@ -98,6 +105,45 @@ TEST(NoDisplay, BothProgramsSayWhichDisplayCannotBeOpenedAndEndWithOne) {
     }
     // Nothing was removed without asking.
     EXPECT_TRUE(testing::FileExists(saver));
+}
+
+// After "--" every word is a project of the editor's, never an option of Qt's, which
+// would have ended it with an abort.
+TEST(NoDisplay, WordsAfterTheEndOfOptionsNeverReachQt) {
+    if (!testing::XvfbServer::Available())
+        GTEST_SKIP() << "no Xvfb";
+    testing::XvfbServer xvfb;
+    std::string why;
+    ASSERT_TRUE(xvfb.Start(&why)) << why;
+    TempDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", QString::fromStdString(dir.path()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("config")));
+    QProcess editor;
+    editor.setProcessEnvironment(env);
+    editor.start(GLOWMERE_VOMR_PATH, {"--", "-platform", "bogus"});
+    ASSERT_TRUE(editor.waitForStarted());
+    // It runs until a window of its own is on the display: the editor, or the box
+    // that says the project "-platform" cannot be opened.
+    bool shown = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown && editor.state() == QProcess::Running && waited.elapsed() < 60000) {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start("xdotool",
+                     {"search", "--onlyvisible", "--pid", QString::number(editor.processId())});
+        search.waitForFinished(20000);
+        shown = !search.readAllStandardOutput().trimmed().isEmpty();
+        if (!shown)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(shown) << "ended with " << editor.exitCode() << ": "
+                       << editor.readAllStandardError().toStdString();
+    editor.kill();
+    editor.waitForFinished();
 }
 
 }  // namespace
