@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The layer rules of scripts/check, which hands over its tables on standard input.
 
-Every #include of our sources (every kind of C and C++ file: .h, .cpp, .hpp, .inl,
-.cc, .c ...) is first resolved as the compiler resolves it: a quoted name against
-the including file's own folder, then against the include root (the top of the
-tree); a name in angle brackets against the include root; `..` and symbolic links
-followed to the real file. Only then are the rules applied, to the real file:
+Every #include of our sources (every kind of C and C++ file, in either case: .h, .cpp,
+.hpp, .inl, .cc, .c, .H ...; and any other file of the tree that an include names),
+read as the compiler reads its directives (%:include, comments and continued lines
+too; nothing in a comment or a string), is first resolved as the compiler resolves
+it: a quoted name against the including file's own folder, then against the include
+root (the top of the tree); a name in angle brackets against the include root; `..`
+and symbolic links followed to the real file. Only then are the rules applied, to the
+real file:
 
   - a file of a layered folder includes only its own folder and those of its row;
   - no source file (.cpp, .cc, .c ...) is included anywhere;
@@ -38,6 +41,7 @@ Input lines (from scripts/check):
 Prints one line per violation, "check: ..."; exits 1 when there is any.
 """
 
+import bisect
 import fnmatch
 import functools
 import os
@@ -56,10 +60,14 @@ PRODUCT = ["runtime", "platform", "editor"]
 ON_TOP = ["tests", "bench", "fuzz"]
 # In the folders column of an outside library's row: every folder.
 EVERYWHERE = "*"
-# Every kind of C and C++ file: each is checked as .h and .cpp files are (scripts/check
-# formats the same kinds). A source file is built, never included.
-SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c++", ".c")
-HEADER_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".ipp", ".tpp", ".tcc")
+# Every kind of C and C++ file, in either case (g++ builds x.C and x.CPP as C++ and
+# includes x.H): each is checked as .h and .cpp files are (scripts/check formats the
+# same kinds). A source file (a module's interface too) is built, never included. A
+# file of another kind is checked when an include names it.
+SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c++", ".cp", ".c", ".cppm", ".ccm", ".cxxm", ".c++m",
+                   ".ixx")
+HEADER_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".h++", ".hp", ".inl", ".ipp", ".tpp", ".txx",
+                   ".tcc")
 
 problems = []
 
@@ -130,32 +138,134 @@ def resolve_in(folder, name):
     return None
 
 
-INCLUDE = re.compile(r'^\s*#\s*(?:include|include_next|import)\b\s*(.*)$')
-NAME = re.compile(r'^(?:"([^"]+)"|<([^>]+)>)')
+# How the compiler reads a file before it looks for directives (g++ and gcc as we
+# build: C++20, GNU C): a byte order mark at the start is skipped; \r\n and a lone
+# \r end a line; a backslash at the end of a line, even with spaces after it, joins
+# the next line to it, wherever it falls (inside `#`, `%:`, `include` or the name);
+# a null character is a space; a comment is a space, even one over several lines.
+# A directive is a line whose first token is `#` or its digraph `%:`. Trigraphs
+# (`??=` for `#`) are not read: C++17 dropped them, and g++ -std=c++20 and GNU C
+# ignore them.
+SPLICE = re.compile(r"\\[ \t\f\v\0]*\n")
+SPACE = " \t\f\v\0"
+# What decides where a directive may start, found in one pass: comments, literals
+# and the tokens `#` and `%:`. Whatever lies between them is code, or spaces and
+# line ends. A quote after a letter or a digit is looked at again: R"( starts a raw
+# string (its lines are not joined), 1'000 holds a digit separator, not a literal.
+TOKEN = re.compile(r"""
+    (?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))
+  | (?P<literal>"(?:[^"\\\n]|\\.)*"?|'(?:[^'\\\n]|\\.)*'?)
+  | (?P<hash>\#|%:)
+""", re.X | re.S)
+# The tokens of a run of letters, digits and dots up to a quote: identifiers (a raw
+# string's prefix, or a literal's suffix), numbers (which may hold digit separators),
+# and what is left. g++ takes letters beyond ASCII and $ in identifiers.
+WORD_CHAR = r"[\w$\x80-\U0010ffff]"
+WORD_OR_NUMBER = re.compile(
+    rf"(\.?\d(?:[eEpP][+-]|'{WORD_CHAR}|{WORD_CHAR}|\.)*)|(?!\d){WORD_CHAR}+|.")
+WORDISH = re.compile(rf"{WORD_CHAR}|\.")
+RAW_PREFIXES = {"R", "u8R", "uR", "UR", "LR"}
+# After `#`: the directive's name, and for an include the name of its file (read
+# as a header name: `<a/*b.h>` holds no comment).
+DIRECTIVE = re.compile(rf"(?:[ \t\f\v\0]+|/\*.*?(?:\*/|\Z))*((?!\d){WORD_CHAR}+)?", re.S)
+HEADER_NAME = re.compile(r'(?:[ \t\f\v\0]+|/\*.*?(?:\*/|\Z))*(?:"([^"\n]*)"|<([^>\n]*)>)?',
+                         re.S)
+INCLUDES = {"include", "include_next", "import"}
+RAW_DELIMITER = re.compile(r"(?:(?![()\\])[!-~]){0,16}\(")
+
+
+def lines_joined(text):
+    """The text with its lines joined where a backslash ends them, and where each join
+    is: [(offset in the joined text, offset in the text after the join)]."""
+    parts, joins, at, removed = [], [], 0, 0
+    for m in SPLICE.finditer(text):
+        parts.append(text[at:m.start()])
+        removed += m.end() - m.start()
+        joins.append((m.end() - removed, m.end()))
+        at = m.end()
+    parts.append(text[at:])
+    return "".join(parts), joins
 
 
 def includes_of(path):
-    """(line number, name, quoted) for every #include of a file; name None for an
-    include whose file is not written out (a macro)."""
+    """(line number, name, quoted) for every #include of a file, as the compiler
+    reads it (whatever #if says); name None for an include whose file is not
+    written out (a macro)."""
     with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
         text = f.read()
-    lines = text.split("\n")
-    at = 0
-    while at < len(lines):
-        number, line = at + 1, lines[at]
-        while line.endswith("\\") and at + 1 < len(lines):  # a continued line is one
-            at += 1
-            line = line[:-1] + lines[at]
-        at += 1
-        m = INCLUDE.match(line)
-        if not m:
+    text = text.removeprefix("\ufeff").replace("\r\n", "\n").replace("\r", "\n")
+    joined, joins = lines_joined(text)
+    in_joined, in_text = [j for j, _ in joins], [t for _, t in joins]
+
+    def original(offset):
+        k = bisect.bisect_right(in_joined, offset) - 1
+        return offset if k < 0 else offset - in_joined[k] + in_text[k]
+
+    def rejoined(offset):
+        k = bisect.bisect_right(in_text, offset) - 1
+        return offset if k < 0 else offset - in_text[k] + in_joined[k]
+
+    # line_start: nothing but spaces and comments since the last line end;
+    # literal_end: where the last literal ends (a word right after it is its suffix).
+    at, line_start, literal_end = 0, True, -1
+    while m := TOKEN.search(joined, at):
+        start, kind = m.start(), m.lastgroup
+        end_of_line = joined.rfind("\n", at, start)
+        if end_of_line >= 0:
+            line_start = not joined[end_of_line + 1:start].strip(SPACE)
+        elif line_start:
+            line_start = not joined[at:start].strip(SPACE)
+        previous, at = at, m.end()
+        if kind == "comment":
             continue
-        rest = re.sub(r"/\*.*?\*/", " ", m.group(1)).strip()
-        n = NAME.match(rest)
-        if not n:
-            yield number, None, False
-        else:
-            yield number, n.group(1) or n.group(2), n.group(1) is not None
+        if kind == "literal" and start > previous and WORDISH.match(joined, start - 1):
+            token = word_before(joined, previous, start)
+            if token.group(1) is not None and token.end() > start:
+                at = token.end()  # a digit separator
+                line_start = False
+                continue
+            if (token.group(0) in RAW_PREFIXES and token.start() != literal_end
+                    and joined[start] == '"'):
+                at = end_of_raw_string(text, original(start), joined, rejoined)
+        if kind == "literal":
+            literal_end = at
+        elif kind == "hash" and line_start:
+            directive = DIRECTIVE.match(joined, at)
+            if directive.group(1) in INCLUDES:
+                number = text.count("\n", 0, original(start)) + 1
+                name = HEADER_NAME.match(joined, directive.end())
+                quoted, angled = name.groups()
+                if quoted is None and angled is None:
+                    yield number, None, False
+                else:
+                    at = name.end()
+                    yield number, quoted if angled is None else angled, angled is None
+        line_start = False
+
+
+def word_before(joined, since, quote):
+    """The token (a WORD_OR_NUMBER match) that a quote ends or is inside of, read from
+    the start of the run of letters, digits and dots before it (no further back than
+    `since`, the end of the token before)."""
+    at = quote
+    while at > since and (WORDISH.match(joined, at - 1) or (
+            joined[at - 1] in "+-" and at - 2 >= since and joined[at - 2] in "eEpP")):
+        at -= 1
+    while token := WORD_OR_NUMBER.match(joined, at):
+        if token.end() >= quote:
+            return token
+        at = token.end()
+    return None
+
+
+def end_of_raw_string(text, quote, joined, rejoined):
+    """Where the raw string whose opening quote is at `quote` in the text ends, as an
+    offset of the joined text (its end when it never ends)."""
+    delimiter = RAW_DELIMITER.match(text, quote + 1)
+    if not delimiter:
+        return rejoined(quote + 1)
+    end = text.find(")" + delimiter.group(0)[:-1] + '"', delimiter.end())
+    return len(joined) if end < 0 else rejoined(end + len(delimiter.group(0)) + 1)
 
 
 def outside_library(name, outside):
@@ -182,7 +292,7 @@ def sources():
                 continue
             subfolders.sort()
             for f in sorted(files):
-                if f.endswith(SOURCE_SUFFIXES + HEADER_SUFFIXES):
+                if f.lower().endswith(SOURCE_SUFFIXES + HEADER_SUFFIXES):
                     found.append(os.path.relpath(os.path.join(folder, f), ROOT))
     return found
 
@@ -236,7 +346,10 @@ def check_includes(allowed, plain, outside):
     used = {folder: set() for folder in allowed}
     used_outside = {}
     missing_rows = set()
-    for path in sources():
+    # Our C and C++ files, then every other file of the tree an include names.
+    paths = sources()
+    read = set(paths)
+    for path in paths:
         own = row_of(path, allowed)
         if own is None:
             folder = os.path.dirname(path)
@@ -251,6 +364,9 @@ def check_includes(allowed, plain, outside):
                 continue
             written = f'"{name}"' if quoted else f"<{name}>"
             target = resolve(path, name, quoted)
+            if target is not None and target not in read:
+                read.add(target)
+                paths.append(target)
             if (target or name).lower().endswith(SOURCE_SUFFIXES):
                 fail(f"{where}: includes a source file {written}; "
                      "share a header, and build the source into its library")

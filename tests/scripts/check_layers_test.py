@@ -129,6 +129,8 @@ class LayerCheckTest(unittest.TestCase):
             ("the top of the tree", '#include "tests/support/helper.h"\n',
              "runtime/show may not include the top of the tree"),
             ("a source file", '#include "runtime/kestrun_main.cpp"\n', "includes a source file"),
+            ("a module's interface", '#include "runtime/base/clock.cppm"\n',
+             "includes a source file"),
             ("a macro", "#include SHOW_HEADER\n", "must name its file"),
         ]:
             with self.subTest(name):
@@ -297,7 +299,9 @@ class LayerCheckTest(unittest.TestCase):
             rules=["outside libcurl | curl/* | curl -lcurl | runtime/base"])
 
     def test_every_kind_of_source_file(self):
-        for suffix in [".hpp", ".hh", ".hxx", ".inl", ".ipp", ".cc", ".cxx", ".c"]:
+        for suffix in [".hpp", ".hh", ".hxx", ".inl", ".ipp", ".cc", ".cxx", ".c",
+                       # g++ builds or includes these as C++ too, capitals included.
+                       ".H", ".C", ".CPP", ".cp", ".txx", ".ixx", ".cppm"]:
             with self.subTest(suffix):
                 self.assertFails(f"runtime/base/extra{suffix}:1: runtime/base may not include "
                                  "runtime/show",
@@ -309,6 +313,65 @@ class LayerCheckTest(unittest.TestCase):
                                  '#include "show.inl"\n',
                                  "runtime/show/show.inl": '#include "runtime/base/clock.hpp"\n',
                                  "runtime/base/clock.hpp": "#include <cstdint>\n"})
+
+    def test_file_of_another_kind_that_an_include_names(self):
+        # Whatever its ending, a file an include names is read, by the rules of its
+        # own folder, and so is what it includes in turn.
+        show = '#include "runtime/show/show.h"\n'
+        for name, files, expected in [
+            ("quoted, beside the file", {"runtime/base/clock.h": '#include "clock_table.def"\n',
+                                         "runtime/base/clock_table.def": show},
+             "runtime/base/clock_table.def:1: runtime/base may not include runtime/show"),
+            ("in angle brackets", {"runtime/base/clock.h": "#include <runtime/base/probe>\n",
+                                   "runtime/base/probe": show},
+             "runtime/base/probe:1: runtime/base may not include runtime/show"),
+            ("through another such file",
+             {"runtime/base/clock.h": '#include "a.def"\n',
+              "runtime/base/a.def": '#include "b.txt"\n', "runtime/base/b.txt": "\n" + show},
+             "runtime/base/b.txt:2: runtime/base may not include runtime/show"),
+            ("named from a test", {"tests/unit/show_test.cpp": FILES["tests/unit/show_test.cpp"] +
+                                   '#include "runtime/show/strings.inc"\n',
+                                   "runtime/show/strings.inc": "#include <QString>\n"},
+             "runtime/show/strings.inc:1: Qt in a plain C++ folder"),
+        ]:
+            with self.subTest(name):
+                self.assertFails(expected, files=files)
+        # A file no include names is not C or C++, whatever it holds.
+        self.assertPasses(files={"runtime/base/notes.txt": show,
+                                 "runtime/show/show.h": FILES["runtime/show/show.h"] +
+                                 '#include "show_table.def"\n',
+                                 "runtime/show/show_table.def":
+                                 '#include "runtime/base/clock.h"\n'})
+
+    def test_include_spellings_the_compiler_reads(self):
+        # g++ -std=c++20 (and gcc) read each of these as an include of show.h.
+        for name, text, line in [
+            ("a digraph", '%:include "runtime/show/show.h"\n', 1),
+            ("a digraph and spaces", '  %:   include "runtime/show/show.h"\n', 1),
+            ("a digraph continued", '%:\\\ninclude "runtime/show/show.h"\n', 1),
+            ("a digraph split", '// x\n%\\\n:include "runtime/show/show.h"\n', 2),
+            ("a comment after the #", '# /* c */ include "runtime/show/show.h"\n', 1),
+            ("a comment over lines after the #", '# /*\n*/ include "runtime/show/show.h"\n', 1),
+            ("a comment before the #", '/* c\n */ #include "runtime/show/show.h"\n', 2),
+            ("spaces after the backslash", '#inc\\  \nlude "runtime/show/show.h"\n', 1),
+            ("a byte order mark", '\ufeff#include "runtime/show/show.h"\n', 1),
+            ("after a quote in a character",
+             "char q = '\"';\n%:include \"runtime/show/show.h\"\n", 2),
+            ("after a digit separator", "int n = 1'000;\n%:include \"runtime/show/show.h\"\n", 2),
+            ("after a raw string", 'auto s = R"x(\n")x";\n%:include "runtime/show/show.h"\n', 3),
+        ]:
+            with self.subTest(name):
+                self.assertFails(f"runtime/base/clock.h:{line}: runtime/base may not include "
+                                 "runtime/show", files={"runtime/base/clock.h": text})
+        # What the compiler does not read as a directive includes nothing: a comment,
+        # a comment's line continued, a raw string, a # after code, a trigraph (C++17
+        # dropped them; g++ -std=c++20 ignores them).
+        self.assertPasses(files={"runtime/base/clock.h": FILES["runtime/base/clock.h"] +
+                                 '/*\n#include "runtime/show/show.h"\n*/\n'
+                                 '// x \\\n#include "runtime/show/show.h"\n'
+                                 'auto s = R"(\n#include "runtime/show/show.h"\n)";\n'
+                                 'int c; #include "runtime/show/show.h"\n'
+                                 '??=include "runtime/show/show.h"\n'})
 
     def test_unused_allowed_entry(self):
         for name, rule, expected in [
