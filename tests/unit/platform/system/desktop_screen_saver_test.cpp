@@ -211,6 +211,11 @@ TEST_F(DesktopScreenSaver, TheUninstallationAfterTheUserEditedTheFile) {
          [](const std::string& text) { return text; }, ScreenSaverResult::Ok,
          "timeout:\t0:03:00\r\nmode:\t\trandom\r\nselected:\t-1\r\n"
          "programs:\tmaze -root \\n xflame -root\\n\r\n"},
+        // The list is cut off after its first line: the saver's entry goes before the
+        // cut, on lines of its own, and leaves the user's lines as they were.
+        {"DOS line ends from the start, the list continued", DosLineEnds(kUserFile),
+         [](const std::string& text) { return text; }, ScreenSaverResult::Ok,
+         DosLineEnds(kUserFile)},
         // A backslash before a DOS line end joins no line: the lines of the list are
         // ones XScreenSaver cannot parse.
         {"DOS line ends throughout", kUserFile, DosLineEnds, ScreenSaverResult::CannotRead, ""},
