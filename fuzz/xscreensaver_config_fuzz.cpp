@@ -1,7 +1,8 @@
-// Reads arbitrary bytes as ~/.xscreensaver, makes a saver the default and clears it
-// again, giving back the choice it found or not: whatever the file held, the saver
-// must then be exactly what the file selects, then no longer, and the parse of the
-// written text must agree. The choice given back is the user's own and may be a
+// Reads arbitrary bytes as ~/.xscreensaver, clears a saver from it as it came, makes
+// the saver the default and clears it again, giving back the choice it found or not:
+// whatever the file held, the saver must then be exactly what the file selects, then
+// no longer, with no entry of it left in the list, and the parse of the written text
+// must agree. The choice given back is the user's own and may be a
 // program whose command reads like the saver's path: the check is that no entry of
 // ours is left to clear, not what that command says. The mode and selection given
 // back are ones XScreenSaver writes, also when the remembered choice says anything
@@ -77,6 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     glowmere::XScreenSaverConfig config(text);
     const std::string chosen = config.DefaultSaver();
+    // Cleared from the file as it came, whatever it selects: no entry of ours is left
+    // in the list, and a program of anyone else's that ran still runs.
+    glowmere::XScreenSaverConfig asItCame(text);
+    const bool oursRan = asItCame.OurDefaultSaver() == saver;
+    asItCame.ClearDefault(saver);
+    if (!NothingLeftToClear(asItCame.Text(), saver) ||
+        (!oursRan && asItCame.DefaultSaver() != chosen)) {
+        __builtin_trap();
+    }
     glowmere::PriorChoice prior;
     if (!config.SetDefault(saver, text.substr(0, 40), {}, &prior)) {
         // Refused only for a path with control characters.

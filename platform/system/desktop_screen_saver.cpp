@@ -251,6 +251,13 @@ ScreenSaverResult ClearDefaultScreenSaver(const std::string& saverPath) {
     const auto saved = choices.find(saverPath);
     const bool known = saved != choices.end();
     XScreenSaverConfig config(std::move(text));
+    if (config.HasUnreadEntry(saverPath)) {
+        // An entry for the saver where XScreenSaver does not read it, as in a list cut
+        // off by DOS line ends: only the user can mend that line, so the file stays as
+        // it is, the remembered choice too (as for a file that cannot be read at all),
+        // and the caller says that the file may still name the saver.
+        return ScreenSaverResult::CannotRead;
+    }
     if (config.ClearDefault(saverPath, known ? &saved->second.choice : nullptr)) {
         // A file that held nothing but what this saver wrote goes as it came; a
         // link put in its place since stays, as the user's.

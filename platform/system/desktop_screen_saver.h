@@ -11,7 +11,9 @@ namespace glowmere {
 
 enum class ScreenSaverResult {
     Ok,
-    CannotRead,   // the file is there but cannot be read: it is left alone
+    CannotRead,   // the file is there but cannot be read (for a clear, also a line
+                  // holding the saver's entry that XScreenSaver cannot read): it is
+                  // left alone
     CannotWrite,  // the new file could not be written: the old one is unchanged
     BadPath,      // the saver's path cannot be run from an entry
 };
@@ -43,11 +45,14 @@ ScreenSaverResult SetDefaultScreenSaver(const std::string& saverPath, const std:
 ScreenSaverResult RenewScreenSaverEntries(const std::string& saverPath, const std::string& label,
                                           const std::vector<std::string>& formerPaths = {});
 
-// When the saver at `saverPath` is the default, it no longer is: the choice
-// remembered when it was made the default comes back when it is one XScreenSaver
-// writes (XScreenSaverConfig::ClearDefault), and a file that only this saver had
-// made goes again. Otherwise the file is not touched. The saver's remembered
-// choice is forgotten either way.
+// The saver at `saverPath` is going: its entries leave XScreenSaver's list and,
+// when it is the one selected, the choice remembered when it was made the default
+// comes back when it is one XScreenSaver writes (XScreenSaverConfig::ClearDefault);
+// a file that only this saver had made goes again. A file without its entry is not
+// touched, and neither is one that holds its entry where XScreenSaver does not read
+// it (CannotRead: the entry may come back into use once the user mends the file).
+// The saver's remembered choice is forgotten once the file is dealt with; on an
+// error, with the file left as it was, it is kept.
 ScreenSaverResult ClearDefaultScreenSaver(const std::string& saverPath);
 
 }  // namespace glowmere

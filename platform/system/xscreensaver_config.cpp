@@ -333,12 +333,17 @@ std::string XScreenSaverConfig::Value(const Line& line) const {
 }
 
 std::vector<XScreenSaverConfig::Entry> XScreenSaverConfig::Entries(const Line& line) const {
-    std::vector<Entry> entries;
     // The blanks after the key stay with it, whatever happens to the entries.
     size_t start = line.value;
     while (start < line.contentEnd && (text_[start] == ' ' || text_[start] == '\t')) {
         ++start;
     }
+    return EntriesIn(start, line.contentEnd);
+}
+
+std::vector<XScreenSaverConfig::Entry> XScreenSaverConfig::EntriesIn(size_t start,
+                                                                     size_t contentEnd) const {
+    std::vector<Entry> entries;
     Entry current;
     current.begin = start;
     std::string text;
@@ -353,13 +358,15 @@ std::vector<XScreenSaverConfig::Entry> XScreenSaverConfig::Entries(const Line& l
     };
     // A last backslash with nothing after it continues into the end of the file: it
     // belongs to no entry, and nothing may be put after it.
-    size_t tail = line.contentEnd;
-    for (size_t i = start; i < line.contentEnd;) {
+    size_t tail = contentEnd;
+    for (size_t i = start; i < contentEnd;) {
         const char c = text_[i];
-        if (c != '\\') {
+        if (c == '\r' && i + 1 == contentEnd) {
+            tail = i++;  // a DOS line end, which stays where it is: it ends the line
+        } else if (c != '\\') {
             text += c;
             ++i;
-        } else if (i + 1 >= line.contentEnd) {
+        } else if (i + 1 >= contentEnd) {
             tail = i++;
         } else if (text_[i + 1] == '\n') {
             i += 2;
@@ -691,7 +698,7 @@ bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::str
     return true;
 }
 
-bool XScreenSaverConfig::RestoreChoice(const PriorChoice& prior) {
+bool XScreenSaverConfig::RestoreChoice(const PriorChoice& prior, bool withMode) {
     // The remembered choice is kept outside this file, where anything may have
     // changed it: only the forms XScreenSaver itself writes go back.
     if ((prior.mode && !IsKnownMode(*prior.mode)) ||
@@ -704,9 +711,9 @@ bool XScreenSaverConfig::RestoreChoice(const PriorChoice& prior) {
     }
     const std::string before = text_;
     bool written = true;
-    if (prior.mode) {
+    if (withMode && prior.mode) {
         written = SetValue("mode", *prior.mode);
-    } else {
+    } else if (withMode) {
         RemoveLine("mode");
     }
     if (index) {
@@ -737,15 +744,76 @@ bool XScreenSaverConfig::RestoreChoice(const PriorChoice& prior) {
 }
 
 bool XScreenSaverConfig::ClearDefault(const std::string& saverPath, const PriorChoice* prior) {
-    if (saverPath.empty() || OurDefaultSaver() != saverPath) {
+    const Line* programs = LastLine("programs");
+    if (saverPath.empty() || programs == nullptr) {
         return false;
     }
+    // The places of our entries as "selected" counts them: blank entries do not count.
+    std::vector<int> ours;
+    int position = 0;
+    for (const Entry& e : Entries(*programs)) {
+        if (e.text.empty()) {
+            continue;
+        }
+        if (RunsSaver(e.text, saverPath, {})) {
+            ours.push_back(position);
+        }
+        ++position;
+    }
+    if (ours.empty()) {
+        return false;
+    }
+    int selected = -1;
+    const Line* selectedLine = LastLine("selected");
+    const bool hasSelection =
+        selectedLine != nullptr && ParseIndex(Value(*selectedLine), selected) && selected >= 0;
+    const bool selectsOurs =
+        hasSelection && std::find(ours.begin(), ours.end(), selected) != ours.end();
+    const Line* mode = LastLine("mode");
+    // The saver runs (OurDefaultSaver): the mode is still the one SetDefault wrote.
+    const bool modeIsOurs = selectsOurs && mode != nullptr && Lower(Value(*mode)) == "one";
     RemoveSaverEntries(saverPath);
-    if (prior == nullptr || !RestoreChoice(*prior)) {
-        SetValue("mode", "blank");
-        SetValue("selected", "-1");
+    if (selectsOurs) {
+        if (prior == nullptr || !RestoreChoice(*prior, modeIsOurs)) {
+            if (modeIsOurs) {
+                SetValue("mode", "blank");
+            }
+            SetValue("selected", "-1");
+        }
+    } else if (hasSelection) {
+        // The user's own choice since: the same program stays selected.
+        const int before = static_cast<int>(
+            std::count_if(ours.begin(), ours.end(), [&](int place) { return place < selected; }));
+        if (before > 0) {
+            SetValue("selected", std::to_string(selected - before));
+        }
     }
     return true;
+}
+
+bool XScreenSaverConfig::HasUnreadEntry(const std::string& saverPath) const {
+    const Line* programs = LastLine("programs");
+    for (const Line& line : lines_) {
+        if (&line == programs) {
+            continue;
+        }
+        size_t first = line.begin;
+        while (first < line.contentEnd && IsBlank(text_[first])) {
+            ++first;
+        }
+        if (first < line.contentEnd &&
+            (text_[first] == '#' || text_[first] == '!' || text_[first] == ';')) {
+            continue;  // a comment, the user's own words
+        }
+        // From the line's start: a key reads as an entry's visual, so an entry of an
+        // earlier programs line is found as well as a line without a key.
+        for (const Entry& e : EntriesIn(line.begin, line.contentEnd)) {
+            if (RunsSaver(e.text, saverPath, {})) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace glowmere

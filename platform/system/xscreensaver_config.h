@@ -61,19 +61,30 @@ class XScreenSaverConfig {
     bool RenewEntries(const std::string& saverPath, const std::string& label,
                       const std::vector<std::string>& formerPaths = {});
 
-    // When `saverPath` is the screen saver (OurDefaultSaver): its entry goes, and the choice that
-    // SetDefault found (`prior`) comes back: its mode and the program it selected,
-    // the lines SetDefault added gone again while they still say what it wrote.
-    // Without `prior`, or when the program the user had chosen alone is no longer
-    // in the list, no program is selected any more (mode "blank": the screen only
-    // goes dark). `prior` was kept outside this file, where anything may have
-    // changed it: it is given back only as XScreenSaver writes a choice, a mode it
-    // knows (off, blank, one, random, random-same, in any letter case) and a
-    // selection that is a decimal integer in int range ('-' the only sign, no
-    // leading zero, nothing around it); any other is taken as no `prior`. True when
-    // the text changed; any other configuration, such as a choice the user made
-    // since, is left exactly as it is.
+    // Takes the entries that run `saverPath` out of the programs list, for a saver
+    // that is going away. When the selection picks one of them, the choice that
+    // SetDefault found (`prior`) comes back: its mode, while the file's mode is
+    // still "one" (the saver runs, OurDefaultSaver), else the mode the user chose
+    // since stays; and the program it selected; the lines SetDefault added gone
+    // again while they still say what it wrote. Without `prior`, or when the
+    // program the user had chosen alone is no longer in the list, no program is
+    // selected any more (and a mode of "one" becomes "blank": the screen only goes
+    // dark). A selection of another program, the user's since, stays on that
+    // program. `prior` was kept outside this file, where anything may have changed
+    // it: it is given back only as XScreenSaver writes a choice, a mode it knows
+    // (off, blank, one, random, random-same, in any letter case) and a selection
+    // that is a decimal integer in int range ('-' the only sign, no leading zero,
+    // nothing around it); any other is taken as no `prior`. True when the text
+    // changed; a list without such an entry is left exactly as it is.
     bool ClearDefault(const std::string& saverPath, const PriorChoice* prior = nullptr);
+
+    // Whether an entry that runs `saverPath` stands where XScreenSaver does not read
+    // it as a program: in a line it cannot parse, such as a line of the list cut off
+    // by DOS line ends (a backslash joins the next line only right before a line
+    // feed), or in a programs line that a later one replaces. Comments do not count.
+    // ClearDefault cannot take such an entry out; XScreenSaver would run it again
+    // once the file is mended.
+    bool HasUnreadEntry(const std::string& saverPath) const;
 
     const std::string& Text() const { return text_; }
     // The value of the last line of `key` (lower case) as XScreenSaver reads it:
@@ -91,7 +102,9 @@ class XScreenSaverConfig {
     static bool SaverOfEntry(const std::string& entry, std::string& saverPath);
 
   private:
-    // One logical line: physical lines joined where a line ends in a backslash.
+    // One logical line: physical lines joined where a backslash comes right before
+    // the line feed. As XScreenSaver reads the file, a backslash before a DOS line
+    // end joins nothing, and the carriage return is no part of a value.
     struct Line {
         size_t begin = 0;
         size_t contentEnd = 0;  // before the final line end
@@ -111,6 +124,8 @@ class XScreenSaverConfig {
     const Line* LastLine(const std::string& key) const;
     std::string Value(const Line& line) const;
     std::vector<Entry> Entries(const Line& line) const;
+    // The entries of the text from `start` to `contentEnd`, which ends a line.
+    std::vector<Entry> EntriesIn(size_t start, size_t contentEnd) const;
     // The selected entry's text, when the mode and selection pick one.
     bool SelectedEntry(std::string& entry) const;
     // Writes `value` as it stands into the last line of `key`, or a new line of its
@@ -125,10 +140,11 @@ class XScreenSaverConfig {
     void RemoveLine(const std::string& key);
     // The position "selected" counts for the first entry whose text is `entry`.
     std::optional<int> IndexOfEntry(const std::string& entry) const;
-    // Gives back what `prior` holds; false, with nothing changed, when the program
-    // the user had chosen alone is gone from the list, or when the mode or the
-    // selection is not one XScreenSaver writes.
-    bool RestoreChoice(const PriorChoice& prior);
+    // Gives back what `prior` holds, its mode only when `withMode` (else the mode is
+    // one the user chose since, and stays); false, with nothing changed, when the
+    // program the user had chosen alone is gone from the list, or when the mode or
+    // the selection is not one XScreenSaver writes.
+    bool RestoreChoice(const PriorChoice& prior, bool withMode);
     void AppendLine(const std::string& line);
     // Removes every entry that runs `saverPath` or one of `formerPaths`.
     void RemoveSaverEntries(const std::string& saverPath,

@@ -43,6 +43,14 @@ std::set<std::string> FolderNames(const std::string& folder) {
     return names;
 }
 
+std::string DosLineEnds(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return out;
+}
+
 using DesktopScreenSaver = TempHome;
 
 TEST_F(DesktopScreenSaver, SetReadClearRoundTrip) {
@@ -171,6 +179,62 @@ TEST_F(DesktopScreenSaver, TheUninstallationGivesBackOnlyAChoiceXScreenSaverWrit
             c.mode != nullptr ? userFile(c.mode, c.selected) : nothingRemembered;
         // Compared whole, shown in part: a huge value is no help in the message.
         EXPECT_TRUE(after == expected) << after.substr(0, 200) << "\nwanted:\n" << expected;
+    }
+}
+
+// The user edited the file by hand after Set as default, or wrote it with DOS line
+// ends before. Where XScreenSaver still reads the saver's entry, the uninstallation
+// takes it out and gives back what it can of the choice, each line keeping its line
+// end; where it reads the entry no more, the file and the remembered choice stay as
+// they are, and the uninstallation hears that the file may still name the saver.
+TEST_F(DesktopScreenSaver, TheUninstallationAfterTheUserEditedTheFile) {
+    const std::string file = home + "/.xscreensaver";
+    const std::string dosOneLine =
+        "timeout:\t0:03:00\r\nmode:\t\trandom\r\nselected:\t-1\r\n"
+        "programs:\tmaze -root \\n xflame -root\r\n";
+    const struct {
+        const char* name;
+        std::string before;  // the user's file before Set as default
+        std::string (*edit)(const std::string&);
+        ScreenSaverResult result;
+        std::string after;  // "" for the edited file's very bytes
+    } cases[] = {
+        // XScreenSaver reads the last mode line: the saver no longer runs, but its
+        // entry is still in the list, and still selected.
+        {"a second mode line at the end", kUserFile,
+         [](const std::string& text) { return text + "mode:\t\toff\n"; }, ScreenSaverResult::Ok,
+         "# my settings\ntimeout:\t0:03:00\nmode:\t\tone\nprograms:\t\\\n"
+         "\t\tmaze -root \\n\\\n\nmode:\t\toff\n"},
+        // XScreenSaver takes the carriage return for a blank; the separator our entry
+        // needed stays with the program before it.
+        {"DOS line ends from the start, the list on one line", dosOneLine,
+         [](const std::string& text) { return text; }, ScreenSaverResult::Ok,
+         "timeout:\t0:03:00\r\nmode:\t\trandom\r\nselected:\t-1\r\n"
+         "programs:\tmaze -root \\n xflame -root\\n\r\n"},
+        // The list is cut off after its first line: the saver's entry goes before the
+        // cut, on lines of its own, and leaves the user's lines as they were.
+        {"DOS line ends from the start, the list continued", DosLineEnds(kUserFile),
+         [](const std::string& text) { return text; }, ScreenSaverResult::Ok,
+         DosLineEnds(kUserFile)},
+        // A backslash before a DOS line end joins no line: the lines of the list are
+        // ones XScreenSaver cannot parse.
+        {"DOS line ends throughout", kUserFile, DosLineEnds, ScreenSaverResult::CannotRead, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(file, c.before));
+        ASSERT_EQ(SetDefaultScreenSaver(kSaver, "Holiday"), ScreenSaverResult::Ok);
+        const std::string remembered = ReadFileBytes(PriorChoicesPath());
+        const std::string edited = c.edit(ReadFileBytes(file));
+        ASSERT_TRUE(WriteFileBytes(file, edited));
+        EXPECT_EQ(ClearDefaultScreenSaver(kSaver), c.result);
+        EXPECT_EQ(ReadFileBytes(file), c.after.empty() ? edited : c.after);
+        if (c.result == ScreenSaverResult::Ok) {
+            EXPECT_FALSE(FileExists(PriorChoicesPath()));
+        } else {
+            EXPECT_EQ(ReadFileBytes(PriorChoicesPath()), remembered);
+            ASSERT_EQ(::unlink(PriorChoicesPath().c_str()), 0);
+        }
     }
 }
 

@@ -103,6 +103,12 @@ const SetCase kSetCases[] = {
          "\n"
          "mode:\t\tone\n"
          "selected:\t\t1\n"},
+    // Only a backslash right before the line feed joins lines: ours come first in
+    // the list, the lines of the user's that DOS line ends cut off stay as they were.
+    {"DOS line ends, the list cut off after its first line",
+     "mode: random\r\nselected: -1\r\nprograms: \\\r\n  maze -root \\n\\\r\n\r\n",
+     "mode: one\r\nselected: 0\r\nprograms: \\\n" + kEntry +
+         "\\\r\n  maze -root \\n\\\r\n\r\ntimeout:\t0:10:00\n"},
     {"keys in other case, repeated keys (the last counts)",
      "MODE: one\nselected: 0\nprograms: a \\n b\n# note\nPrograms: c \\n\\\n d\nSelected: 1\n",
      "MODE: one\nselected: 0\nprograms: a \\n b\n# note\nPrograms: c \\n\\\n d\\n\\\n" + kEntry +
@@ -194,6 +200,14 @@ TEST(XScreenSaverConfig, ClearRemovesOurEntryAndSelectsNothing) {
     std::string expected = kSettingsFile;
     expected.replace(expected.find("random"), 6, "blank");
     EXPECT_EQ(config.Text(), expected);
+
+    // Typed by hand with DOS line ends, our entry last and without a separator: the
+    // lines keep their carriage returns.
+    XScreenSaverConfig dos("mode: one\r\nselected: 1\r\nprograms: maze -root \\n \"H\" " +
+                           kQuotedSaver + " /s\r\nlock: False\r\n");
+    ASSERT_TRUE(dos.ClearDefault(kSaver));
+    EXPECT_EQ(dos.Text(),
+              "mode: blank\r\nselected: -1\r\nprograms: maze -root \\n\r\nlock: False\r\n");
 }
 
 // The uninstallation gives back what Set as default found: the user's mode and the
@@ -213,6 +227,17 @@ TEST(XScreenSaverConfig, ClearGivesBackTheChoiceSetDefaultFound) {
              " /p \\n\\\n  maze -root \\n\\\n\n",
          "timeout: 0:05:00\nmode: one\nselected: 0\nprograms: \\\n  maze -root \\n\\\n\n"},
         {"DOS line ends", "mode: random\r\nselected: 2\r\n", ""},
+        // XScreenSaver joins no line to one that ends in a backslash and a DOS line end:
+        // the list is empty, and the lines after it are read as nothing. Ours goes
+        // before that backslash, on lines of its own, and leaves the same way.
+        {"DOS line ends throughout, the list cut off after its first line",
+         "timeout: 0:05:00\r\nmode: random\r\nselected: -1\r\nprograms: \\\r\n"
+         "  maze -root \\n\\\r\n  xflame -root \\n\\\r\n\r\n",
+         ""},
+        // The separator that our entry needed stays with the program before it.
+        {"DOS line ends throughout, the list on one line",
+         "mode: one\r\nselected: 1\r\nprograms: maze -root \\n xflame -root\r\n",
+         "mode: one\r\nselected: 1\r\nprograms: maze -root \\n xflame -root\\n\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,12 +325,16 @@ TEST(XScreenSaverConfig, ClearLeavesAChoiceMadeSinceAndBlanksOneThatIsGone) {
     EXPECT_EQ(prior.mode, "one");
     EXPECT_EQ(prior.selectedEntry, "maze -root");
 
-    // The user chose another program in XScreenSaver's settings since.
+    // The user chose another program in XScreenSaver's settings since: it stays
+    // chosen, and only the entry of the saver that goes leaves the list.
     std::string since = set.Text();
     since.replace(since.find("selected: 2"), 11, "selected: 1");
     XScreenSaverConfig changed(since);
-    EXPECT_FALSE(changed.ClearDefault(kSaver, &prior));
-    EXPECT_EQ(changed.Text(), since);
+    ASSERT_TRUE(changed.ClearDefault(kSaver, &prior));
+    EXPECT_EQ(changed.Text(),
+              "mode: one\nselected: 1\nprograms: maze -root \\n xflame -root\\n\n"
+              "timeout:\t0:10:00\n");
+    EXPECT_EQ(changed.DefaultSaver(), "xflame -root");
 
     // XScreenSaver's settings wrote the list anew since, its parts lined up
     // differently: still the same program.
@@ -323,6 +352,92 @@ TEST(XScreenSaverConfig, ClearLeavesAChoiceMadeSinceAndBlanksOneThatIsGone) {
     XScreenSaverConfig cleared(gone);
     ASSERT_TRUE(cleared.ClearDefault(kSaver, &prior));
     EXPECT_EQ(cleared.Text().rfind("mode: blank\nselected: -1\n", 0), 0u) << cleared.Text();
+}
+
+// The saver goes while the user's choice since is something else: its entries leave
+// the list all the same, the program chosen stays chosen, and a selection that still
+// picks the saver is given back while the mode stays the user's.
+TEST(XScreenSaverConfig, ClearTakesOurEntryOutOfAChoiceMadeSince) {
+    const auto list = [](bool ours) {
+        return "programs: \\\n  maze -root \\n\\\n  xflame -root \\n\\\n" +
+               (ours ? kEntry + "\\\n" : std::string()) + "  grav -root \\n\\\n\n";
+    };
+    PriorChoice prior;
+    prior.mode = "random";
+    prior.selected = "-1";
+    const struct {
+        const char* name;
+        std::string before;  // with our entry third in the list
+        std::string after;
+        std::string runs;
+    } cases[] = {
+        {"the saver is the default", "mode: one\nselected: 2\n" + list(true),
+         "mode: random\nselected: -1\n" + list(false), ""},
+        {"a program before it chosen", "mode: one\nselected: 1\n" + list(true),
+         "mode: one\nselected: 1\n" + list(false), "xflame -root"},
+        {"a program after it chosen, which moves up", "mode: one\nselected: 3\n" + list(true),
+         "mode: one\nselected: 2\n" + list(false), "grav -root"},
+        {"random mode chosen", "mode: random-same\nselected: 2\n" + list(true),
+         "mode: random-same\nselected: -1\n" + list(false), ""},
+        // XScreenSaver reads the last of two mode lines.
+        {"a later mode line that turns the screen saver off",
+         "mode: one\nselected: 2\n" + list(true) + "mode:\t\toff\n",
+         "mode: one\nselected: -1\n" + list(false) + "mode:\t\toff\n", ""},
+        {"a mode typed with DOS line ends", "mode: off\r\nselected: 2\r\n" + list(true),
+         "mode: off\r\nselected: -1\r\n" + list(false), ""},
+        {"no selection", "mode: one\n" + list(true), "mode: one\n" + list(false), ""},
+        {"a selection past the list", "mode: one\nselected: 9\n" + list(true),
+         "mode: one\nselected: 8\n" + list(false), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XScreenSaverConfig config(c.before);
+        ASSERT_TRUE(config.ClearDefault(kSaver, &prior));
+        EXPECT_EQ(config.Text(), c.after);
+        EXPECT_EQ(config.DefaultSaver(), c.runs);
+        EXPECT_FALSE(config.ClearDefault(kSaver, &prior));
+    }
+    // The program the user had chosen alone comes back as the selection; without a
+    // remembered choice, nothing is selected. The user's mode stays either way.
+    PriorChoice one;
+    one.mode = "one";
+    one.selected = "5";
+    one.selectedEntry = "grav -root";
+    XScreenSaverConfig chosen("mode: blank\nselected: 2\n" + list(true));
+    ASSERT_TRUE(chosen.ClearDefault(kSaver, &one));
+    EXPECT_EQ(chosen.Text(), "mode: blank\nselected: 2\n" + list(false));
+    XScreenSaverConfig nothing("mode: blank\nselected: 2\n" + list(true));
+    ASSERT_TRUE(nothing.ClearDefault(kSaver));
+    EXPECT_EQ(nothing.Text(), "mode: blank\nselected: -1\n" + list(false));
+}
+
+// Where XScreenSaver does not read an entry of ours, ClearDefault cannot take it out:
+// the uninstallation asks first, and says so.
+TEST(XScreenSaverConfig, EntriesXScreenSaverDoesNotReadAreFound) {
+    const std::string entry = "\"H\" " + kQuotedSaver + " /s";
+    const struct {
+        const char* name;
+        std::string text;
+        bool unread;
+    } cases[] = {
+        {"in the list", "mode: one\nselected: 0\nprograms: \\\n  " + entry + " \\n\\\n\n", false},
+        {"on a line that DOS line ends cut off from the list",
+         "mode: one\r\nselected: 0\r\nprograms: \\\r\n  " + entry + " \\n\\\r\n\r\n", true},
+        {"the same, with a visual", "programs: \\\r\n  GL: " + entry + " \\n\\\r\n\r\n", true},
+        {"the same, disabled", "programs: \\\r\n-\t" + entry + " \\n\\\r\n\r\n", true},
+        {"another saver cut off", "programs: \\\r\n  \"B\" /o/Beach.scr /s \\n\\\r\n\r\n", false},
+        {"the saver's file run alone, cut off",
+         "programs: \\\r\n  \"Mine\" " + kQuotedSaver + " \\n\\\r\n\r\n", false},
+        {"in a programs line that a later one replaces",
+         "programs: " + entry + "\nprograms: maze -root\n", true},
+        {"in a comment", "# programs: " + entry + "\nprograms: maze -root\n", false},
+        {"in lines a comment takes with it",
+         "#programs: \\\n  " + entry + " \\n\\\n\nprograms: maze -root\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(XScreenSaverConfig(c.text).HasUnreadEntry(kSaver), c.unread);
+    }
 }
 
 TEST(XScreenSaverConfig, ClearLeavesAnyOtherDefaultUntouched) {
