@@ -305,6 +305,9 @@ ArchiveResult WriteSaverFile(SelfExtractor& job, RuntimeStub& runtime,
     // first; folders of builds that still run stay.
     const std::string outputFolder = ParentFolder(outputPath);
     RemoveAbandonedFolders(outputFolder, kSiblingPrefix);
+    // And the private temporary folders of such builds (a picture converted
+    // there), as a saver's start removes them.
+    RemoveAbandonedTempFolders();
     SiblingFolder folder(outputFolder, &reason);
     if (!folder.IsOpen()) {
         // Rewriting the file in place would destroy the saver it was to replace

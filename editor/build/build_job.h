@@ -54,7 +54,8 @@ std::string ProjectFileAt(const KwelDocFields& doc, const std::string& path);
 // A failed or cancelled write leaves the output as it was and no temporary file.
 // The folder holds the owner record of the private temporary folders
 // (temp_folder.h), and every write first removes the folders beside the output
-// that writes of processes no longer running left there (killed part-way).
+// that writes of processes no longer running left there (killed part-way), and
+// the private temporary folders such processes left (RemoveAbandonedTempFolders).
 // When no private folder can be made beside it (or the new file cannot take the
 // output's place) nothing is written there and ArcCannotCreate is returned. `why`,
 // when given, says what stopped a write that failed (WriteFaultText, or the

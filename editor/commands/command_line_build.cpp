@@ -1,11 +1,10 @@
 #include "editor/commands/command_line_build.h"
 
-#include <csignal>
 #include <memory>
 
 #include "editor/build/build_decisions.h"
-#include "editor/build/build_job.h"
 #include "editor/commands/command_line_options.h"
+#include "editor/commands/stop_signals.h"
 #include "editor/commands/saver_commands.h"
 #include "editor/document/command_line_helper.h"
 #include "editor/document/editor_strings.h"
@@ -93,42 +92,6 @@ class TerminalWindow : public CommandWindow {
   private:
     std::ostream& out_;
     std::unique_ptr<TerminalProgress> build_;
-};
-
-// The signals that stop a build from the terminal (Ctrl+C, kill, the terminal
-// closed): the new saver goes with the program, and the signal then ends it as
-// it would have, so whoever waits for it sees the signal.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnStopSignal(int signal) {
-    RemovePartialSaver();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);  // delivered once the handler returns
-}
-
-// The handlers while the build runs; the dispositions from before afterwards. A
-// signal that was ignored (nohup) stays ignored.
-class StopSignalHandlers {
-  public:
-    StopSignalHandlers() {
-        struct sigaction action {};
-        action.sa_handler = OnStopSignal;
-        ::sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-            ::sigaction(kStopSignals[i], nullptr, &before_[i]);
-            if (before_[i].sa_handler != SIG_IGN)
-                ::sigaction(kStopSignals[i], &action, nullptr);
-        }
-    }
-    ~StopSignalHandlers() {
-        for (size_t i = 0; i < std::size(kStopSignals); ++i)
-            ::sigaction(kStopSignals[i], &before_[i], nullptr);
-    }
-    StopSignalHandlers(const StopSignalHandlers&) = delete;
-    StopSignalHandlers& operator=(const StopSignalHandlers&) = delete;
-
-  private:
-    struct sigaction before_[std::size(kStopSignals)]{};
 };
 
 // A relative output is taken from the current folder, as the project is; the

@@ -21,7 +21,8 @@ inline constexpr char kBuildOption[] = "--build";
 // A file at OUTPUT is replaced, as the command line asks, unless it is the
 // project file or one of its media files. `runtime` heads the saver (the embedded
 // runtime when null). SIGINT, SIGTERM or SIGHUP during the build remove the new
-// saver before they end the program; the file at OUTPUT stays as it was.
+// saver and the private temporary folder before they end the program
+// (StopSignalHandlers); the file at OUTPUT stays as it was.
 int RunCommandLineBuild(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err, RuntimeStub* runtime = nullptr);
 

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "editor/commands/stop_signals.h"
 #include "editor/ui/widgets/editor_icons.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "platform/system/file_association.h"
@@ -55,6 +56,9 @@ int CEditorApp::ExitInstance() {
 }
 
 int CEditorApp::Run() {
+    // Ended from outside (the session closing, kill): a saver being written and
+    // the private temporary folder go first, as with a build on the command line.
+    const StopSignalHandlers stopping;
     InitInstance();
     QEventLoop loop;
     QObject::connect(mainWindow_.get(), &CMainWizardDlg::Left, &loop, &QEventLoop::quit);

@@ -32,7 +32,9 @@ class CEditorApp {
     void InitInstance();
     // Writes the settings back; the exit code.
     int ExitInstance();
-    // InitInstance, events until the user leaves the main window, ExitInstance.
+    // InitInstance, events until the user leaves the main window, ExitInstance;
+    // SIGINT, SIGTERM and SIGHUP meanwhile end the program without what it was
+    // writing (StopSignalHandlers).
     int Run();
 
     CMainWizardDlg* MainWindow() const { return mainWindow_.get(); }

@@ -2,11 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -37,6 +41,26 @@ FolderState& State() {
     static FolderState* state = new FolderState;  // outlives every static destructor
     return *state;
 }
+
+// The private folder again, for a handler of a signal that ends the program
+// (RemoveTempFolderOnSignal): only plain values and one lock-free atomic, which a
+// handler may read. The folder's own descriptor empties it wherever its name has
+// gone; its parent's, with the name and identity, removes it while the name still
+// stands for it. The state goes Free -> Filling -> Armed and back to Free, always
+// under FolderState's lock; a handler works with the state Removing, and the
+// record waits for it to end before its descriptors may close.
+enum SignalRecordState : int { kFree, kFilling, kArmed, kRemoving };
+struct SignalRecord {
+    std::atomic<int> state{kFree};
+    pid_t owner = 0;  // a forked child leaves its parent's folder alone
+    int parent = -1;
+    int folder = -1;
+    char name[NAME_MAX + 1] = {};
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+SignalRecord g_signalRecord;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr char kFolderPrefix[] = "glowmere-";
 constexpr size_t kFolderRandomChars = 6;  // the XXXXXX of mkdtemp
@@ -200,7 +224,7 @@ void WriteOwner(int folder) {
 // A new private folder under `base` named `prefix` and six random characters: its
 // path (ending in '/') and its identity.
 std::string MakeUnder(const std::string& base, FolderIdentity& identity, std::string* why,
-                      const std::string& prefix = kFolderPrefix) {
+                      const std::string& prefix = kFolderPrefix, PosixFile* opened = nullptr) {
     if (base.empty()) {
         return {};
     }
@@ -223,6 +247,8 @@ std::string MakeUnder(const std::string& base, FolderIdentity& identity, std::st
     }
     identity = IdentityOf(st);
     WriteOwner(folder.fd());
+    if (opened != nullptr)
+        *opened = std::move(folder);
     return templ + '/';
 }
 
@@ -280,6 +306,47 @@ int RemoveAbandonedUnder(const std::string& base, const std::string& prefix,
     return removed;
 }
 
+// Records the folder just made at `path` (open as `folder`, in `base`) for a
+// handler; left unrecorded when its name cannot be kept or its parent opened.
+void ArmSignalRecord(const std::string& base, const std::string& path, PosixFile folder,
+                     const FolderIdentity& identity) {
+    const std::string trimmed = path.substr(0, path.size() - 1);
+    const std::string name = trimmed.substr(trimmed.rfind('/') + 1);
+    PosixFile parent(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    // The parent must be the folder that holds it.
+    if (name.size() >= sizeof g_signalRecord.name || !parent.IsOpen() ||
+        ::fstatat(parent.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        IdentityOf(st) != identity)
+        return;
+    int free = kFree;
+    if (!g_signalRecord.state.compare_exchange_strong(free, kFilling))
+        return;
+    std::memcpy(g_signalRecord.name, name.c_str(), name.size() + 1);
+    g_signalRecord.owner = ::getpid();
+    g_signalRecord.parent = parent.Release();
+    g_signalRecord.folder = folder.Release();
+    g_signalRecord.device = identity.device;
+    g_signalRecord.inode = identity.inode;
+    g_signalRecord.state.store(kArmed);
+}
+
+// Takes the record back and closes its descriptors (a forked child's copies of
+// its parent's too), once a handler that works with it has ended.
+void DisarmSignalRecord() {
+    int armed = kArmed;
+    while (!g_signalRecord.state.compare_exchange_weak(armed, kFilling)) {
+        if (armed == kFree)
+            return;
+        armed = kArmed;
+        ::sched_yield();
+    }
+    ::close(g_signalRecord.folder);
+    ::close(g_signalRecord.parent);
+    g_signalRecord.folder = g_signalRecord.parent = -1;
+    g_signalRecord.state.store(kFree);
+}
+
 void RemoveLocked(FolderState& s) {
     if (!s.path.empty() && s.owner == ::getpid()) {
         // Through descriptors and only the folder made: should its name have been
@@ -289,7 +356,42 @@ void RemoveLocked(FolderState& s) {
         rules.expected = s.identity;
         RemoveFolderTreeAt(s.path, rules);
     }
+    // After the removal: a handler that comes meanwhile still finds the folder.
+    DisarmSignalRecord();
     s.path.clear();
+}
+
+// Unlinks what is in the open folder `fd`: files and links themselves, and empty
+// folders; nothing is entered, so no link is followed and no other mount reached.
+// Async-signal-safe: the names are listed into a buffer on the stack.
+void EmptyFolderOnSignal(int fd) {
+    alignas(8) char entries[2048];
+    // Entries unlinked during a listing may move others past its position: the
+    // folder is listed again until a pass removes nothing (a few passes at most,
+    // should a thread keep making files).
+    for (int pass = 0; pass < 4; ++pass) {
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            return;
+        bool removed = false;
+        ssize_t length = 0;
+        while ((length = ::getdents64(fd, entries, sizeof entries)) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                unsigned short size = 0;
+                std::memcpy(&size, entries + at + offsetof(struct dirent64, d_reclen), sizeof size);
+                const char* name = entries + at + offsetof(struct dirent64, d_name);
+                if (size == 0)
+                    return;
+                at += size;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                    continue;
+                if (::unlinkat(fd, name, 0) == 0 ||
+                    (errno == EISDIR && ::unlinkat(fd, name, AT_REMOVEDIR) == 0))
+                    removed = true;
+            }
+        }
+        if (!removed)
+            return;
+    }
 }
 
 void RemoveAtExit() {
@@ -308,13 +410,19 @@ std::string PrivateTempFolder(std::string* why) {
     }
     const char* tmpdir = std::getenv("TMPDIR");
     FolderIdentity identity;
-    std::string path = MakeUnder(tmpdir ? tmpdir : "", identity, why);
+    PosixFile opened;
+    std::string base = tmpdir ? tmpdir : "";
+    std::string path = MakeUnder(base, identity, why, kFolderPrefix, &opened);
     if (path.empty()) {
-        path = MakeUnder("/tmp", identity, why);
+        base = "/tmp";
+        path = MakeUnder(base, identity, why, kFolderPrefix, &opened);
     }
+    // A forked child's record names its parent's folder.
+    DisarmSignalRecord();
     if (path.empty()) {
         return {};
     }
+    ArmSignalRecord(base, path, std::move(opened), identity);
     s.path = path;
     s.identity = identity;
     s.owner = ::getpid();
@@ -336,6 +444,29 @@ int TempFolder(std::string& name) {
 
 void RemoveTempFolder() {
     RemoveAtExit();
+}
+
+void RemoveTempFolderOnSignal() {
+    int armed = kArmed;
+    if (!g_signalRecord.state.compare_exchange_strong(armed, kRemoving))
+        return;
+    const int saved = errno;
+    const SignalRecord& r = g_signalRecord;
+    if (r.owner == ::getpid()) {
+        // Once more should a thread have made a file between the listing and the
+        // folder's removal.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EmptyFolderOnSignal(r.folder);
+            // The folder goes while its name stands for it, and only empty.
+            struct stat st {};
+            if (::fstatat(r.parent, r.name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                st.st_dev != r.device || st.st_ino != r.inode ||
+                ::unlinkat(r.parent, r.name, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY)
+                break;
+        }
+    }
+    errno = saved;
+    g_signalRecord.state.store(kArmed);
 }
 
 int RemoveAbandonedTempFolders() {

@@ -2,8 +2,10 @@
 // under $TMPDIR or /tmp), made on first use and removed with everything in it when
 // the show ends or the program exits. Member copies are named "ssq0D." plus the
 // member's extension inside it. A folder whose process ended without removing it
-// (a crash, a kill) is found by the next saver that starts, through the record of
-// its owner that every folder holds, and removed.
+// (a crash, a kill) is found by the next saver that starts, or the next saver the
+// editor writes, through the record of its owner that every folder holds, and
+// removed; a program stopped by a signal it handles removes its own at once
+// (RemoveTempFolderOnSignal).
 #pragma once
 
 #include <string>
@@ -24,6 +26,15 @@ std::string PrivateTempFolder(std::string* why = nullptr);
 // the folder that was made goes, through descriptors (RemoveFolderTree): should
 // its name stand for a link or another folder by then, that is left alone.
 void RemoveTempFolder();
+
+// Removes the private folder and what is in it, for a handler of a signal that
+// ends the program, so async-signal-safe (no allocation, no lock). It works
+// through the descriptors kept since the folder was made: the files in it go
+// (links themselves, and empty folders; nothing inside is entered), wherever its
+// name has gone, and the folder itself only while its name still stands for it.
+// A forked child leaves its parent's folder alone. The folder is not made again
+// afterwards: the program is to end.
+void RemoveTempFolderOnSignal();
 
 // The file in every private folder that names the process that made it: its pid,
 // when it started (so a later process with the same pid is not taken for it), the

@@ -1,7 +1,7 @@
 // The application object offscreen: a first start without settings (tip of the
 // day, empty folders), the settings written back into XDG_CONFIG_HOME and read by
-// the next start, the event loop ending when the user leaves, and the project file
-// type registered with the desktop once.
+// the next start, the event loop ending when the user leaves or a stop signal
+// ends it, and the project file type registered with the desktop once.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,10 +10,15 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <filesystem>
+#include <vector>
+
 #include "editor/document/editor_commands.h"
 #include "editor/ui/editor_app.h"
 #include "editor/ui/main_wizard_dlg.h"
 #include "editor/ui/dialogs/tip_of_the_day_dlg.h"
+#include "runtime/archive/temp_folder.h"
 #include "tests/gui/editor/ui/editor_fixture.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/scoped_env.h"
@@ -126,6 +131,40 @@ TEST_F(EditorAppTest, RunReturnsOnceTheUserLeavesAndWritesTheSettings) {
     EXPECT_EQ(settings.value("Settings/ScrnSaverFolder").toString(), "/savers");
     // Every folder is written, empty ones too.
     EXPECT_TRUE(settings.contains("Settings/FolderAccessed"));
+}
+
+// Ended from outside while it runs (the session closing, kill), the editor still
+// ends by the signal, and its private temporary folder goes with it. Qt paints
+// with threads of its own, which a forked copy of this process would wait for in
+// vain: the editor stopped is this program started again, which runs this test up
+// to the stop, and so makes its own folders, all under the TMPDIR given here.
+TEST_F(EditorAppTest, AStopSignalEndsItWithoutItsTemporaryFolder) {
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orvane", "Glowmere")
+        .setValue("Settings/Startup", 1);
+    const TempDir tmp;
+    const testing::ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    EXPECT_EXIT(
+        {
+            std::unique_ptr<CEditorApp> app = MakeApp();
+            QTimer::singleShot(0, [&] {
+                tmp.Write("made", PrivateTempFolder());
+                ::raise(SIGTERM);
+            });
+            app->Run();
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    // The stopped editor's TMPDIR is a folder in this one, holding the record.
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) {
+        const std::string record = entry.path().string() + "/made";
+        if (FileExists(record))
+            made.push_back(ReadFileBytes(record));
+    }
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(made[0].rfind(tmp.path() + "/", 0), 0u) << made[0];
+    EXPECT_FALSE(FileExists(made[0]));
 }
 
 TEST_F(EditorAppTest, TheProjectTypeIsRegisteredOnceAndNotRewritten) {

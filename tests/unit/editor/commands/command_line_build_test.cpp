@@ -2,7 +2,7 @@
 // where, and its exit code for a good project, a project that is not there, an
 // output that cannot be made or is the project's own file, a write the system
 // refuses, a command line that is not a build, an output named like an option,
-// and a build stopped by a signal.
+// and a build stopped by a signal, also while it converts a picture.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -17,11 +17,14 @@
 
 #include "editor/commands/command_line_build.h"
 #include "editor/document/kwel_doc.h"
+#include "runtime/archive/temp_folder.h"
 #include "tests/doubles/dialogs/scripted_dialog_service.h"
 #include "tests/support/forked.h"
 #include "tests/support/saver_read_back.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
+#include "tests/unit/platform/imaging/format_fixtures.h"
 #include "tests/unit/platform/imaging/picture_fixtures.h"
 
 namespace glowmere {
@@ -29,6 +32,44 @@ namespace {
 
 using testing::FileExists;
 using testing::ReadFileBytes;
+
+// The standard output of a build, which stops it for good once `line` is written.
+class StopAtLine : public std::streambuf {
+  public:
+    StopAtLine(std::string line, const std::function<void()>& stop)
+        : line_(std::move(line)), stop_(stop) {}
+
+  protected:
+    int overflow(int c) override {
+        const char one = static_cast<char>(c);
+        return c == EOF ? c : (xsputn(&one, 1), c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text_.append(s, static_cast<size_t>(n));
+        if (text_.find(line_) != std::string::npos)
+            stop_();
+        return n;
+    }
+
+  private:
+    const std::string line_;
+    const std::function<void()>& stop_;
+    std::string text_;
+};
+
+// The names in `folder`.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
 
 class CommandLineBuildTest : public ::testing::Test {
   protected:
@@ -212,33 +253,12 @@ TEST_F(CommandLineBuildTest, AFailedWriteSaysWhatHappened) {
 TEST_F(CommandLineBuildTest, AStopSignalLeavesNoPartialSaver) {
     const std::string project = WriteProject();
     const std::string old = dir.Write("out.scr", "an older saver");
-    // The standard output, which stops the build for good at its first member.
-    class StopAtMember : public std::streambuf {
-      public:
-        explicit StopAtMember(const std::function<void()>& stop) : stop_(stop) {}
-
-      protected:
-        int overflow(int c) override {
-            const char one = static_cast<char>(c);
-            return c == EOF ? c : (xsputn(&one, 1), c);
-        }
-        std::streamsize xsputn(const char* s, std::streamsize n) override {
-            text_.append(s, static_cast<size_t>(n));
-            if (text_.find("Saving a.jpg") != std::string::npos)
-                stop_();
-            return n;
-        }
-
-      private:
-        const std::function<void()>& stop_;
-        std::string text_;
-    };
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         const int status = testing::StopForkedAt(signal, [&](const std::function<void()>& stop) {
             // As a terminal starts it, whatever this test program was given.
             ::signal(signal, SIG_DFL);
-            StopAtMember stopping(stop);
+            StopAtLine stopping("Saving a.jpg", stop);
             std::ostream out(&stopping);
             std::ostringstream err;
             RunCommandLineBuild({"--build", project, old}, out, err, &runtime);
@@ -246,6 +266,52 @@ TEST_F(CommandLineBuildTest, AStopSignalLeavesNoPartialSaver) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(ReadFileBytes(old), "an older saver");
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    }
+}
+
+// A picture the show cannot read (a PNG) is converted into the process's private
+// temporary folder while the build runs. Stopped there, the build takes that
+// folder with it as it takes the partial saver; killed there, it leaves both,
+// and the next build removes them.
+TEST_F(CommandLineBuildTest, AStopWhileAPictureIsConvertedLeavesNoTemporaryFolder) {
+    const fixtures::Bytes png =
+        fixtures::MakePng(fixtures::MakePattern(16, 16), fixtures::PngKind::Rgb);
+    const std::string picture = dir.Write("a.png", std::string(png.begin(), png.end()));
+    const std::string project = WriteProject([&](CKwelDoc& doc) { doc.PictureFiles = {picture}; });
+    const std::string old = dir.Write("out.scr", "an older saver");
+    const testing::TempDir tmp;
+    const testing::ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        const int status = testing::StopForkedAt(signal, [&](const std::function<void()>& stop) {
+            if (signal != SIGKILL)
+                ::signal(signal, SIG_DFL);
+            // Written once the converted copy is in the folder, before it is packed.
+            StopAtLine stopping("Converting to jpg a.jpg", stop);
+            std::ostream out(&stopping);
+            std::ostringstream err;
+            RunCommandLineBuild({"--build", project, old}, out, err, &runtime);
+        });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(ReadFileBytes(old), "an older saver");
+        if (signal != SIGKILL) {
+            EXPECT_EQ(Names(tmp.path()), std::vector<std::string>{});
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+            continue;
+        }
+        // What the kill left: the folder with the converted copy in it.
+        const std::vector<std::string> killed = Names(tmp.path());
+        ASSERT_EQ(killed.size(), 1u);
+        EXPECT_EQ(Names(tmp.File(killed[0])).size(), 2u);  // the owner and the copy
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(RunCommandLineBuild({"--build", project, old}, out, err, &runtime), 0)
+            << err.str();
+        EXPECT_FALSE(FileExists(tmp.File(killed[0])));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        // Only this process's own folder, should the build have made it here.
+        RemoveTempFolder();
+        EXPECT_EQ(Names(tmp.path()), std::vector<std::string>{});
     }
 }
 

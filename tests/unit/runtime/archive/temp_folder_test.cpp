@@ -8,6 +8,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 #include "runtime/archive/temp_folder.h"
 #include "tests/support/temp_dir.h"
@@ -130,6 +131,84 @@ TEST_F(TempFolderTest, RemovingTakesNestedFoldersAndReadOnlyFiles) {
     RemoveTempFolder();
     EXPECT_FALSE(FileExists(folder));
     EXPECT_EQ(testing::ReadFileBytes(elsewhere.File("precious.txt")), "keep me");
+}
+
+// A stop signal's handler takes the folder at once, through the descriptor kept
+// since its making: what is in it goes, links themselves, and nothing inside is
+// entered (a folder with files in it stays, and so does the folder); the folder
+// goes only while its name stands for it, and a forked child leaves its parent's.
+TEST_F(TempFolderTest, AStopSignalsHandlerTakesTheFolderAndNothingElse) {
+    TempDir elsewhere;
+    WriteFileBytes(elsewhere.File("precious.txt"), "keep me");
+    const struct {
+        const char* what;
+        std::vector<std::string> files;    // written inside, read-only
+        std::vector<std::string> folders;  // made inside first
+        bool gone;                         // the folder, else it stays with `kept`
+        std::string kept;
+    } cases[] = {
+        {"copies, a link and an empty folder",
+         {"ssq0D.avi", "member-AbCd12.jpg"},
+         {"empty"},
+         true,
+         ""},
+        {"a folder with a file in it", {"ssq0D.avi", "inner/deep"}, {"inner"}, false, "inner/deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = PrivateTempFolder();
+        ASSERT_FALSE(folder.empty());
+        for (const std::string& inner : c.folders)
+            ASSERT_EQ(::mkdir((folder + inner).c_str(), 0700), 0);
+        for (const std::string& file : c.files) {
+            ASSERT_TRUE(WriteFileBytes(folder + file, "bytes"));
+            ASSERT_EQ(::chmod((folder + file).c_str(), 0400), 0);
+        }
+        ASSERT_EQ(::symlink(elsewhere.path().c_str(), (folder + "link").c_str()), 0);
+        RemoveTempFolderOnSignal();
+        EXPECT_EQ(FileExists(folder), !c.gone);
+        if (!c.gone) {
+            EXPECT_TRUE(FileExists(folder + c.kept));
+            EXPECT_FALSE(FileExists(folder + "ssq0D.avi"));
+        }
+        EXPECT_EQ(testing::ReadFileBytes(elsewhere.File("precious.txt")), "keep me");
+        RemoveTempFolder();
+    }
+
+    // Its name given to something else: the folder made is emptied wherever it
+    // went, and what stands under the name now stays as it is.
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "the name is now a link" : "the name is now another folder");
+        const std::string folder = PrivateTempFolder();
+        const std::string name = folder.substr(0, folder.size() - 1);
+        WriteFileBytes(folder + "ssq0D.avi", "a movie copy");
+        const std::string moved = base.File(link ? "moved-l" : "moved-f");
+        ASSERT_EQ(::rename(name.c_str(), moved.c_str()), 0);
+        if (link) {
+            ASSERT_EQ(::symlink(elsewhere.path().c_str(), name.c_str()), 0);
+        } else {
+            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+            WriteFileBytes(name + "/precious.txt", "keep me");
+        }
+        RemoveTempFolderOnSignal();
+        EXPECT_FALSE(FileExists(moved + "/ssq0D.avi"));
+        EXPECT_EQ(testing::ReadFileBytes(name + "/precious.txt"), "keep me");
+        EXPECT_EQ(testing::ReadFileBytes(elsewhere.File("precious.txt")), "keep me");
+        ::unlink(name.c_str());
+        ::unlink((name + "/precious.txt").c_str());
+        ::rmdir(name.c_str());
+        RemoveTempFolder();
+    }
+
+    const std::string mine = PrivateTempFolder();
+    WriteFileBytes(mine + "ssq0D.avi", "a movie copy");
+    EXPECT_EXIT(
+        {
+            RemoveTempFolderOnSignal();
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(FileExists(mine + "ssq0D.avi"));
 }
 
 TEST_F(TempFolderTest, GoesAwayWhenTheProgramExitsButNotWithAForkedChild) {
