@@ -384,23 +384,40 @@ std::vector<XScreenSaverConfig::Entry> XScreenSaverConfig::EntriesIn(size_t star
     return entries;
 }
 
-bool XScreenSaverConfig::SelectedEntry(std::string& entry) const {
-    const Line* mode = LastLine("mode");
+std::optional<int> XScreenSaverConfig::SelectedIndex() const {
     const Line* selected = LastLine("selected");
-    const Line* programs = LastLine("programs");
     int index = -1;
-    if (mode == nullptr || Lower(Value(*mode)) != "one" || selected == nullptr ||
-        !ParseIndex(Value(*selected), index) || programs == nullptr || index < 0) {
-        return false;
+    if (selected == nullptr || !ParseIndex(Value(*selected), index) || index < 0) {
+        return std::nullopt;
     }
-    // Blank entries are not counted; disabled ones are (and still run when selected).
+    return index;
+}
+
+std::optional<std::string> XScreenSaverConfig::EntryAt(int index) const {
+    const Line* programs = LastLine("programs");
+    if (programs == nullptr) {
+        return std::nullopt;
+    }
     for (const Entry& e : Entries(*programs)) {
         if (!e.text.empty() && index-- == 0) {
-            entry = e.text;
-            return true;
+            return e.text;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool XScreenSaverConfig::SelectedEntry(std::string& entry) const {
+    const Line* mode = LastLine("mode");
+    const std::optional<int> index = SelectedIndex();
+    if (mode == nullptr || Lower(Value(*mode)) != "one" || !index) {
+        return false;
+    }
+    const std::optional<std::string> text = EntryAt(*index);
+    if (!text) {
+        return false;
+    }
+    entry = *text;
+    return true;
 }
 
 std::string XScreenSaverConfig::DefaultSaver() const {
@@ -599,10 +616,9 @@ bool XScreenSaverConfig::RenewEntries(const std::string& saverPath, const std::s
     if (ours.empty()) {
         return false;
     }
-    int selected = -1;
-    const Line* selectedLine = LastLine("selected");
-    const bool hasSelection =
-        selectedLine != nullptr && ParseIndex(Value(*selectedLine), selected) && selected >= 0;
+    const std::optional<int> selection = SelectedIndex();
+    const bool hasSelection = selection.has_value();
+    int selected = selection.value_or(-1);
     const std::string before = text_;
     const int kept = positions[ours.front()];
     // Later copies go, from the back, so the earlier ranges stay where they are.
@@ -653,19 +669,11 @@ bool XScreenSaverConfig::SetDefault(const std::string& saverPath, const std::str
             prior->selected = RawValue(*selected);
         }
         // The entry, not its position: entries of ours that go below move the rest.
-        int index = -1;
-        const Line* programs = LastLine("programs");
-        if (prior->selected && ParseIndex(Value(*LastLine("selected")), index) && index >= 0 &&
-            programs != nullptr) {
-            for (const Entry& e : Entries(*programs)) {
-                if (!e.text.empty() && index-- == 0) {
-                    prior->selectedEntry = e.text;
-                    break;
-                }
-            }
+        if (const std::optional<int> index = SelectedIndex()) {
+            prior->selectedEntry = EntryAt(*index).value_or("");
         }
         prior->addedTimeout = LastLine("timeout") == nullptr;
-        prior->addedPrograms = programs == nullptr;
+        prior->addedPrograms = LastLine("programs") == nullptr;
     }
     // Without a timeout XScreenSaver waits ten hours, not its documented ten minutes.
     if (LastLine("timeout") == nullptr) {
@@ -763,10 +771,9 @@ bool XScreenSaverConfig::ClearDefault(const std::string& saverPath, const PriorC
     if (ours.empty()) {
         return false;
     }
-    int selected = -1;
-    const Line* selectedLine = LastLine("selected");
-    const bool hasSelection =
-        selectedLine != nullptr && ParseIndex(Value(*selectedLine), selected) && selected >= 0;
+    const std::optional<int> selection = SelectedIndex();
+    const bool hasSelection = selection.has_value();
+    int selected = selection.value_or(-1);
     const bool selectsOurs =
         hasSelection && std::find(ours.begin(), ours.end(), selected) != ours.end();
     const Line* mode = LastLine("mode");

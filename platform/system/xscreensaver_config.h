@@ -126,6 +126,11 @@ class XScreenSaverConfig {
     std::vector<Entry> Entries(const Line& line) const;
     // The entries of the text from `start` to `contentEnd`, which ends a line.
     std::vector<Entry> EntriesIn(size_t start, size_t contentEnd) const;
+    // The value of the last "selected" line, when it is an index (0 or more).
+    std::optional<int> SelectedIndex() const;
+    // The text of the programs list's entry at `index` as "selected" counts them
+    // (blank entries do not count; disabled ones do, and still run when selected).
+    std::optional<std::string> EntryAt(int index) const;
     // The selected entry's text, when the mode and selection pick one.
     bool SelectedEntry(std::string& entry) const;
     // Writes `value` as it stands into the last line of `key`, or a new line of its
