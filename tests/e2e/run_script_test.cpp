@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -31,7 +32,7 @@ class RunScript : public ::testing::Test {
         const char* source = std::getenv("GLOWMERE_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         for (const char* folder :
-             {"scripts", "build", "build/editor", "build/tests", "build/tests/tools", "bin"})
+             {"scripts", "build", "build/editor", "build/tests", "build/tests/tools", "bin", "tmp"})
             ASSERT_EQ(::mkdir(tree.File(folder).c_str(), 0755), 0) << folder;
         Program("scripts/run", ReadFileBytes(std::string(source) + "/scripts/run"));
         Program("scripts/setup", "#!/bin/sh\nexit 0\n");
@@ -52,6 +53,7 @@ class RunScript : public ::testing::Test {
         env.remove("WAYLAND_DISPLAY");
         env.remove("GLOWMERE_BUILD_DIR");
         env.insert("GLOWMERE_RUN_SECONDS", "1");
+        env.insert("TMPDIR", QString::fromStdString(tree.File("tmp")));
         env.insert("GLOWMERE_AUDIO_OUTPUT", "null");
     }
 
@@ -76,6 +78,14 @@ class RunScript : public ::testing::Test {
         return ended && run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
     }
 
+    // The names left in the tree's folder `name`, one a line.
+    std::string LeftIn(const char* name) const {
+        std::string left;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.File(name)))
+            left += entry.path().filename().string() + "\n";
+        return left;
+    }
+
     TempDir tree;
     QProcessEnvironment env;
 };
@@ -86,6 +96,7 @@ TEST_F(RunScript, TheSaverPlaysOnTheServerXvfbStarted) {
     const std::string seen = ReadFileBytes(tree.File("seen"));
     ASSERT_EQ(seen.rfind(':', 0), 0u) << seen;
     EXPECT_NE(seen.find(" answers\n"), std::string::npos) << seen;
+    EXPECT_EQ(LeftIn("tmp"), "");
 }
 
 TEST_F(RunScript, AnXvfbThatDoesNotStartStopsTheScript) {
@@ -98,6 +109,8 @@ TEST_F(RunScript, AnXvfbThatDoesNotStartStopsTheScript) {
     EXPECT_NE(output.find("run: Xvfb did not start"), std::string::npos) << output;
     EXPECT_NE(output.find("Server is already active"), std::string::npos) << output;
     EXPECT_FALSE(testing::FileExists(tree.File("seen")));
+    // Its folder goes too, though there is no server left to stop.
+    EXPECT_EQ(LeftIn("tmp"), "");
 }
 
 }  // namespace
