@@ -11,6 +11,7 @@
 
 #include "runtime/archive/temp_folder.h"
 #include "tests/doubles/media/fake_media_device.h"
+#include "tests/support/poll_until.h"
 #include "tests/unit/runtime/show/show_fixture.h"
 
 namespace glowmere {
@@ -105,9 +106,15 @@ TEST_F(SkippedItemsTest, EachSkippedItemIsToldOnceWithItsPlayersReason) {
         }
 
         // A minute of the show: the movie is tried until it is dropped (twice), the
-        // track again after every cycle that failed.
+        // track again after every cycle that failed. The track is copied out by a
+        // worker of its own, which a busy machine may keep waiting: the show goes on
+        // until the track is told too.
         for (int i = 0; i < 500; ++i)
             Tick();
+        testing::PollUntil([&] {
+            Tick();
+            return Told().size() >= c.told.size() && Opens(trackCopy) >= c.trackOpens;
+        });
         EXPECT_EQ(Opens(movieCopy), c.movieOpens);
         EXPECT_GE(Opens(trackCopy), c.trackOpens);
         EXPECT_EQ(Told(), c.told);
