@@ -25,6 +25,7 @@
 #include "tests/support/quiet_show_host.h"
 #include "tests/support/saver_builder.h"
 #include "tests/support/saver_read_back.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace glowmere {
@@ -83,6 +84,10 @@ int Threads() {
 
 TEST(ShowCloseTest, AStalledCopyNeitherHoldsTheCloseNorOutlivesWhatItReads) {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    // The child runs this body again and ends without removing what it made: its
+    // folders go inside this one, which goes when the test ends.
+    TempDir forTheChild;
+    const testing::ScopedEnv childTmp("TMPDIR", forTheChild.path().c_str());
     TheShow.Reset();
     TheTransition.Reset();
     TempDir dir;

@@ -139,6 +139,10 @@ TEST(MediaLibrary, AnOpenStillUnderWayAsTheProgramEndsFindsItsLibrary) {
     // library before it; there the C library fills what is freed and keeps nothing
     // aside for reuse, so that memory used after it was freed shows at once.
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    // The child runs this body again and ends without removing what it made: its
+    // folders go inside this one, which goes when the test ends.
+    testing::TempDir forTheChild;
+    const testing::ScopedEnv childTmp("TMPDIR", forTheChild.path().c_str());
     const testing::ScopedEnv freedFilled("GLIBC_TUNABLES",
                                          "glibc.malloc.perturb=165:glibc.malloc.tcache_count=0");
     testing::TempDir dir;
