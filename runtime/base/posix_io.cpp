@@ -7,11 +7,16 @@
 
 namespace glowmere {
 
-int64_t ReadUpTo(int fd, void* buffer, size_t n) {
+namespace {
+
+// Reads until `n` bytes, the end or an error (-1); `once(at, left, done)` is one
+// read or pread of at most `left` bytes into `at`, `done` bytes in.
+template <typename ReadOnce>
+int64_t ReadLoop(void* buffer, size_t n, ReadOnce once) {
     auto* p = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < n) {
-        const ssize_t r = ::read(fd, p + done, n - done);
+        const ssize_t r = once(p + done, n - done, done);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -24,21 +29,17 @@ int64_t ReadUpTo(int fd, void* buffer, size_t n) {
     return static_cast<int64_t>(done);
 }
 
+}  // namespace
+
+int64_t ReadUpTo(int fd, void* buffer, size_t n) {
+    return ReadLoop(buffer, n,
+                    [fd](char* at, size_t left, size_t) { return ::read(fd, at, left); });
+}
+
 int64_t ReadUpToAt(int fd, void* buffer, size_t n, int64_t offset) {
-    auto* p = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (r == 0)
-            break;
-        done += static_cast<size_t>(r);
-    }
-    return static_cast<int64_t>(done);
+    return ReadLoop(buffer, n, [fd, offset](char* at, size_t left, size_t done) {
+        return ::pread(fd, at, left, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    });
 }
 
 bool ReadExactlyAt(int fd, void* buffer, size_t n, int64_t offset) {
